@@ -1,0 +1,9 @@
+#include "random_source.hpp"
+
+#include <cstdlib>
+
+namespace factor {
+
+int CLibraryRandom::draw() { return std::rand(); }
+
+}  // namespace factor

@@ -1,0 +1,40 @@
+// The fixed texts and exit statuses that both programs share. Every byte
+// here is part of the output that the assignment prescribes.
+#pragma once
+
+#include <string_view>
+
+namespace factor {
+
+inline constexpr int kStatusSuccess = 0;
+inline constexpr int kStatusInvalidInput = 100;
+// Standard output could not be written, or memory ran out.
+inline constexpr int kStatusSystemError = 1;
+
+inline constexpr std::string_view kErrorMessage = "Error: Chybny vstup!\n";
+static_assert(kErrorMessage.size() == 21);
+
+inline constexpr std::string_view kHeaderPrefix = "Prvociselny rozklad cisla ";
+inline constexpr std::string_view kHeaderSuffix = " je:\n";
+inline constexpr std::string_view kFactorSeparator = " x ";
+// Stands before a cofactor when no prime factor below the bound was found.
+inline constexpr std::string_view kNoFactorPrefix = "1 x ";
+inline constexpr std::string_view kTerminatorLine = "0";
+
+// Help text and announcement; each %s takes the text named beside it.
+inline constexpr const char* kHelpTitleFormat = "Generator and reference solution of the HW%s\n";  // label
+inline constexpr const char* kHelpUsage = "Usage:\n";
+inline constexpr const char* kHelpSynopsisFormat = "%s [-generate] [-h]\n";  // program name
+inline constexpr const char* kHelpGeneratorFormat =
+    "Generator is enabled by -generate argument and produce a random instance of the HW%s\n";  // label
+inline constexpr const char* kHelpProgramName =
+    "Generator is also invoked if the program binary contains \"gener\" string, e.g., using "
+    "symbolic link such as generate\n";
+inline constexpr const char* kHelpOption = "-h prints this help message\n";
+inline constexpr const char* kAnnouncementFormat = "Generate a random instance for HW%s\n";  // label
+
+inline constexpr const char* kGeneratorNameMark = "gener";
+inline constexpr const char* kGenerateArgument = "-generate";
+inline constexpr const char* kHelpArgument = "-h";
+
+}  // namespace factor

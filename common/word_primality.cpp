@@ -1,0 +1,78 @@
+// Miller-Rabin over Montgomery residues modulo an odd 64-bit n.
+#include "word_primality.hpp"
+
+#include <cassert>
+
+namespace factor {
+namespace {
+
+__extension__ typedef unsigned __int128 uint128;
+
+// Arithmetic modulo an odd n in Montgomery form, R = 2^64.
+class Montgomery {
+ public:
+  explicit Montgomery(std::uint64_t n) : n_(n), n_inverse_(n) {
+    for (int i = 0; i < 5; ++i) n_inverse_ *= 2 - n * n_inverse_;
+    one_ = static_cast<std::uint64_t>((uint128{1} << 64) % n);
+    r_squared_ = static_cast<std::uint64_t>(uint128{one_} * one_ % n);
+  }
+
+  std::uint64_t to_form(std::uint64_t a) const { return multiply(a % n_, r_squared_); }
+  std::uint64_t one() const { return one_; }
+  std::uint64_t minus_one() const { return n_ - one_; }
+
+  // a * b / R mod n for a, b < n. Since the low word of m * n equals the
+  // low word of a * b, the difference of the high words is exact; adding n
+  // when it is negative keeps the result in [0, n) without 128-bit overflow.
+  std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const {
+    const uint128 t = uint128{a} * b;
+    const std::uint64_t m = static_cast<std::uint64_t>(t) * n_inverse_;
+    const std::uint64_t mn_high = static_cast<std::uint64_t>((uint128{m} * n_) >> 64);
+    const std::uint64_t t_high = static_cast<std::uint64_t>(t >> 64);
+    return t_high >= mn_high ? t_high - mn_high : t_high - mn_high + n_;
+  }
+
+  std::uint64_t power(std::uint64_t base, std::uint64_t exponent) const {
+    std::uint64_t result = one_;
+    while (exponent != 0) {
+      if (exponent & 1) result = multiply(result, base);
+      base = multiply(base, base);
+      exponent >>= 1;
+    }
+    return result;
+  }
+
+ private:
+  std::uint64_t n_;
+  std::uint64_t n_inverse_;  // n^-1 mod 2^64
+  std::uint64_t one_;        // R mod n
+  std::uint64_t r_squared_;  // R^2 mod n
+};
+
+}  // namespace
+
+bool is_prime_word(std::uint64_t n) {
+  assert(n >= kPrimalityTestFloor);
+  if (n % 2 == 0) return false;
+  const Montgomery mont(n);
+  int shift = 0;
+  std::uint64_t odd = n - 1;
+  while (odd % 2 == 0) {
+    odd /= 2;
+    ++shift;
+  }
+  constexpr std::uint64_t kBases[] = {2, 325, 9375, 28178, 450775, 9780504, 1795265022};
+  for (std::uint64_t base : kBases) {
+    std::uint64_t x = mont.power(mont.to_form(base), odd);
+    if (x == mont.one() || x == mont.minus_one()) continue;
+    int squarings = 1;
+    for (; squarings < shift; ++squarings) {
+      x = mont.multiply(x, x);
+      if (x == mont.minus_one()) break;
+    }
+    if (squarings == shift) return false;
+  }
+  return true;
+}
+
+}  // namespace factor

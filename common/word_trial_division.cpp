@@ -1,0 +1,80 @@
+// Trial division of a 64-bit integer by multiplication with inverses.
+#include "word_trial_division.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "prime_table.hpp"
+#include "word_primality.hpp"
+
+namespace factor {
+namespace {
+
+// Index of the first prime of the table whose square exceeds n.
+std::size_t end_of_square_bound(std::span<const std::uint32_t> primes, std::uint64_t n) {
+  std::uint64_t root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+  while (root * root > n) --root;
+  while ((root + 1) * (root + 1) <= n) ++root;
+  return static_cast<std::size_t>(std::upper_bound(primes.begin(), primes.end(), root) -
+                                  primes.begin());
+}
+
+constexpr std::size_t kBlock = 8;
+
+}  // namespace
+
+std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
+                                std::vector<PrimePower>& factors) {
+  const std::span<const std::uint32_t> primes = build_prime_table();
+  const std::span<const PrimeDivisor> divisors = prime_divisors();
+  std::size_t i = first;
+  if (i == 0) {
+    i = 1;
+    if (n % 2 == 0) {
+      const int exponent = std::countr_zero(n);
+      n >>= exponent;
+      factors.push_back({2, static_cast<std::uint32_t>(exponent)});
+    }
+  }
+  // Invariant: no prime before index i divides n.
+  while (n > 1) {
+    if (n >= kPrimalityTestFloor && is_prime_word(n)) return n;
+    const std::size_t end = end_of_square_bound(primes, n);
+    bool found = false;
+    while (i < end) {
+      // Skip blocks in which no prime divides n, without a branch per prime.
+      if (i + kBlock <= end) {
+        bool hit = false;
+        for (std::size_t k = i; k < i + kBlock; ++k) hit |= n * divisors[k].inverse <= divisors[k].limit;
+        if (!hit) {
+          i += kBlock;
+          continue;
+        }
+      }
+      if (n * divisors[i].inverse <= divisors[i].limit) {
+        std::uint32_t exponent = 0;
+        do {
+          n *= divisors[i].inverse;  // the exact quotient n / p
+          ++exponent;
+        } while (n * divisors[i].inverse <= divisors[i].limit);
+        factors.push_back({primes[i], exponent});
+        found = true;
+        ++i;
+        break;
+      }
+      ++i;
+    }
+    if (found) continue;
+    if (end == primes.size()) return n;  // every prime tried; n may be composite
+    // No prime up to the square root of n divides it: n is a prime.
+    if (n < kDivisorBound) {
+      factors.push_back({static_cast<std::uint32_t>(n), 1});
+      return 1;
+    }
+    return n;
+  }
+  return n;
+}
+
+}  // namespace factor
