@@ -20,7 +20,24 @@ std::size_t end_of_square_bound(std::span<const std::uint32_t> primes, std::uint
                                   primes.begin());
 }
 
-constexpr std::size_t kBlock = 8;
+bool divides(std::uint64_t n, const PrimeDivisor& d) { return n * d.inverse <= d.limit; }
+
+// Index of the first prime in [i, end) that divides n, or end. Blocks of
+// eight primes without a divisor, by far the common case, are passed with
+// one branch per block.
+std::size_t find_divisor(std::uint64_t n, const PrimeDivisor* divisors, std::size_t i,
+                         std::size_t end) {
+  constexpr std::size_t kBlock = 8;
+  for (; i + kBlock <= end; i += kBlock) {
+    bool hit = false;
+    for (std::size_t k = i; k < i + kBlock; ++k) hit |= divides(n, divisors[k]);
+    if (hit) break;
+  }
+  for (; i < end; ++i) {
+    if (divides(n, divisors[i])) return i;
+  }
+  return end;
+}
 
 }  // namespace
 
@@ -41,31 +58,17 @@ std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
   while (n > 1) {
     if (n >= kPrimalityTestFloor && is_prime_word(n)) return n;
     const std::size_t end = end_of_square_bound(primes, n);
-    bool found = false;
-    while (i < end) {
-      // Skip blocks in which no prime divides n, without a branch per prime.
-      if (i + kBlock <= end) {
-        bool hit = false;
-        for (std::size_t k = i; k < i + kBlock; ++k) hit |= n * divisors[k].inverse <= divisors[k].limit;
-        if (!hit) {
-          i += kBlock;
-          continue;
-        }
-      }
-      if (n * divisors[i].inverse <= divisors[i].limit) {
-        std::uint32_t exponent = 0;
-        do {
-          n *= divisors[i].inverse;  // the exact quotient n / p
-          ++exponent;
-        } while (n * divisors[i].inverse <= divisors[i].limit);
-        factors.push_back({primes[i], exponent});
-        found = true;
-        ++i;
-        break;
-      }
+    i = find_divisor(n, divisors.data(), i, end);
+    if (i < end) {
+      std::uint32_t exponent = 0;
+      do {
+        n *= divisors[i].inverse;  // the exact quotient n / p
+        ++exponent;
+      } while (divides(n, divisors[i]));
+      factors.push_back({primes[i], exponent});
       ++i;
+      continue;
     }
-    if (found) continue;
     if (end == primes.size()) return n;  // every prime tried; n may be composite
     // No prime up to the square root of n divides it: n is a prime.
     if (n < kDivisorBound) {

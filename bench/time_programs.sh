@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Whole-program timings, side by side in one run: the solvers against the
+# plain models of the described methods, and against coreutils' factor
+# (which does more, a complete factorization) when it is installed.
+#
+# Usage: bench/time_programs.sh [BUILD_DIR]   (built with -DFACTOR_BUILD_BENCHMARKS=ON)
+set -euo pipefail
+build=${1:-build}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Median wall time in milliseconds of RUNS runs of a command reading FILE.
+median_ms() {
+  local runs=$1 file=$2; shift 2
+  local times=()
+  for _ in $(seq "$runs"); do
+    local start end
+    start=$(date +%s%N)
+    "$@" < "$file" > /dev/null 2>&1 || true
+    end=$(date +%s%N)
+    times+=($(( (end - start) / 1000 )))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.2f", a[int((NR+1)/2)]/1000}'
+}
+
+row() { printf '%-44s %12s ms\n' "$1" "$2"; }
+
+echo "== wordfactor"
+python3 - "$work" <<'PY'
+import random, sys
+work = sys.argv[1]
+rng = random.Random(2026)
+with open(f"{work}/random63.txt", "w") as f:
+    f.writelines(f"{rng.getrandbits(63)}\n" for _ in range(20000))
+    f.write("0\n")
+with open(f"{work}/hard.txt", "w") as f:
+    # Products of two primes just below 2^31: no factor below 1,000,000.
+    primes = [p for p in range(2147483647, 2147480000, -2) if all(p % d for d in range(3, 46341, 2))]
+    f.writelines(f"{rng.choice(primes) * rng.choice(primes)}\n" for _ in range(2000))
+    f.write("0\n")
+PY
+"$build/wordfactor" -generate > "$work/instance.txt" 2>/dev/null
+for input in random63 hard; do
+  row "wordfactor, $input" "$(median_ms 5 "$work/$input.txt" "$build/wordfactor")"
+  row "plain model, $input" "$(median_ms 3 "$work/$input.txt" "$build/bench/plain_wordfactor")"
+  if command -v factor > /dev/null; then
+    row "coreutils factor, $input" "$(median_ms 5 "$work/$input.txt" factor)"
+  fi
+done
+printf 'int main(void){return 0;}\n' > "$work/bare.c"
+if cc -O2 -o "$work/bare" "$work/bare.c" 2>/dev/null; then
+  row "bare C process start" "$(median_ms 201 "$work/instance.txt" "$work/bare")"
+  row "wordfactor, one generated instance" "$(median_ms 201 "$work/instance.txt" "$build/wordfactor")"
+fi

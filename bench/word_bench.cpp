@@ -1,0 +1,87 @@
+// Trial division of 64-bit numbers: the fast kernel against the plain walk
+// of 64-bit % over the whole prime table, on the same inputs in one run.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "plain_word_model.hpp"
+#include "word_primality.hpp"
+#include "word_trial_division.hpp"
+
+namespace {
+
+const std::vector<int>& plain_primes() {
+  static const std::vector<int> primes = model::build_prime_table();
+  return primes;
+}
+
+bool is_prime_slow(std::uint64_t n) {
+  if (n < 2) return false;
+  for (std::uint64_t d = 2; d * d <= n; ++d) {
+    if (n % d == 0) return false;
+  }
+  return true;
+}
+
+std::uint64_t next_prime_below(std::uint64_t n) {
+  while (!is_prime_slow(n)) --n;
+  return n;
+}
+
+// Inputs of one kind, 64 of them, fixed by the seed.
+std::vector<std::uint64_t> inputs(int kind) {
+  std::mt19937_64 random(12345 + kind);
+  std::vector<std::uint64_t> numbers;
+  for (int i = 0; i < 64; ++i) {
+    switch (kind) {
+      case 0: {  // a product of two 31-bit primes: no factor below 1,000,000
+        const std::uint64_t a = next_prime_below((1u << 31) - 1 - random() % 100000);
+        const std::uint64_t b = next_prime_below((1u << 31) - 1 - random() % 100000);
+        numbers.push_back(a * b);
+        break;
+      }
+      case 1: {  // a 63-bit prime
+        std::uint64_t p = (random() >> 1) | (1ULL << 62) | 1;
+        while (!factor::is_prime_word(p)) p -= 2;
+        numbers.push_back(p);
+        break;
+      }
+      default:  // a random 63-bit number
+        numbers.push_back(random() >> 1);
+    }
+  }
+  return numbers;
+}
+
+const char* const kKindNames[] = {"semiprime_2x31bit", "prime_63bit", "random_63bit"};
+
+void BM_Fast(benchmark::State& state) {
+  const auto numbers = inputs(static_cast<int>(state.range(0)));
+  std::vector<factor::PrimePower> factors;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    factors.clear();
+    benchmark::DoNotOptimize(factor::trial_divide_word(numbers[i++ % numbers.size()], 0, factors));
+  }
+  state.SetLabel(kKindNames[state.range(0)]);
+}
+
+void BM_PlainWalk(benchmark::State& state) {
+  const auto numbers = inputs(static_cast<int>(state.range(0)));
+  const auto& primes = plain_primes();
+  std::vector<model::Factor> factors;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    factors.clear();
+    benchmark::DoNotOptimize(
+        model::walk(static_cast<long long>(numbers[i++ % numbers.size()]), primes, factors));
+  }
+  state.SetLabel(kKindNames[state.range(0)]);
+}
+
+BENCHMARK(BM_Fast)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWalk)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Plain model of wordfactor: the sieve, the full walk over the prime table
+// and the solver loop as described, with scanf's "%lld" and printf. Slow
+// and obviously right; the fast code is compared against it.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+namespace model {
+
+// Sieve of 1,000,000 flags, crossing out from 2p for p = 2..999.
+std::vector<int> build_prime_table();
+
+struct Factor {
+  int prime;
+  int exponent;
+};
+
+// The full walk over the table for n >= 2: appends the factors found and
+// returns what is left.
+long long walk(long long n, const std::vector<int>& primes, std::vector<Factor>& factors);
+
+// Writes the report of n >= 1 with the full walk over the table.
+void write_word_report(std::FILE* out, long long n, const std::vector<int>& primes);
+
+// The solver loop: "%lld" reads until 0, an invalid item, or the end.
+int solve_words(std::FILE* in, std::FILE* out, std::FILE* err);
+
+}  // namespace model

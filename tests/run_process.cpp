@@ -1,0 +1,97 @@
+#include "run_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+void make_pipe(int fds[2]) {
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+}
+
+}  // namespace
+
+ProcessResult run_process(const std::string& path, const std::string& argv0,
+                          const std::vector<std::string>& args, const std::string& input) {
+  int in[2], out[2], err[2];
+  make_pipe(in);
+  make_pipe(out);
+  make_pipe(err);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(argv0.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  // The child may stop reading early (at the terminating 0): a write to its
+  // closed input must not kill the test.
+  signal(SIGPIPE, SIG_IGN);
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+  ProcessResult result;
+  std::size_t written = 0;
+  if (input.empty()) {
+    close(in[1]);
+    in[1] = -1;
+  }
+  int open_outputs = 2;
+  while (open_outputs > 0 || in[1] >= 0) {
+    pollfd fds[3];
+    nfds_t count = 0;
+    if (out[0] >= 0) fds[count++] = {out[0], POLLIN, 0};
+    if (err[0] >= 0) fds[count++] = {err[0], POLLIN, 0};
+    if (in[1] >= 0) fds[count++] = {in[1], POLLOUT, 0};
+    if (poll(fds, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == in[1]) {
+        const ssize_t n = write(in[1], input.data() + written, input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        if (n < 0 && errno != EAGAIN) written = input.size();  // the child closed its input
+        if (written == input.size()) {
+          close(in[1]);
+          in[1] = -1;
+        }
+        continue;
+      }
+      char buffer[65536];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      std::string& target = fds[i].fd == out[0] ? result.out : result.err;
+      if (n > 0) {
+        target.append(buffer, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        (fds[i].fd == out[0] ? out[0] : err[0]) = -1;
+        --open_outputs;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace testing_support

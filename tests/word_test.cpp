@@ -1,0 +1,222 @@
+// wordfactor's kernels against the plain model: the prime tables, the
+// trial division, the "%lld" reading and the generator's draws.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "plain_word_model.hpp"
+#include "prime_table.hpp"
+#include "scripted_random.hpp"
+#include "stream_capture.hpp"
+#include "word_generator.hpp"
+#include "word_primality.hpp"
+#include "word_solver.hpp"
+
+using testing_support::capture;
+using testing_support::Captured;
+
+namespace {
+
+Captured fast_solve(const std::string& input) { return capture(input, factor::solve_words); }
+Captured plain_solve(const std::string& input) { return capture(input, model::solve_words); }
+
+const std::vector<int>& plain_primes() {
+  static const std::vector<int> primes = model::build_prime_table();
+  return primes;
+}
+
+TEST(PrimeTable, EqualsTheDescribedSieve) {
+  const auto table = factor::build_prime_table();
+  ASSERT_EQ(table.size(), plain_primes().size());
+  for (std::size_t i = 0; i < table.size(); ++i) ASSERT_EQ(table[i], std::uint32_t(plain_primes()[i]));
+}
+
+TEST(PrimeTable, DivisorsAndGroupsAreConsistent) {
+  const auto primes = factor::build_prime_table();
+  const auto divisors = factor::prime_divisors();
+  for (std::size_t i = 1; i < primes.size(); ++i) {
+    ASSERT_EQ(divisors[i].inverse * primes[i], 1u) << primes[i];
+    ASSERT_EQ(divisors[i].limit, UINT64_MAX / primes[i]) << primes[i];
+  }
+  std::size_t next = 1;
+  for (const factor::PrimeGroup& group : factor::prime_groups()) {
+    ASSERT_EQ(group.first, next);
+    __extension__ unsigned __int128 product = 1;
+    for (std::size_t k = group.first; k < group.first + group.count; ++k) product *= primes[k];
+    ASSERT_EQ(product, group.modulus);
+    ASSERT_EQ(group.modulus * group.inverse, 1u);
+    next = group.first + group.count;
+  }
+  EXPECT_EQ(next, primes.size());
+}
+
+TEST(Primality, AgreesWithTrialDivisionNearTheFloor) {
+  auto slow_is_prime = [](std::uint64_t n) {
+    for (std::uint64_t d = 2; d * d <= n; ++d) {
+      if (n % d == 0) return false;
+    }
+    return true;
+  };
+  for (std::uint64_t n = factor::kPrimalityTestFloor; n < factor::kPrimalityTestFloor + 3000; ++n) {
+    ASSERT_EQ(factor::is_prime_word(n), slow_is_prime(n)) << n;
+  }
+  // Strong pseudoprimes to several small bases, and large primes.
+  EXPECT_FALSE(factor::is_prime_word(3825123056546413051ULL));
+  EXPECT_FALSE(factor::is_prime_word(341550071728321ULL));
+  EXPECT_TRUE(factor::is_prime_word(18446744073709551557ULL));
+  EXPECT_TRUE(factor::is_prime_word(9223372036854775783ULL));
+  EXPECT_FALSE(factor::is_prime_word(4611686014132420609ULL));  // (2^31 - 1)^2
+}
+
+struct SolveCase {
+  const char* input;
+  const char* out;
+  int status;
+};
+
+class WordSolve : public testing::TestWithParam<SolveCase> {};
+
+TEST_P(WordSolve, ReportsStatusAndMessage) {
+  const SolveCase& c = GetParam();
+  const Captured got = fast_solve(c.input);
+  EXPECT_EQ(got.out, c.out);
+  EXPECT_EQ(got.status, c.status);
+  EXPECT_EQ(got.err, c.status == 100 ? "Error: Chybny vstup!\n" : "");
+  EXPECT_EQ(got, plain_solve(c.input));
+}
+
+#define HEADER(n) "Prvociselny rozklad cisla " n " je:\n"
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSolve,
+    testing::Values(
+        SolveCase{"0", "", 0}, SolveCase{"-0\n", "", 0}, SolveCase{"+0", "", 0},
+        SolveCase{"000 junk", "", 0}, SolveCase{"", "", 100}, SolveCase{" \t\r\n\v\f", "", 100},
+        SolveCase{"1 0", HEADER("1") "1\n", 0}, SolveCase{"2\n0\n", HEADER("2") "2\n", 0},
+        SolveCase{"12 360 1024 0", HEADER("12") "2^2 x 3\n" HEADER("360") "2^3 x 3^2 x 5\n" HEADER(
+                                       "1024") "2^10\n",
+                  0},
+        SolveCase{"999999 999983 0", HEADER("999999") "3^3 x 7 x 11 x 13 x 37\n" HEADER(
+                                         "999983") "999983\n",
+                  0},
+        SolveCase{"1000003 999966000289 0",
+                  HEADER("1000003") "1 x 1000003\n" HEADER("999966000289") "999983^2\n", 0},
+        SolveCase{"2000006 0", HEADER("2000006") "2 x 1000003\n", 0},
+        SolveCase{"9223372036854775807 0",
+                  HEADER("9223372036854775807") "7^2 x 73 x 127 x 337 x 92737 x 649657\n", 0},
+        SolveCase{"4611686018427387904 0", HEADER("4611686018427387904") "2^62\n", 0},
+        SolveCase{"99999999999999999999 0",
+                  HEADER("9223372036854775807") "7^2 x 73 x 127 x 337 x 92737 x 649657\n", 0},
+        SolveCase{"-99999999999999999999 0", "", 100}, SolveCase{"-5", "", 100},
+        SolveCase{"+12 0012 0", HEADER("12") "2^2 x 3\n" HEADER("12") "2^2 x 3\n", 0},
+        SolveCase{"12abc", HEADER("12") "2^2 x 3\n", 100}, SolveCase{"5 6 0", HEADER("5") "5\n" HEADER("6") "2 x 3\n", 0},
+        SolveCase{"7", HEADER("7") "7\n", 100}, SolveCase{"3 4 x 0", HEADER("3") "3\n" HEADER("4") "2^2\n", 100},
+        SolveCase{"+ 5", "", 100}, SolveCase{"-", "", 100}, SolveCase{".5", "", 100},
+        SolveCase{"0x1F", "", 0}, SolveCase{"0 abc", "", 0}));
+#undef HEADER
+
+// Inputs on which the shortcuts of the fast walk (the square-root bound, the
+// primality test, the blocks of eight) could go wrong.
+std::vector<long long> hard_numbers() {
+  const std::vector<long long> large_primes = {1000003, 1000033, 2147483647, 4294967291,
+                                               1000000007, 999999999989, 9223372036854775783};
+  std::vector<long long> numbers = {1,       2,        3,         4,          999983,  999979,
+                                    999961,  1000000,  999966000289, 999983LL * 999979,
+                                    997LL * 997 * 997 * 991, 1LL << 62, INT64_MAX, INT64_MAX - 1,
+                                    INT64_MAX - 24, 3486784401, 1162261467LL * 3, 2147483647LL * 2147483629};
+  for (long long q : large_primes) {
+    for (long long small : {1LL, 2LL, 3LL, 999983LL, 6LL, 999983LL * 999979}) {
+      if (q <= INT64_MAX / small) numbers.push_back(q * small);
+    }
+    if (q < 3037000499) numbers.push_back(q * q);
+  }
+  for (long long p : {2LL, 3LL, 5LL, 7LL, 997LL, 65521LL, 999983LL}) {
+    for (long long power = p; power <= INT64_MAX / p; power *= p) numbers.push_back(power);
+  }
+  std::mt19937_64 random(20261222);
+  for (int i = 0; i < 600; ++i) numbers.push_back(static_cast<long long>(random() >> 1));
+  for (int i = 0; i < 200; ++i) numbers.push_back(static_cast<long long>(random() >> (1 + i % 50)) + 1);
+  for (int i = 0; i < 200; ++i) {
+    // Products of two primes near 2^31, which no table prime divides.
+    const auto a = static_cast<long long>(2147483647 - 2 * (random() % 2000));
+    const auto b = static_cast<long long>(2147483647 - 2 * (random() % 2000));
+    numbers.push_back(a * b);
+  }
+  for (int i = 0; i < 300; ++i) {
+    // Smooth numbers: products of random table primes.
+    long long n = 1;
+    for (;;) {
+      const long long p = plain_primes()[random() % plain_primes().size()];
+      if (n > INT64_MAX / p) break;
+      n *= p;
+    }
+    numbers.push_back(n);
+  }
+  return numbers;
+}
+
+TEST(WordSolve, AgreesWithTheFullWalk) {
+  std::string input;
+  for (long long n : hard_numbers()) input += std::to_string(n) + '\n';
+  input += "0\n";
+  const Captured fast = fast_solve(input);
+  const Captured plain = plain_solve(input);
+  ASSERT_EQ(fast.status, 0);
+  EXPECT_EQ(fast.out, plain.out);
+}
+
+using testing_support::ScriptedRandom;
+
+std::string generated(ScriptedRandom& random) {
+  return capture("", [&](std::FILE*, std::FILE* out, std::FILE*) {
+           factor::generate_words(random, out);
+           return 0;
+         }).out;
+}
+
+TEST(WordGenerator, ReplaysDrawSequences) {
+  ScriptedRandom zeros({0, 0, 0, 0});
+  EXPECT_EQ(generated(zeros), "4\n0\n");
+  EXPECT_EQ(zeros.taken(), 4u);
+
+  ScriptedRandom mixed({17, 1, 11, 5, 19623, 4, 77, 19623, 9, 78, 0, 19624, 0, 0, 0});
+  EXPECT_EQ(generated(mixed), "105850303\n87365011\n64\n0\n");
+  EXPECT_EQ(mixed.taken(), 15u);
+}
+
+TEST(WordGenerator, CountDrawGivesOneToFifteenNumbers) {
+  std::vector<int> draws = {14};
+  for (int i = 0; i < 15; ++i) draws.insert(draws.end(), {0, 0, 0});
+  ScriptedRandom most(draws);
+  const std::string text = generated(most);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 16);
+  EXPECT_EQ(most.taken(), draws.size());
+}
+
+TEST(WordGenerator, LargestNumberIsWrittenInFull) {
+  // 37 * 19763 = 731231 stays at the limit, so a last multiplier follows.
+  const int i37 = 11, i19763 = 2237, i220063 = 19623;
+  ASSERT_EQ(plain_primes()[i37], 37);
+  ASSERT_EQ(plain_primes()[i19763], 19763);
+  ScriptedRandom random({0, 2, i37, i19763, i220063});
+  EXPECT_EQ(generated(random), "160916887553\n0\n");
+}
+
+TEST(WordGenerator, InstancesFactorCompletely) {
+  std::mt19937 engine(7);
+  for (int run = 0; run < 200; ++run) {
+    std::vector<int> draws(106);
+    for (int& d : draws) d = static_cast<int>(engine() >> 1);
+    ScriptedRandom random(draws);
+    const std::string instance = generated(random);
+    const Captured solved = fast_solve(instance);
+    ASSERT_EQ(solved.status, 0) << instance;
+    ASSERT_EQ(solved.out.find("\n1 x "), std::string::npos) << instance;
+    ASSERT_EQ(std::count(solved.out.begin(), solved.out.end(), '\n'),
+              2 * (std::count(instance.begin(), instance.end(), '\n') - 1));
+  }
+}
+
+}  // namespace
