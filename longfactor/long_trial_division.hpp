@@ -1,0 +1,26 @@
+// Trial division of a long number by the primes below 1,000,000.
+//
+// The result is the one that dividing by every integer from 2 to 999,999
+// gives: each prime factor below 1,000,000 with its exponent, in ascending
+// order, and the cofactor, the product of the prime factors above 999,983.
+// The method:
+//   - the odd primes are taken in groups whose product m fits 64 bits; one
+//     Hensel residue of the whole number modulo m (one multiplication pair
+//     per limb) is divisible by a prime of the group exactly when the number
+//     is, and each prime is tested on that one-word residue;
+//   - once the number fits one word, the word kernel takes over, with its
+//     square-root bound and its exact primality test.
+#pragma once
+
+#include <vector>
+
+#include "natural.hpp"
+#include "prime_power.hpp"
+
+namespace factor {
+
+// Appends the prime powers of n (n >= 1) below 1,000,000 to factors and
+// returns the cofactor.
+Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors);
+
+}  // namespace factor

@@ -1,0 +1,119 @@
+#include "natural.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "decimal_number.hpp"
+
+namespace factor {
+namespace {
+
+__extension__ typedef unsigned __int128 uint128;
+
+std::uint64_t high_product(std::uint64_t a, std::uint64_t b) {
+  return static_cast<std::uint64_t>((uint128{a} * b) >> 64);
+}
+
+}  // namespace
+
+Natural::Natural(std::uint64_t value) {
+  if (value != 0) limbs_.push_back(value);
+}
+
+void Natural::trim() {
+  while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+}
+
+Natural Natural::from_decimal(const DecimalNumber& number) {
+  // Horner's rule over the limbs of nine digits, most significant first:
+  // value = value * 10^9 + limb.
+  Natural result;
+  const std::vector<std::uint32_t>& decimal = number.limbs();
+  result.limbs_.reserve(decimal.size() / 2 + 1);
+  for (std::size_t i = decimal.size(); i-- > 0;) {
+    std::uint64_t carry = decimal[i];
+    for (std::uint64_t& limb : result.limbs_) {
+      const uint128 v = uint128{limb} * kDecimalLimbBase + carry;
+      limb = static_cast<std::uint64_t>(v);
+      carry = static_cast<std::uint64_t>(v >> 64);
+    }
+    if (carry != 0) result.limbs_.push_back(carry);
+  }
+  return result;
+}
+
+std::string Natural::to_decimal() const {
+  if (limbs_.empty()) return "0";
+  // Repeated division by 10^9 over 32-bit halves, so that every step is a
+  // 64-bit division by a constant.
+  std::vector<std::uint32_t> halves;
+  halves.reserve(limbs_.size() * 2);
+  for (std::uint64_t limb : limbs_) {
+    halves.push_back(static_cast<std::uint32_t>(limb));
+    halves.push_back(static_cast<std::uint32_t>(limb >> 32));
+  }
+  while (!halves.empty() && halves.back() == 0) halves.pop_back();
+  std::vector<std::uint32_t> groups;  // nine digits each, least significant first
+  while (!halves.empty()) {
+    std::uint64_t r = 0;
+    for (std::size_t i = halves.size(); i-- > 0;) {
+      const std::uint64_t v = (r << 32) | halves[i];
+      halves[i] = static_cast<std::uint32_t>(v / kDecimalLimbBase);
+      r = v % kDecimalLimbBase;
+    }
+    groups.push_back(static_cast<std::uint32_t>(r));
+    while (!halves.empty() && halves.back() == 0) halves.pop_back();
+  }
+  std::string text = std::to_string(groups.back());
+  for (std::size_t i = groups.size() - 1; i-- > 0;) {
+    std::string group = std::to_string(groups[i]);
+    text.append(kDecimalLimbDigits - group.size(), '0');
+    text += group;
+  }
+  return text;
+}
+
+unsigned Natural::strip_twos() {
+  std::size_t zero_limbs = 0;
+  while (limbs_[zero_limbs] == 0) ++zero_limbs;
+  const unsigned shift = static_cast<unsigned>(std::countr_zero(limbs_[zero_limbs]));
+  limbs_.erase(limbs_.begin(), limbs_.begin() + static_cast<std::ptrdiff_t>(zero_limbs));
+  if (shift != 0) {
+    for (std::size_t i = 0; i + 1 < limbs_.size(); ++i) {
+      limbs_[i] = (limbs_[i] >> shift) | (limbs_[i + 1] << (64 - shift));
+    }
+    limbs_.back() >>= shift;
+    trim();
+  }
+  return static_cast<unsigned>(zero_limbs * 64) + shift;
+}
+
+// With c_0 = 0 and limbs l_i, each step finds q_i and c_(i+1) such that
+//   l_i - c_i = q_i * m - c_(i+1) * 2^64,
+// (q_i = (l_i - c_i) * m^-1 mod 2^64 makes the low word vanish), so that
+// summed over the limbs N = Q * m - c_k * 2^(64k). Since q_i < 2^64, the high
+// word of q_i * m is below m and c_(i+1) <= m.
+std::uint64_t Natural::residue(std::uint64_t modulus, std::uint64_t inverse) const {
+  std::uint64_t c = 0;
+  for (std::uint64_t limb : limbs_) {
+    const std::uint64_t borrow = limb < c;
+    const std::uint64_t q = (limb - c) * inverse;
+    c = high_product(q, modulus) + borrow;
+  }
+  return c;
+}
+
+// The same recurrence with c_0 = 0 and c_k = 0 (the division is exact): the
+// q_i are the limbs of the quotient.
+void Natural::divide_exact(std::uint64_t divisor, std::uint64_t inverse) {
+  std::uint64_t c = 0;
+  for (std::uint64_t& limb : limbs_) {
+    const std::uint64_t borrow = limb < c;
+    const std::uint64_t q = (limb - c) * inverse;
+    limb = q;
+    c = high_product(q, divisor) + borrow;
+  }
+  trim();
+}
+
+}  // namespace factor

@@ -1,0 +1,50 @@
+// A non-negative integer of any size in binary limbs of 64 bits, with the
+// few operations that trial division needs: the residue by an odd 64-bit
+// modulus and the exact quotient by an odd divisor, both by Hensel's
+// (2-adic) method, which multiplies by the divisor's inverse modulo 2^64
+// and never divides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace factor {
+
+class DecimalNumber;
+
+class Natural {
+ public:
+  Natural() = default;
+  explicit Natural(std::uint64_t value);
+  static Natural from_decimal(const DecimalNumber& number);
+
+  // The value in decimal, without leading zeros ("0" for zero).
+  std::string to_decimal() const;
+
+  // Number of limbs; the highest is never zero, and zero has none.
+  std::size_t size() const { return limbs_.size(); }
+  // The lowest limb (0 for zero).
+  std::uint64_t low() const { return limbs_.empty() ? 0 : limbs_[0]; }
+  bool is_zero() const { return limbs_.empty(); }
+
+  // Divides by the largest power of two that divides a non-zero value and
+  // returns its exponent.
+  unsigned strip_twos();
+
+  // For an odd modulus m with inverse m^-1 mod 2^64, a value c <= m such
+  // that the number is congruent to -c * 2^(-64 * size()) modulo m: so every
+  // odd divisor of m divides the number exactly when it divides c.
+  std::uint64_t residue(std::uint64_t modulus, std::uint64_t inverse) const;
+
+  // Replaces the number by its quotient by an odd divisor that divides it
+  // exactly; inverse is divisor^-1 mod 2^64.
+  void divide_exact(std::uint64_t divisor, std::uint64_t inverse);
+
+ private:
+  void trim();
+
+  std::vector<std::uint64_t> limbs_;  // least significant first
+};
+
+}  // namespace factor
