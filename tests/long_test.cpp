@@ -1,0 +1,404 @@
+// longfactor's kernels against the plain digit-by-digit model: the decimal
+// number, the binary limbs, the trial division, the smoothness test and the
+// generator's draws.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "decimal_number.hpp"
+#include "long_generator.hpp"
+#include "long_solver.hpp"
+#include "long_trial_division.hpp"
+#include "natural.hpp"
+#include "plain_long_model.hpp"
+#include "plain_word_model.hpp"
+#include "scripted_random.hpp"
+#include "smoothness.hpp"
+#include "stream_capture.hpp"
+
+using factor::DecimalNumber;
+using testing_support::capture;
+using testing_support::Captured;
+using testing_support::ScriptedRandom;
+
+namespace {
+
+std::string written(const DecimalNumber& n) {
+  std::string s;
+  n.append_digits(s);
+  return s;
+}
+
+std::string written(const model::Digits& n) {
+  std::string s;
+  for (int i = n.digit_count - 1; i >= 0; --i) s += static_cast<char>('0' + n.digit[i]);
+  return s;
+}
+
+DecimalNumber parsed(const std::string& text) {
+  DecimalNumber n;
+  EXPECT_EQ(n.parse(text.c_str()), 0) << text;
+  return n;
+}
+
+// 10^zeros in decimal.
+std::string power_of_ten(std::size_t zeros) {
+  std::string s(zeros + 1, '0');
+  s[0] = '1';
+  return s;
+}
+
+std::string random_digits(std::mt19937_64& random, std::size_t length, bool leading_zero_ok) {
+  std::string s;
+  for (std::size_t i = 0; i < length; ++i) {
+    s += static_cast<char>('0' + random() % 10);
+  }
+  if (!leading_zero_ok && s[0] == '0') s[0] = '1';
+  return s;
+}
+
+TEST(DecimalNumber, DescribedEdgeCases) {
+  DecimalNumber n = parsed("12345");
+  EXPECT_EQ(n.digit_count(), 5u);
+  EXPECT_EQ(written(n), "12345");
+  EXPECT_EQ(n.modulo(7), 4);
+
+  n = parsed("007");
+  EXPECT_EQ(n.digit_count(), 3u);
+  EXPECT_EQ(written(n), "007");
+  EXPECT_FALSE(n.zero());
+  EXPECT_EQ(n.modulo(7), 0);
+  n.divide(7);
+  EXPECT_EQ(n.digit_count(), 1u);
+  EXPECT_EQ(written(n), "1");
+
+  EXPECT_TRUE(parsed("000").zero());
+  EXPECT_EQ(parsed("1000003").modulo(999983), 20);
+
+  struct Division {
+    const char* number;
+    int divisor;
+    const char* quotient;
+  };
+  for (const Division& d : {Division{"1000", 8, "125"}, Division{"10", 10, "1"}, Division{"5", 7, "0"},
+                            Division{"1000000000000000000", 3, "333333333333333333"},
+                            Division{"999999999999999999999", 999999, "1000001000001000"}}) {
+    n = parsed(d.number);
+    n.divide(d.divisor);
+    EXPECT_EQ(written(n), d.quotient) << d.number;
+    EXPECT_EQ(n.digit_count(), std::string(d.quotient).size());
+  }
+
+  n = parsed("123abc");
+  EXPECT_EQ(n.digit_count(), 3u);
+  EXPECT_EQ(written(n), "123");
+  for (const char* bad : {"", "abc", " 1", "-1"}) {
+    EXPECT_EQ(n.parse(bad), 100);
+    EXPECT_EQ(n.digit_count(), 0u);
+    EXPECT_TRUE(n.zero());
+    EXPECT_EQ(n.modulo(7), 0);
+    EXPECT_EQ(written(n), "");
+    n.divide(7);
+    EXPECT_EQ(n.digit_count(), 1u);
+  }
+}
+
+TEST(DecimalNumber, ReadTakesDigitsThenALineFeed) {
+  struct Line {
+    std::string input;
+    int status;
+    std::string digits;
+  };
+  for (const Line& line : {Line{"12345\n", 0, "12345"}, Line{"007\nrest", 0, "007"},
+                           Line{"\n", 100, ""}, Line{"12a\n", 100, "12"}, Line{"12\r\n", 100, "12"},
+                           Line{"12", 100, "12"}, Line{"", 100, ""}, Line{std::string("1\0002\n", 4), 100, "1"},
+                           Line{" 5\n", 100, ""}, Line{"+5\n", 100, ""},
+                           Line{std::string(150, '9') + "\n", 0, std::string(150, '9')}}) {
+    DecimalNumber n;
+    const Captured got = capture(line.input, [&](std::FILE* in, std::FILE*, std::FILE* err) {
+      return n.read(in, err);
+    });
+    EXPECT_EQ(got.status, line.status) << line.input;
+    EXPECT_EQ(got.err, line.status == 0 ? "" : "Error: Chybny vstup!\n");
+    EXPECT_EQ(written(n), line.digits);
+  }
+}
+
+TEST(DecimalNumber, AgreesWithTheDigitModel) {
+  std::mt19937_64 random(31);
+  for (int round = 0; round < 400; ++round) {
+    const std::string text = random_digits(random, 1 + random() % 60, true);
+    DecimalNumber fast = parsed(text);
+    model::Digits plain;
+    ASSERT_EQ(model::parse(text.c_str(), plain), 0);
+    for (int step = 0; step < 6; ++step) {
+      const int divisor = static_cast<int>(2 + random() % (step % 2 == 0 ? 20 : 999998));
+      ASSERT_EQ(fast.modulo(divisor), model::modulo(plain, divisor)) << text << " % " << divisor;
+      ASSERT_EQ(fast.zero(), model::zero(plain) == 1);
+      fast.divide(divisor);
+      model::divide(plain, divisor);
+      ASSERT_EQ(fast.digit_count(), static_cast<std::size_t>(plain.digit_count)) << text;
+      ASSERT_EQ(written(fast), written(plain)) << text;
+    }
+  }
+}
+
+TEST(Natural, ConvertsAndDividesExactly) {
+  std::mt19937_64 random(5);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = random_digits(random, 1 + random() % 400, false);
+    const factor::Natural n = factor::Natural::from_decimal(parsed(text));
+    ASSERT_EQ(n.to_decimal(), text);
+    // The residue by an odd modulus answers divisibility for its divisors.
+    const std::uint64_t p = 2 * (random() % 500000) + 3;
+    std::uint64_t inverse = p;
+    for (int i = 0; i < 5; ++i) inverse *= 2 - p * inverse;
+    const bool divisible = parsed(text).modulo(static_cast<std::int32_t>(p)) == 0;
+    ASSERT_EQ(n.residue(p, inverse) % p == 0, divisible) << text << " " << p;
+    if (divisible) {
+      factor::Natural q = n;
+      q.divide_exact(p, inverse);
+      DecimalNumber expected = parsed(text);
+      expected.divide(static_cast<std::int32_t>(p));
+      ASSERT_EQ(q.to_decimal(), written(expected));
+    }
+  }
+  factor::Natural power = factor::Natural::from_decimal(parsed(power_of_ten(60)));
+  EXPECT_EQ(power.strip_twos(), 60u);
+  EXPECT_EQ(power.to_decimal(), "867361737988403547205962240695953369140625");  // 5^60
+}
+
+Captured fast_solve(const std::string& input) { return capture(input, factor::solve_long); }
+Captured plain_solve(const std::string& input,
+                     const std::vector<int>& divisors = model::all_divisors()) {
+  return capture(input, [&](std::FILE* in, std::FILE* out, std::FILE* err) {
+    return model::solve_long(in, out, err, divisors);
+  });
+}
+
+struct SolveCase {
+  std::string line;
+  std::string factor_line;
+};
+
+class LongSolve : public testing::TestWithParam<SolveCase> {};
+
+TEST_P(LongSolve, ReportsTheLineAsTyped) {
+  const SolveCase& c = GetParam();
+  const std::string input = c.line + "\n0\n";
+  const Captured got = fast_solve(input);
+  EXPECT_EQ(got.out, "Prvociselny rozklad cisla " + c.line + " je:\n" + c.factor_line + "\n");
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got, plain_solve(input));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LongSolve,
+    testing::Values(SolveCase{"1", "1"}, SolveCase{"01", "1"}, SolveCase{"001", "1"},
+                    SolveCase{"02", "2"}, SolveCase{"007", "7"}, SolveCase{"1024", "2^10"},
+                    SolveCase{"360", "2^3 x 3^2 x 5"}, SolveCase{"999999", "3^3 x 7 x 11 x 13 x 37"},
+                    SolveCase{"1000000", "2^6 x 5^6"}, SolveCase{"999983", "999983"},
+                    SolveCase{"1999966", "2 x 999983"}, SolveCase{"1000003", "1 x 1000003"},
+                    SolveCase{"0001000003", "1 x 0001000003"}, SolveCase{"2000006", "2 x 1000003"},
+                    SolveCase{"1000006000009", "1 x 1000006000009"},
+                    SolveCase{power_of_ten(99), "2^99 x 5^99"},
+                    SolveCase{"18446744073709551616", "2^64"},
+                    SolveCase{"18446744073709551617", "274177 x 67280421310721"},
+                    SolveCase{"340282366920938463463374607431768211457",
+                              "1 x 340282366920938463463374607431768211457"}));
+
+TEST(LongSolve, StopsAtZeroOrTheFirstInvalidLine) {
+  struct Run {
+    std::string input;
+    std::string out;
+    int status;
+  };
+  const std::string report12 = "Prvociselny rozklad cisla 12 je:\n2^2 x 3\n";
+  for (const Run& run :
+       {Run{"0\n", "", 0}, Run{"00\n", "", 0}, Run{"000\nabc\n", "", 0}, Run{"0\nabc", "", 0},
+        Run{"12\n0\n", report12, 0}, Run{"12\n\n", report12, 100}, Run{"12\n12a\n", report12, 100},
+        Run{"12\n 5\n", report12, 100}, Run{"12\n+5\n", report12, 100}, Run{"12\n5 7\n", report12, 100},
+        Run{"12\r\n0\n", "", 100}, Run{"12\n", report12, 100}, Run{"0", "", 100}, Run{"", "", 100},
+        Run{"1\n", "Prvociselny rozklad cisla 1 je:\n1\n", 100}}) {
+    const Captured got = fast_solve(run.input);
+    EXPECT_EQ(got.out, run.out) << run.input;
+    EXPECT_EQ(got.status, run.status) << run.input;
+    EXPECT_EQ(got.err, run.status == 100 ? "Error: Chybny vstup!\n" : "") << run.input;
+  }
+}
+
+const std::vector<int>& primes() { return model::prime_divisors(); }
+
+// digits * factor, in decimal.
+std::string multiplied(const std::string& digits, std::uint64_t factor) {
+  __extension__ typedef unsigned __int128 uint128;
+  std::string product = digits;
+  uint128 carry = 0;
+  for (std::size_t i = product.size(); i-- > 0;) {
+    const uint128 v = static_cast<uint128>(product[i] - '0') * factor + carry;
+    product[i] = static_cast<char>('0' + static_cast<int>(v % 10));
+    carry = v / 10;
+  }
+  for (; carry > 0; carry /= 10) product.insert(product.begin(), static_cast<char>('0' + static_cast<int>(carry % 10)));
+  return product;
+}
+
+// Random numbers of 1 to 300 digits; smooth products of small primes and of
+// the largest primes below 1,000,000, where every factor must be found with
+// its exponent; and such products times primes just above 1,000,000 or
+// large ones, which must stay as the cofactor.
+std::vector<std::string> long_inputs() {
+  std::mt19937_64 random(2026);
+  std::vector<std::string> inputs;
+  for (int i = 0; i < 60; ++i) inputs.push_back(random_digits(random, 1 + random() % 300, i % 7 == 0));
+  const std::uint64_t large[] = {1000003, 1000033, 1000037, 2147483647, 18446744073709551557ULL};
+  for (int i = 0; i < 60; ++i) {
+    std::string product = "1";
+    const int count = 1 + static_cast<int>(random() % 40);
+    for (int k = 0; k < count; ++k) {
+      const auto p = static_cast<std::uint64_t>(
+          i % 3 == 0 ? primes()[random() % 40] : primes()[primes().size() - 1 - random() % 2000]);
+      product = multiplied(product, p);
+    }
+    inputs.push_back(product);
+    inputs.push_back(multiplied(product, large[random() % std::size(large)]));
+    inputs.push_back(multiplied(multiplied(product, large[random() % 3]), large[random() % 3]));
+  }
+  return inputs;
+}
+
+TEST(LongSolve, AgreesWithTheDigitModel) {
+  std::string input;
+  for (const std::string& line : long_inputs()) input += line + '\n';
+  input += "0\n";
+  const Captured fast = fast_solve(input);
+  ASSERT_EQ(fast.status, 0);
+  EXPECT_EQ(fast.out, plain_solve(input, primes()).out);
+}
+
+TEST(Smoothness, CodesOfTheDescribedCases) {
+  struct Case {
+    const char* text;
+    int code;
+  };
+  for (const Case& c :
+       {Case{"", 100}, Case{"x12", 100}, Case{"-5", 100}, Case{"12a", 0}, Case{"0", 13}, Case{"000", 13},
+        Case{"1", 0}, Case{"2", 0}, Case{"999983", 0}, Case{"1000000", 0}, Case{"999966000289", 0},
+        Case{"1000003", 103}, Case{"2000006", 103}, Case{"9999991", 103}, Case{"10000019", 102},
+        Case{"1000006000009", 102}, Case{"00000001", 102}, Case{"0000001", 0}, Case{"01", 0},
+        Case{"01000003", 102}, Case{"1000001", 0}}) {
+    EXPECT_EQ(factor::test(c.text), c.code) << c.text;
+    EXPECT_EQ(model::test(c.text), c.code) << c.text;
+  }
+  struct Max {
+    const char* digits;
+    int code;
+  };
+  for (const Max& m : {Max{"1000000", 0}, Max{"1000001", 103}, Max{"9999999", 103}, Max{"10000000", 102},
+                       Max{"00000000", 102}, Max{"0000005", 0}}) {
+    EXPECT_EQ(factor::test_max(parsed(m.digits)), m.code) << m.digits;
+  }
+  DecimalNumber none;
+  none.parse("");
+  EXPECT_EQ(factor::test_max(none), 0);
+}
+
+TEST(Smoothness, AgreesWithTheDigitModel) {
+  std::mt19937_64 random(99);
+  std::vector<std::string> texts = long_inputs();
+  for (int i = 0; i < 100; ++i) {
+    std::string t = random_digits(random, 1 + random() % 14, true);
+    if (i % 5 == 0) t += "x7";
+    texts.push_back(t);
+  }
+  for (const std::string& text : texts) {
+    ASSERT_EQ(factor::test(text.c_str()), model::test(text.c_str(), primes())) << text;
+  }
+}
+
+// Draws that make the given candidate: its length, first digit, the rest.
+void script_candidate(std::vector<int>& draws, const std::string& candidate) {
+  draws.push_back(static_cast<int>(candidate.size()) - 12 + 87 * 3);
+  draws.push_back(candidate[0] - '1' + 9 * 5);
+  for (std::size_t i = 1; i < candidate.size(); ++i) draws.push_back(candidate[i] - '0' + 10 * 7);
+}
+
+Captured generated(factor::RandomSource& random) {
+  return capture("", [&](std::FILE*, std::FILE* out, std::FILE* err) {
+    factor::generate_long(random, out, err);
+    return 0;
+  });
+}
+
+TEST(LongGenerator, ReplaysAScriptedInstanceAndTrail) {
+  const std::string rejected_long = std::string(97, '7') + "1";   // 98 digits
+  const std::string accepted_short = "100000000000";              // 2^11 * 5^11
+  const std::string accepted = "360000000000000";                 // smooth, 15 digits
+  ASSERT_NE(model::test(rejected_long.c_str(), primes()), 0);
+  std::vector<int> draws = {1 + 5 * 11};  // two numbers
+  script_candidate(draws, rejected_long);
+  script_candidate(draws, rejected_long);
+  script_candidate(draws, accepted_short);
+  script_candidate(draws, accepted);
+  ScriptedRandom fast_random(draws);
+  const Captured fast = generated(fast_random);
+  EXPECT_EQ(fast.out, accepted_short + "\n" + accepted + "\n0\n");
+  EXPECT_EQ(fast.err, "Generate 2 possibly large numbers...1.2\n");
+  EXPECT_EQ(fast_random.taken(), draws.size());
+
+  ScriptedRandom plain_random(draws);
+  EXPECT_EQ(fast, capture("", [&](std::FILE*, std::FILE* out, std::FILE* err) {
+              model::generate_long(plain_random, out, err, primes());
+              return 0;
+            }));
+}
+
+TEST(LongGenerator, OneNumberIsSingular) {
+  std::vector<int> draws = {5};
+  script_candidate(draws, "999983999983");  // not smooth? decided by the model below
+  script_candidate(draws, "100000000000");
+  ScriptedRandom random(draws);
+  const Captured got = generated(random);
+  EXPECT_EQ(got.err.rfind("Generate 1 possibly large number.", 0), 0u) << got.err;
+  EXPECT_EQ(got.err.back(), '\n');
+}
+
+TEST(LongGenerator, RandomInstancesMatchTheModelAndSolveCompletely) {
+  std::mt19937 engine(11);
+  for (int run = 0; run < 20; ++run) {
+    std::vector<int> draws(200000);
+    for (int& d : draws) d = static_cast<int>(engine() >> 1);
+    ScriptedRandom random(draws);
+    const Captured instance = generated(random);
+    const Captured solved = fast_solve(instance.out);
+    ASSERT_EQ(solved.status, 0) << instance.out;
+    ASSERT_EQ(solved.out.find("\n1 x "), std::string::npos) << solved.out;
+    std::size_t numbers = 0;
+    for (std::size_t start = 0; start < instance.out.size();) {
+      const std::size_t end = instance.out.find('\n', start);
+      const std::string line = instance.out.substr(start, end - start);
+      if (line != "0") {
+        EXPECT_GE(line.size(), 12u);
+        EXPECT_LE(line.size(), 98u);
+        EXPECT_NE(line[0], '0');
+        ++numbers;
+      }
+      start = end + 1;
+    }
+    EXPECT_GE(numbers, 1u);
+    EXPECT_LE(numbers, 5u);
+    const std::size_t dots = static_cast<std::size_t>(std::count(instance.err.begin(), instance.err.end(), '.'));
+    EXPECT_GE(dots, numbers);
+    if (run < 3) {
+      ScriptedRandom replay(draws);
+      EXPECT_EQ(instance, capture("", [&](std::FILE*, std::FILE* out, std::FILE* err) {
+                  model::generate_long(replay, out, err, primes());
+                  return 0;
+                }));
+    }
+  }
+}
+
+}  // namespace
