@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.hpp"
 #include "run_process.hpp"
 
 using testing_support::ProcessResult;
@@ -17,19 +18,7 @@ const std::string kProgram = WORDFACTOR_PATH;
 const std::string kLink = WORDFACTOR_LINK_PATH;
 
 std::string help_text(const std::string& name) {
-  return "Generator and reference solution of the HW04\n"
-         "Version $Id: wordfactor 460 2018-11-02 07:43:57Z qx $\n"
-         "Usage:\n" +
-         name +
-         " [-generate] [-h]\n"
-         "Generator is enabled by -generate argument and produce a random instance of the HW04\n"
-         "Generator is also invoked if the program binary contains \"gener\" string, e.g., using "
-         "symbolic link such as generate\n"
-         "Otherwise a reference solution expects the input and produces the output as it is "
-         "required in the assigment of the 04\n"
-         "-h prints this help message\n"
-         "\nIn a case of any troubles report them to the teachers together with the 'Version $Id: "
-         "wordfactor 460 2018-11-02 07:43:57Z qx $'\n";
+  return testing_support::help_text("04", "wordfactor 460 2018-11-02 07:43:57Z qx", "04", name);
 }
 
 struct Case {
@@ -75,20 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
 // An instance as the generator writes it: 1 to 15 positive numbers without
 // leading zeros, then the line 0.
 void expect_word_instance(const std::string& text) {
-  ASSERT_GE(text.size(), 2u);
-  ASSERT_EQ(text.substr(text.size() - 2), "0\n");
-  std::size_t lines = 0;
-  for (std::size_t start = 0; start < text.size() - 2; ++lines) {
-    const std::size_t end = text.find('\n', start);
-    ASSERT_NE(end, std::string::npos);
-    const std::string line = text.substr(start, end - start);
+  const std::vector<std::string> lines = testing_support::lines_of(text);
+  ASSERT_GE(lines.size(), 2u);
+  ASSERT_LE(lines.size(), 16u);
+  EXPECT_EQ(lines.back(), "0");
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string& line = lines[i];
     ASSERT_FALSE(line.empty());
-    ASSERT_NE(line[0], '0') << line;
-    ASSERT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }));
-    start = end + 1;
+    EXPECT_NE(line[0], '0') << line;
+    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }));
   }
-  EXPECT_GE(lines, 1u);
-  EXPECT_LE(lines, 15u);
 }
 
 void expect_solved_completely(const std::string& instance) {
