@@ -103,6 +103,19 @@ std::uint64_t Natural::residue(std::uint64_t modulus, std::uint64_t inverse) con
   return c;
 }
 
+void Natural::residues(const std::uint64_t (&moduli)[kWays], const std::uint64_t (&inverses)[kWays],
+                       std::uint64_t (&out)[kWays]) const {
+  std::uint64_t c[kWays] = {};
+  for (std::uint64_t limb : limbs_) {
+    for (std::size_t k = 0; k < kWays; ++k) {
+      const std::uint64_t borrow = limb < c[k];
+      const std::uint64_t q = (limb - c[k]) * inverses[k];
+      c[k] = high_product(q, moduli[k]) + borrow;
+    }
+  }
+  for (std::size_t k = 0; k < kWays; ++k) out[k] = c[k];
+}
+
 // The same recurrence with c_0 = 0 and c_k = 0 (the division is exact): the
 // q_i are the limbs of the quotient.
 void Natural::divide_exact(std::uint64_t divisor, std::uint64_t inverse) {

@@ -37,6 +37,12 @@ class Natural {
   // odd divisor of m divides the number exactly when it divides c.
   std::uint64_t residue(std::uint64_t modulus, std::uint64_t inverse) const;
 
+  // residue() for kWays moduli at once, in one pass over the limbs, so that
+  // the multiplication chains of the moduli overlap.
+  static constexpr std::size_t kWays = 4;
+  void residues(const std::uint64_t (&moduli)[kWays], const std::uint64_t (&inverses)[kWays],
+                std::uint64_t (&out)[kWays]) const;
+
   // Replaces the number by its quotient by an odd divisor that divides it
   // exactly; inverse is divisor^-1 mod 2^64.
   void divide_exact(std::uint64_t divisor, std::uint64_t inverse);

@@ -1,0 +1,89 @@
+// Trial division of long numbers: the fast kernel and the smoothness test
+// against the plain digit-by-digit model, on the same inputs in one run.
+// Where the model is too slow for the full divisor range, it runs with the
+// divisors below 100,000 only; its time times the counter "scale_to_full"
+// estimates the whole range, since every divisor costs one pass over the
+// same digits.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "decimal_number.hpp"
+#include "long_trial_division.hpp"
+#include "natural.hpp"
+#include "plain_long_model.hpp"
+#include "smoothness.hpp"
+
+namespace {
+
+// A number of about `digits` digits with no prime factor below 1,000,000:
+// a power of 1,000,003 (7 digits), padded with one more factor.
+std::string hard_number(std::size_t digits) {
+  std::string text = "1";
+  while (text.size() + 6 < digits) {
+    // text *= 1000003
+    std::string product(text.size() + 7, '0');
+    unsigned long long carry = 0;
+    for (std::size_t i = 0; i < product.size(); ++i) {
+      const unsigned long long d = i < text.size() ? static_cast<unsigned long long>(text[text.size() - 1 - i] - '0') : 0;
+      const unsigned long long v = d * 1000003ULL + carry;
+      product[product.size() - 1 - i] = static_cast<char>('0' + v % 10);
+      carry = v / 10;
+    }
+    text = product.substr(product.find_first_not_of('0'));
+  }
+  return text;
+}
+
+void BM_FastKernel(benchmark::State& state) {
+  factor::DecimalNumber number;
+  number.parse(hard_number(static_cast<std::size_t>(state.range(0))).c_str());
+  const factor::Natural n = factor::Natural::from_decimal(number);
+  std::vector<factor::PrimePower> factors;
+  for (auto _ : state) {
+    factors.clear();
+    benchmark::DoNotOptimize(factor::trial_divide_long(n, factors));
+  }
+  state.SetLabel(std::to_string(number.digit_count()) + " digits, no factor below 1e6");
+}
+BENCHMARK(BM_FastKernel)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The model's trial division by every integer from 2 to bound - 1.
+void plain_trial_division(model::Digits n, int bound) {
+  for (int j = 2; j < bound; ++j) {
+    while (model::modulo(n, j) == 0) model::divide(n, j);
+  }
+  benchmark::DoNotOptimize(n.digit_count);
+}
+
+void BM_PlainModel(benchmark::State& state) {
+  const std::string text = hard_number(static_cast<std::size_t>(state.range(0)));
+  const int bound = static_cast<int>(state.range(1));
+  model::Digits n;
+  model::parse(text.c_str(), n);
+  for (auto _ : state) plain_trial_division(n, bound);
+  state.counters["scale_to_full"] = static_cast<double>(999998) / (bound - 2);
+  state.SetLabel(std::to_string(text.size()) + " digits, divisors below " + std::to_string(bound));
+}
+BENCHMARK(BM_PlainModel)->Args({100, 1000000})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainModel)->Args({1000, 100000})->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The smoothness test on a 98-digit candidate that fails it.
+const std::string kCandidate = [] {
+  std::string s(98, '7');
+  s.back() = '1';
+  return s;
+}();
+
+void BM_FastTest(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(factor::test(kCandidate.c_str()));
+}
+BENCHMARK(BM_FastTest)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainTest(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(model::test(kCandidate.c_str()));
+}
+BENCHMARK(BM_PlainTest)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
