@@ -52,3 +52,33 @@ if cc -O2 -o "$work/bare" "$work/bare.c" 2>/dev/null; then
   row "bare C process start" "$(median_ms 201 "$work/instance.txt" "$work/bare")"
   row "wordfactor, one generated instance" "$(median_ms 201 "$work/instance.txt" "$build/wordfactor")"
 fi
+
+echo "== longfactor"
+python3 - "$work" <<'PY'
+import random, sys
+work = sys.argv[1]
+rng = random.Random(7)
+with open(f"{work}/long100.txt", "w") as f:
+    # 100-digit numbers: random, and products of primes above 1,000,000.
+    for i in range(20):
+        f.write(f"{rng.randrange(10**99, 10**100)}\n")
+    f.write("0\n")
+with open(f"{work}/long100_one.txt", "w") as f:
+    f.write(f"{1000003**14 * 1000033}\n0\n")
+with open(f"{work}/long1000.txt", "w") as f:
+    for i in range(5):
+        f.write(f"{rng.randrange(10**999, 10**1000)}\n")
+    f.write("0\n")
+PY
+row "longfactor, 20 random 100-digit numbers" "$(median_ms 5 "$work/long100.txt" "$build/longfactor")"
+row "plain model, the same" "$(median_ms 1 "$work/long100.txt" "$build/bench/plain_longfactor")"
+row "longfactor, 5 random 1000-digit numbers" "$(median_ms 5 "$work/long1000.txt" "$build/longfactor")"
+row "longfactor, one 105-digit hard number" "$(median_ms 11 "$work/long100_one.txt" "$build/longfactor")"
+row "plain model, the same" "$(median_ms 1 "$work/long100_one.txt" "$build/bench/plain_longfactor")"
+if command -v factor > /dev/null; then
+  # coreutils factor takes numbers of any size only when built with GMP.
+  row "coreutils factor, one 105-digit hard number" "$(median_ms 1 "$work/long100_one.txt" timeout 60 factor)"
+fi
+: > "$work/empty.txt"
+row "longfactor -generate (median of 21 runs)" "$(median_ms 21 "$work/empty.txt" "$build/longfactor" -generate)"
+echo "(bench/generator_timing compares the generator with the plain one for equal seeds)"
