@@ -36,6 +36,7 @@ class LongfactorRun : public testing::TestWithParam<Case> {};
 
 TEST_P(LongfactorRun, GivesExactStreamsAndStatus) {
   const Case& c = GetParam();
+  if (!c.argv0.empty() && testing_support::wrapper_active()) GTEST_SKIP() << "needs its own name";
   const ProcessResult got = run_process(kProgram, c.argv0, c.args, c.input);
   EXPECT_EQ(got.out, c.out);
   EXPECT_EQ(got.err, c.err);
@@ -49,17 +50,17 @@ const std::string kReports =
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LongfactorRun,
-    testing::Values(Case{"longfactor", {}, "12\n1\n0001000003\n0\n", kReports, "", 0},
-                    Case{"longfactor", {}, "000\nabc\n", "", "", 0},
-                    Case{"longfactor", {}, "", "", kError, 100},
-                    Case{"longfactor", {}, "0", "", kError, 100},
-                    Case{"longfactor", {}, "12\n1\n0001000003\n12 \n0\n", kReports, kError, 100},
-                    Case{"longfactor", {}, "12\n1\n0001000003\n", kReports, kError, 100},
-                    Case{"longfactor", {}, "12\n1\n0001000003\n5\r\n0\n", kReports, kError, 100},
-                    Case{"longfactor", {"-h"}, "12\n0\n", "", help_text("longfactor"), 0},
+    testing::Values(Case{"", {}, "12\n1\n0001000003\n0\n", kReports, "", 0},
+                    Case{"", {}, "000\nabc\n", "", "", 0},
+                    Case{"", {}, "", "", kError, 100},
+                    Case{"", {}, "0", "", kError, 100},
+                    Case{"", {}, "12\n1\n0001000003\n12 \n0\n", kReports, kError, 100},
+                    Case{"", {}, "12\n1\n0001000003\n", kReports, kError, 100},
+                    Case{"", {}, "12\n1\n0001000003\n5\r\n0\n", kReports, kError, 100},
+                    Case{"", {"-h"}, "12\n0\n", "", help_text(kProgram), 0},
                     Case{"./longfactor", {"-generate", "-h"}, "", "", help_text("./longfactor"), 0},
                     Case{"/usr/bin/generate", {"-h"}, "", "", help_text("/usr/bin/generate"), 0},
-                    Case{"longfactor", {"--generate", "-H", "--help", "-hh"}, "12\n1\n0001000003\n0\n",
+                    Case{"", {"--generate", "-H", "--help", "-hh"}, "12\n1\n0001000003\n0\n",
                          kReports, "", 0}));
 
 // The trail: the announcement, then per number its dots and its ordinal.
@@ -81,6 +82,7 @@ class LongfactorGenerator : public testing::TestWithParam<GeneratorRun> {};
 
 TEST_P(LongfactorGenerator, WritesAnInstanceItsSolverFactorsCompletely) {
   const GeneratorRun& g = GetParam();
+  if (g.argv0 != g.path && testing_support::wrapper_active()) GTEST_SKIP() << "needs its own name";
   for (int run = 0; run < 3; ++run) {
     const ProcessResult got = run_process(g.path, g.argv0, g.args, "");
     EXPECT_EQ(got.status, 0);
@@ -95,7 +97,7 @@ TEST_P(LongfactorGenerator, WritesAnInstanceItsSolverFactorsCompletely) {
     }
     expect_trail(got.err, lines.size() - 1);
 
-    const ProcessResult solved = run_process(kProgram, "longfactor", {}, got.out);
+    const ProcessResult solved = run_process(kProgram, "", {}, got.out);
     EXPECT_EQ(solved.status, 0);
     EXPECT_EQ(solved.err, "");
     EXPECT_EQ(lines_of(solved.out).size(), 2 * (lines.size() - 1));
@@ -104,8 +106,8 @@ TEST_P(LongfactorGenerator, WritesAnInstanceItsSolverFactorsCompletely) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LongfactorGenerator,
-                         testing::Values(GeneratorRun{kProgram, "longfactor", {"-generate"}},
-                                         GeneratorRun{kProgram, "longfactor", {"x", "-generate", "-generate"}},
+                         testing::Values(GeneratorRun{kProgram, kProgram, {"-generate"}},
+                                         GeneratorRun{kProgram, kProgram, {"x", "-generate", "-generate"}},
                                          GeneratorRun{kLink, kLink, {}},
                                          GeneratorRun{kProgram, "/opt/generic/longfactor", {}}));
 

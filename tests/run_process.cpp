@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -16,27 +19,58 @@ void make_pipe(int fds[2]) {
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
 }
 
+std::vector<std::string> wrapper_words() {
+  std::vector<std::string> words;
+  const char* wrapper = std::getenv("FACTOR_TEST_WRAPPER");
+  if (wrapper == nullptr) return words;
+  std::istringstream stream(wrapper);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
 }  // namespace
 
+bool wrapper_active() { return !wrapper_words().empty(); }
+
 ProcessResult run_process(const std::string& path, const std::string& argv0,
-                          const std::vector<std::string>& args, const std::string& input) {
+                          const std::vector<std::string>& args, const std::string& input,
+                          Output output) {
   int in[2], out[2], err[2];
   make_pipe(in);
   make_pipe(out);
   make_pipe(err);
+  std::vector<std::string> words = wrapper_words();
+  const bool wrapped = !words.empty();
+  if (wrapped && !argv0.empty() && argv0 != path) {
+    throw std::logic_error("a wrapper cannot pass the program name " + argv0);
+  }
+  words.push_back(wrapped || argv0.empty() ? path : argv0);
+  words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(argv0.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  const std::string executable = wrapped ? words[0] : path;
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);  // the program gets the default disposition
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    execv(path.c_str(), argv.data());
+    if (output == Output::dev_full) {
+      const int full = open("/dev/full", O_WRONLY);
+      dup2(full, 1);
+      close(full);
+    } else if (output == Output::closed) {
+      close(1);
+    }
+    if (wrapped) {
+      execvp(executable.c_str(), argv.data());
+    } else {
+      execv(executable.c_str(), argv.data());
+    }
     _exit(127);
   }
   close(in[0]);
@@ -89,8 +123,14 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
     }
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+#ifdef __APPLE__
+  result.max_rss_kb = usage.ru_maxrss / 1024;  // bytes on macOS
+#else
+  result.max_rss_kb = usage.ru_maxrss;  // kilobytes on Linux
+#endif
   return result;
 }
 

@@ -11,11 +11,22 @@ namespace testing_support {
 struct ProcessResult {
   std::string out;
   std::string err;
-  int status = -1;  // exit status, or 128 + signal number
+  int status = -1;         // exit status, or 128 + signal number
+  long max_rss_kb = 0;     // peak resident memory of the child
 };
 
-// path is executed; argv0 is what the program sees as its name.
+// Where the child's standard output goes.
+enum class Output { pipe, dev_full, closed };
+
+// path is executed; argv0 is what the program sees as its name (empty: the
+// path itself). When the environment variable FACTOR_TEST_WRAPPER holds a
+// command (e.g. "valgrind -q --error-exitcode=99"), the program runs under
+// it; a wrapper cannot pass a chosen argv0, so callers that need one check
+// wrapper_active() first.
 ProcessResult run_process(const std::string& path, const std::string& argv0,
-                          const std::vector<std::string>& args, const std::string& input);
+                          const std::vector<std::string>& args, const std::string& input,
+                          Output output = Output::pipe);
+
+bool wrapper_active();
 
 }  // namespace testing_support

@@ -34,6 +34,7 @@ class WordfactorRun : public testing::TestWithParam<Case> {};
 
 TEST_P(WordfactorRun, GivesExactStreamsAndStatus) {
   const Case& c = GetParam();
+  if (!c.argv0.empty() && testing_support::wrapper_active()) GTEST_SKIP() << "needs its own name";
   const ProcessResult got = run_process(kProgram, c.argv0, c.args, c.input);
   EXPECT_EQ(got.out, c.out);
   EXPECT_EQ(got.err, c.err);
@@ -47,18 +48,18 @@ const std::string kReport12And1 =
 INSTANTIATE_TEST_SUITE_P(
     Table, WordfactorRun,
     testing::Values(
-        Case{"wordfactor", {}, "12\n1\n0\n", kReport12And1, "", 0},
-        Case{"wordfactor", {}, "0\n", "", "", 0},
-        Case{"wordfactor", {}, "", "", kError, 100},
-        Case{"wordfactor", {}, "12 1 x 5 0", kReport12And1, kError, 100},
-        Case{"wordfactor", {}, "12\n1\n", kReport12And1, kError, 100},
-        Case{"wordfactor", {}, "12 1 -3 0", kReport12And1, kError, 100},
-        Case{"wordfactor", {"-h"}, "12\n0\n", "", help_text("wordfactor"), 0},
+        Case{"", {}, "12\n1\n0\n", kReport12And1, "", 0},
+        Case{"", {}, "0\n", "", "", 0},
+        Case{"", {}, "", "", kError, 100},
+        Case{"", {}, "12 1 x 5 0", kReport12And1, kError, 100},
+        Case{"", {}, "12\n1\n", kReport12And1, kError, 100},
+        Case{"", {}, "12 1 -3 0", kReport12And1, kError, 100},
+        Case{"", {"-h"}, "12\n0\n", "", help_text(kProgram), 0},
         Case{"./bin/wordfactor", {"-h", "-generate"}, "", "", help_text("./bin/wordfactor"), 0},
         Case{"/abs/wordfactor", {"-generate", "-h"}, "", "", help_text("/abs/wordfactor"), 0},
         Case{"generate", {"-h"}, "", "", help_text("generate"), 0},
-        Case{"wordfactor", {"x", "-h", "y"}, "", "", help_text("wordfactor"), 0},
-        Case{"wordfactor", {"--generate", "-generate=1", "-H", "--help", "-hh", "generate"}, "12 1 0",
+        Case{"", {"x", "-h", "y"}, "", "", help_text(kProgram), 0},
+        Case{"", {"--generate", "-generate=1", "-H", "--help", "-hh", "generate"}, "12 1 0",
              kReport12And1, "", 0}));
 
 // An instance as the generator writes it: 1 to 15 positive numbers without
@@ -77,7 +78,7 @@ void expect_word_instance(const std::string& text) {
 }
 
 void expect_solved_completely(const std::string& instance) {
-  const ProcessResult solved = run_process(kProgram, "wordfactor", {}, instance);
+  const ProcessResult solved = run_process(kProgram, "", {}, instance);
   EXPECT_EQ(solved.status, 0);
   EXPECT_EQ(solved.err, "");
   const auto numbers = std::count(instance.begin(), instance.end(), '\n') - 1;
@@ -95,6 +96,7 @@ class WordfactorGenerator : public testing::TestWithParam<GeneratorRun> {};
 
 TEST_P(WordfactorGenerator, WritesAnInstanceItsSolverFactorsCompletely) {
   const GeneratorRun& g = GetParam();
+  if (g.argv0 != g.path && testing_support::wrapper_active()) GTEST_SKIP() << "needs its own name";
   for (int run = 0; run < 5; ++run) {
     const ProcessResult got = run_process(g.path, g.argv0, g.args, "");
     EXPECT_EQ(got.status, 0);
@@ -106,16 +108,10 @@ TEST_P(WordfactorGenerator, WritesAnInstanceItsSolverFactorsCompletely) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, WordfactorGenerator,
-    testing::Values(GeneratorRun{kProgram, "wordfactor", {"-generate"}},
-                    GeneratorRun{kProgram, "wordfactor", {"-generate", "-generate"}},
-                    GeneratorRun{kProgram, "wordfactor", {"--verbose", "-generate"}},
+    testing::Values(GeneratorRun{kProgram, kProgram, {"-generate"}},
+                    GeneratorRun{kProgram, kProgram, {"-generate", "-generate"}},
+                    GeneratorRun{kProgram, kProgram, {"--verbose", "-generate"}},
                     GeneratorRun{kLink, kLink, {}},
                     GeneratorRun{kProgram, "/opt/generic/wordfactor", {}}));
-
-TEST(WordfactorProcess, EmptyProgramNameSelectsTheSolver) {
-  const ProcessResult got = run_process(kProgram, "", {}, "12\n1\n0\n");
-  EXPECT_EQ(got.out, kReport12And1);
-  EXPECT_EQ(got.status, 0);
-}
 
 }  // namespace
