@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -46,10 +46,15 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
   }
   words.push_back(wrapped || argv0.empty() ? path : argv0);
   words.insert(words.end(), args.begin(), args.end());
+  // Started through the peak_memory helper: [helper, file, executable, argv...].
+  char memory_file[] = "/tmp/factor-peak-XXXXXX";
+  const int memory_fd = mkstemp(memory_file);
+  if (memory_fd < 0) throw std::runtime_error("mkstemp failed");
+  close(memory_fd);
+  words.insert(words.begin(), {PEAK_MEMORY_PATH, memory_file, wrapped ? words[0] : path});
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const std::string executable = wrapped ? words[0] : path;
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -66,11 +71,7 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
     } else if (output == Output::closed) {
       close(1);
     }
-    if (wrapped) {
-      execvp(executable.c_str(), argv.data());
-    } else {
-      execv(executable.c_str(), argv.data());
-    }
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);
@@ -123,14 +124,13 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
     }
   }
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-#ifdef __APPLE__
-  result.max_rss_kb = usage.ru_maxrss / 1024;  // bytes on macOS
-#else
-  result.max_rss_kb = usage.ru_maxrss;  // kilobytes on Linux
-#endif
+  if (std::FILE* file = std::fopen(memory_file, "r")) {
+    if (std::fscanf(file, "%ld", &result.max_rss_kb) != 1) result.max_rss_kb = 0;
+    std::fclose(file);
+  }
+  unlink(memory_file);
   return result;
 }
 

@@ -1,0 +1,183 @@
+// Stress and failure runs of both built programs: very many numbers, very
+// long lines, binary garbage, NUL bytes, input cut in the middle of a
+// number, and standard output that cannot be written.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <string>
+
+#include "plain_long_model.hpp"
+#include "plain_word_model.hpp"
+#include "run_process.hpp"
+#include "stream_capture.hpp"
+
+using testing_support::capture;
+using testing_support::Output;
+using testing_support::ProcessResult;
+using testing_support::run_process;
+
+namespace {
+
+const std::string kWordfactor = WORDFACTOR_PATH;
+const std::string kLongfactor = LONGFACTOR_PATH;
+const std::string kError = "Error: Chybny vstup!\n";
+
+// Memory that a run may take beyond its input: a few megabytes of program
+// and tables.
+constexpr long kBaseMemoryKb = 16 * 1024;
+
+ProcessResult run(const std::string& program, const std::string& input,
+                  const std::vector<std::string>& args = {}) {
+  return run_process(program, "", args, input);
+}
+
+std::string many_small_numbers(std::size_t count) {
+  std::string input;
+  for (std::size_t i = 0; i < count; ++i) input += std::to_string(i % 1000 + 1) + '\n';
+  return input + "0\n";
+}
+
+TEST(Stress, AMillionNumbers) {
+  const std::string input = many_small_numbers(1000000);
+  const ProcessResult word = run(kWordfactor, input);
+  EXPECT_EQ(word.status, 0);
+  EXPECT_EQ(word.err, "");
+  EXPECT_EQ(word.out, capture(input, model::solve_words).out);
+  EXPECT_LT(word.max_rss_kb, kBaseMemoryKb);
+  // Without leading zeros both programs write the same reports.
+  const ProcessResult lines = run(kLongfactor, input);
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(lines.err, "");
+  EXPECT_TRUE(lines.out == word.out);
+  EXPECT_LT(lines.max_rss_kb, kBaseMemoryKb);
+  std::printf("peak memory, a million numbers: wordfactor %ld KB, longfactor %ld KB\n", word.max_rss_kb,
+              lines.max_rss_kb);
+}
+
+TEST(Stress, ALineOfAHundredThousandDigits) {
+  std::string power(100001, '0');
+  power[0] = '1';  // 10^100000
+  const ProcessResult got = run(kLongfactor, power + "\n0\n");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, "Prvociselny rozklad cisla " + power + " je:\n2^100000 x 5^100000\n");
+  EXPECT_LT(got.max_rss_kb, kBaseMemoryKb + 8 * 1024);
+  std::printf("peak memory, 100,001 digits: longfactor %ld KB\n", got.max_rss_kb);
+
+  // The same line with a stray byte at its end is invalid, and nothing is
+  // printed for it.
+  const ProcessResult bad = run(kLongfactor, "12\n" + power + "x\n0\n");
+  EXPECT_EQ(bad.status, 100);
+  EXPECT_EQ(bad.out, "Prvociselny rozklad cisla 12 je:\n2^2 x 3\n");
+  EXPECT_EQ(bad.err, kError);
+
+  // wordfactor reads so many digits as the largest 64-bit value.
+  const ProcessResult word = run(kWordfactor, std::string(100000, '9') + " 0");
+  EXPECT_EQ(word.status, 0);
+  EXPECT_EQ(word.out,
+            "Prvociselny rozklad cisla 9223372036854775807 je:\n7^2 x 73 x 127 x 337 x 92737 x 649657\n");
+}
+
+TEST(Stress, BinaryGarbageAgreesWithTheModels) {
+  std::mt19937 random(404);
+  for (int round = 0; round < 20; ++round) {
+    std::string input;
+    const int length = 1 + static_cast<int>(random() % 4000);
+    for (int i = 0; i < length; ++i) {
+      // Mostly digits and white space, so that some numbers get through.
+      const unsigned r = random() % 16;
+      input += r < 8 ? static_cast<char>('0' + random() % 10)
+                     : r < 11 ? "\n \t"[random() % 3] : static_cast<char>(random() % 256);
+    }
+    const ProcessResult word = run(kWordfactor, input);
+    const auto word_model = capture(input, model::solve_words);
+    EXPECT_EQ(word.out, word_model.out);
+    EXPECT_EQ(word.err, word_model.err);
+    EXPECT_EQ(word.status, word_model.status);
+
+    const ProcessResult lines = run(kLongfactor, input);
+    const auto line_model = capture(input, [](std::FILE* in, std::FILE* out, std::FILE* err) {
+      return model::solve_long(in, out, err, model::prime_divisors());
+    });
+    EXPECT_EQ(lines.out, line_model.out);
+    EXPECT_EQ(lines.err, line_model.err);
+    EXPECT_EQ(lines.status, line_model.status);
+  }
+}
+
+struct CutCase {
+  std::string program;
+  std::string input;
+  std::string out;
+};
+
+class CutInput : public testing::TestWithParam<CutCase> {};
+
+TEST_P(CutInput, EndsWithTheReportsBeforeTheFault) {
+  const CutCase& c = GetParam();
+  const ProcessResult got = run(c.program, c.input);
+  EXPECT_EQ(got.out, c.out);
+  EXPECT_EQ(got.err, kError);
+  EXPECT_EQ(got.status, 100);
+}
+
+const std::string kReport12 = "Prvociselny rozklad cisla 12 je:\n2^2 x 3\n";
+const std::string kReport34 = "Prvociselny rozklad cisla 34 je:\n2 x 17\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CutInput,
+    testing::Values(CutCase{kWordfactor, std::string("12\n\0\n5\n0\n", 9), kReport12},
+                    CutCase{kWordfactor, "12 34", kReport12 + kReport34},
+                    CutCase{kWordfactor, "12 34 -", kReport12 + kReport34},
+                    CutCase{kLongfactor, std::string("12\n3\0\n0\n", 8), kReport12},
+                    CutCase{kLongfactor, "12\n34", kReport12},
+                    CutCase{kLongfactor, "12\n34\n", kReport12 + kReport34}));
+
+struct WriteFailure {
+  std::string program;
+  std::vector<std::string> args;
+  Output output;
+  std::string reason;
+};
+
+class WriteFailures : public testing::TestWithParam<WriteFailure> {};
+
+TEST_P(WriteFailures, AreReportedWithStatusOne) {
+  const WriteFailure& f = GetParam();
+  const std::string name = f.program == kWordfactor ? "wordfactor" : "longfactor";
+  const ProcessResult got = run_process(f.program, "", f.args, many_small_numbers(100), f.output);
+  EXPECT_EQ(got.status, 1);
+  const std::string line = name + ": write error: " + f.reason + "\n";
+  ASSERT_GE(got.err.size(), line.size());
+  EXPECT_EQ(got.err.substr(got.err.size() - line.size()), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WriteFailures,
+    testing::Values(WriteFailure{kWordfactor, {}, Output::dev_full, "No space left on device"},
+                    WriteFailure{kWordfactor, {}, Output::closed, "Bad file descriptor"},
+                    WriteFailure{kWordfactor, {"-generate"}, Output::dev_full, "No space left on device"},
+                    WriteFailure{kLongfactor, {}, Output::dev_full, "No space left on device"},
+                    WriteFailure{kLongfactor, {}, Output::closed, "Bad file descriptor"},
+                    WriteFailure{kLongfactor, {"-generate"}, Output::dev_full, "No space left on device"}));
+
+TEST(WriteFailures, HelpAndTheTerminatorAloneWriteNothingAndSucceed) {
+  for (const std::string& program : {kWordfactor, kLongfactor}) {
+    EXPECT_EQ(run_process(program, "", {"-h"}, "", Output::dev_full).status, 0);
+    EXPECT_EQ(run_process(program, "", {}, "0\n", Output::dev_full).status, 0);
+  }
+}
+
+TEST(BrokenPipe, EndsTheProgramByTheSignal) {
+  // A reader that stops after ten bytes, in a shell pipeline whose status
+  // is that of the solver.
+  for (const std::string& program : {kWordfactor, kLongfactor}) {
+    const std::string command =
+        "yes 12 | head -n 200000 | " + program + "; echo $? >&2";
+    const ProcessResult got =
+        run_process("/bin/sh", "", {"-c", "(" + command + ") | head -c 10 > /dev/null"}, "");
+    EXPECT_EQ(got.err, std::to_string(128 + SIGPIPE) + "\n") << program;
+  }
+}
+
+}  // namespace
