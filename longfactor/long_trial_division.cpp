@@ -45,7 +45,9 @@ bool batch_hit(const PrimeGroup* group, const std::uint64_t (&c)[Natural::kWays]
     const PrimeDivisor* d = prime_divisors().data() + first;
     bool hit = false;
     for (std::size_t k = 0; k < kWays; ++k) {
-      hit |= divides(c[k], d[3 * k]) | divides(c[k], d[3 * k + 1]) | divides(c[k], d[3 * k + 2]);
+      hit |= divides(c[k], d[3 * k]);
+      hit |= divides(c[k], d[3 * k + 1]);
+      hit |= divides(c[k], d[3 * k + 2]);
     }
     return hit;
   }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,13 +62,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"", {"--generate", "-H", "--help", "-hh"}, "12\n1\n0001000003\n0\n",
                          kReports, "", 0}));
 
-// The trail: the announcement, then per number its dots and its ordinal.
+// The trail: the announcement, then per number one or more dots and its
+// ordinal, then a line feed.
 void expect_trail(const std::string& err, std::size_t numbers) {
-  const std::string plural = numbers == 1 ? "number" : "numbers";
-  std::string pattern = "Generate a random instance for HW04b\nGenerate " + std::to_string(numbers) +
-                        " possibly large " + plural;
-  for (std::size_t i = 1; i <= numbers; ++i) pattern += "\\.+" + std::to_string(i);
-  EXPECT_TRUE(std::regex_match(err, std::regex(pattern + "\n"))) << err;
+  const std::string head = "Generate a random instance for HW04b\nGenerate " + std::to_string(numbers) +
+                           " possibly large " + (numbers == 1 ? "number" : "numbers");
+  ASSERT_EQ(err.substr(0, head.size()), head) << err;
+  std::size_t at = head.size();
+  for (std::size_t i = 1; i <= numbers; ++i) {
+    const std::size_t dots = err.find_first_not_of('.', at);
+    ASSERT_GT(dots, at) << err;
+    const std::string ordinal = std::to_string(i);
+    ASSERT_EQ(err.substr(dots, ordinal.size()), ordinal) << err;
+    at = dots + ordinal.size();
+  }
+  EXPECT_EQ(err.substr(at), "\n") << err;
 }
 
 struct GeneratorRun {

@@ -24,8 +24,19 @@ const std::string kLongfactor = LONGFACTOR_PATH;
 const std::string kError = "Error: Chybny vstup!\n";
 
 // Memory that a run may take beyond its input: a few megabytes of program
-// and tables.
+// and tables (sanitizers add their own shadow memory, unbounded here).
+#ifdef FACTOR_SANITIZED
+constexpr long kBaseMemoryKb = 1L << 40;
+#else
 constexpr long kBaseMemoryKb = 16 * 1024;
+#endif
+
+// Under a wrapper such as valgrind, the wrapper's memory is counted too.
+void expect_memory_below(const ProcessResult& result, long limit_kb) {
+  if (!testing_support::wrapper_active()) {
+    EXPECT_LT(result.max_rss_kb, limit_kb);
+  }
+}
 
 ProcessResult run(const std::string& program, const std::string& input,
                   const std::vector<std::string>& args = {}) {
@@ -44,13 +55,13 @@ TEST(Stress, AMillionNumbers) {
   EXPECT_EQ(word.status, 0);
   EXPECT_EQ(word.err, "");
   EXPECT_EQ(word.out, capture(input, model::solve_words).out);
-  EXPECT_LT(word.max_rss_kb, kBaseMemoryKb);
+  expect_memory_below(word, kBaseMemoryKb);
   // Without leading zeros both programs write the same reports.
   const ProcessResult lines = run(kLongfactor, input);
   EXPECT_EQ(lines.status, 0);
   EXPECT_EQ(lines.err, "");
   EXPECT_TRUE(lines.out == word.out);
-  EXPECT_LT(lines.max_rss_kb, kBaseMemoryKb);
+  expect_memory_below(lines, kBaseMemoryKb);
   std::printf("peak memory, a million numbers: wordfactor %ld KB, longfactor %ld KB\n", word.max_rss_kb,
               lines.max_rss_kb);
 }
@@ -61,7 +72,7 @@ TEST(Stress, ALineOfAHundredThousandDigits) {
   const ProcessResult got = run(kLongfactor, power + "\n0\n");
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, "Prvociselny rozklad cisla " + power + " je:\n2^100000 x 5^100000\n");
-  EXPECT_LT(got.max_rss_kb, kBaseMemoryKb + 8 * 1024);
+  expect_memory_below(got, kBaseMemoryKb + 8 * 1024);
   std::printf("peak memory, 100,001 digits: longfactor %ld KB\n", got.max_rss_kb);
 
   // The same line with a stray byte at its end is invalid, and nothing is
