@@ -65,13 +65,16 @@ int main(int argc, char** argv) {
       std::string plain_out, plain_err;
       const double plain = timed_run(
           seed,
-          [](factor::RandomSource& r, std::FILE* o, std::FILE* e) { model::generate_long(r, o, e); },
+          [](factor::RandomSource& r, std::FILE* o, std::FILE* e) {
+            model::generate_long(r, o, e);
+          },
           plain_out, plain_err);
       plain_times.push_back(plain);
       ratios.push_back(plain / fast);
       const bool same = plain_out == fast_out && plain_err == fast_err;
       mismatches += same ? 0 : 1;
-      std::printf("  plain %10.1f ms  ratio %8.0f  %s", plain, plain / fast, same ? "identical" : "DIFFERENT");
+      std::printf("  plain %10.1f ms  ratio %8.0f  %s", plain, plain / fast,
+                  same ? "identical" : "DIFFERENT");
     }
     std::printf("\n");
     std::fflush(stdout);

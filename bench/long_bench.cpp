@@ -26,7 +26,8 @@ std::string hard_number(std::size_t digits) {
     std::string product(text.size() + 7, '0');
     unsigned long long carry = 0;
     for (std::size_t i = 0; i < product.size(); ++i) {
-      const unsigned long long d = i < text.size() ? static_cast<unsigned long long>(text[text.size() - 1 - i] - '0') : 0;
+      const unsigned long long d =
+          i < text.size() ? static_cast<unsigned long long>(text[text.size() - 1 - i] - '0') : 0;
       const unsigned long long v = d * 1000003ULL + carry;
       product[product.size() - 1 - i] = static_cast<char>('0' + v % 10);
       carry = v / 10;

@@ -9,12 +9,12 @@ namespace factor {
 
 // What distinguishes one program from the other.
 struct ProgramInfo {
-  const char* name;                   // for messages about system failures
-  const char* label;                  // the assignment label, e.g. "04"
+  const char* name;   // for messages about system failures
+  const char* label;  // the assignment label, e.g. "04"
   const char* version_line;
   const char* reference_line_format;  // one %s, filled with the label
   const char* closing_line;
-  int (*solve)();                     // returns the exit status, 0 or 100
+  int (*solve)();  // returns the exit status, 0 or 100
   void (*generate)();
 };
 

@@ -22,7 +22,8 @@ inline constexpr std::string_view kNoFactorPrefix = "1 x ";
 inline constexpr std::string_view kTerminatorLine = "0";
 
 // Help text and announcement; each %s takes the text named beside it.
-inline constexpr const char* kHelpTitleFormat = "Generator and reference solution of the HW%s\n";  // label
+inline constexpr const char* kHelpTitleFormat =
+    "Generator and reference solution of the HW%s\n";  // label
 inline constexpr const char* kHelpUsage = "Usage:\n";
 inline constexpr const char* kHelpSynopsisFormat = "%s [-generate] [-h]\n";  // program name
 inline constexpr const char* kHelpGeneratorFormat =
@@ -31,7 +32,8 @@ inline constexpr const char* kHelpProgramName =
     "Generator is also invoked if the program binary contains \"gener\" string, e.g., using "
     "symbolic link such as generate\n";
 inline constexpr const char* kHelpOption = "-h prints this help message\n";
-inline constexpr const char* kAnnouncementFormat = "Generate a random instance for HW%s\n";  // label
+inline constexpr const char* kAnnouncementFormat =
+    "Generate a random instance for HW%s\n";  // label
 
 inline constexpr const char* kGeneratorNameMark = "gener";
 inline constexpr const char* kGenerateArgument = "-generate";

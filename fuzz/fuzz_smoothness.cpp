@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);  // NUL-terminated copy
-  if (factor::test(text.c_str()) != model::test(text.c_str(), model::prime_divisors())) std::abort();
+  if (factor::test(text.c_str()) != model::test(text.c_str(), model::prime_divisors()))
+    std::abort();
   return 0;
 }

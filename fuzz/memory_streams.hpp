@@ -17,8 +17,8 @@ template <typename Solve>
 MemoryRun run_in_memory(const std::uint8_t* data, std::size_t size, Solve solve) {
   // fmemopen rejects an empty buffer: an empty input is a stream at its end.
   static char empty = 0;
-  std::FILE* in = size == 0 ? fmemopen(&empty, 1, "r")
-                            : fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+  std::FILE* in =
+      size == 0 ? fmemopen(&empty, 1, "r") : fmemopen(const_cast<std::uint8_t*>(data), size, "r");
   if (size == 0) std::fgetc(in);
   char* out_buffer = nullptr;
   char* err_buffer = nullptr;

@@ -26,7 +26,8 @@ void DecimalNumber::set_digits(const char* digits, std::size_t count) {
     const std::size_t end = count - i * kDecimalLimbDigits;
     const std::size_t begin = end > kDecimalLimbDigits ? end - kDecimalLimbDigits : 0;
     std::uint32_t limb = 0;
-    for (std::size_t k = begin; k < end; ++k) limb = limb * 10 + static_cast<std::uint32_t>(digits[k] - '0');
+    for (std::size_t k = begin; k < end; ++k)
+      limb = limb * 10 + static_cast<std::uint32_t>(digits[k] - '0');
     limbs_[i] = limb;
   }
 }

@@ -17,7 +17,8 @@ void generate_long(RandomSource& random, std::FILE* out, std::FILE* err) {
       candidate.fill('\0');
       const int length = random.draw() % 87 + 12;
       candidate[0] = kDigits[1 + random.draw() % 9];
-      for (int k = 1; k < length; ++k) candidate[static_cast<std::size_t>(k)] = kDigits[random.draw() % 10];
+      for (int k = 1; k < length; ++k)
+        candidate[static_cast<std::size_t>(k)] = kDigits[random.draw() % 10];
       std::fputc('.', err);
       std::fflush(err);
       if (test(candidate.data()) == kSmooth) break;

@@ -28,7 +28,8 @@ void divide_group(Natural& n, const PrimeGroup& group, std::uint64_t c,
 bool any_divides(const PrimeGroup& group, std::uint64_t c) {
   const auto divisors = prime_divisors();
   bool hit = false;
-  for (std::size_t k = group.first; k < group.first + group.count; ++k) hit |= divides(c, divisors[k]);
+  for (std::size_t k = group.first; k < group.first + group.count; ++k)
+    hit |= divides(c, divisors[k]);
   return hit;
 }
 

@@ -7,8 +7,8 @@
 namespace factor {
 
 inline constexpr int kSmooth = 0;
-inline constexpr int kSmoothZero = 13;         // the value is zero
-inline constexpr int kSmoothNotANumber = 100;  // the text does not begin with a digit
+inline constexpr int kSmoothZero = 13;            // the value is zero
+inline constexpr int kSmoothNotANumber = 100;     // the text does not begin with a digit
 inline constexpr int kSmoothLongCofactor = 102;   // a cofactor of more than 7 digits
 inline constexpr int kSmoothLargeCofactor = 103;  // a cofactor of 7 digits above 1,000,000
 

@@ -23,7 +23,8 @@ inline std::string help_text(const std::string& label, const std::string& versio
          "required in the assigment of the " +
          reference_label +
          "\n-h prints this help message\n"
-         "\nIn a case of any troubles report them to the teachers together with the 'Version $Id: " +
+         "\nIn a case of any troubles report them to the teachers together with the 'Version "
+         "$Id: " +
          version + " $'\n";
 }
 

@@ -23,19 +23,19 @@ TEST_P(SelectMode, FollowsNameAndArguments) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SelectMode,
-    testing::Values(ModeCase{{"wordfactor"}, Mode::solve}, ModeCase{{"generate"}, Mode::generate},
-                    ModeCase{{"/opt/generic/longfactor"}, Mode::generate},
-                    ModeCase{{"wordfactor-generate"}, Mode::generate},
-                    ModeCase{{"Generate"}, Mode::solve},
-                    ModeCase{{"wordfactor", "-generate"}, Mode::generate},
-                    ModeCase{{"wordfactor", "-generate", "-generate"}, Mode::generate},
-                    ModeCase{{"wordfactor", "-h", "-generate"}, Mode::help},
-                    ModeCase{{"wordfactor", "-generate", "-h"}, Mode::help},
-                    ModeCase{{"generate", "-h"}, Mode::help},
-                    ModeCase{{"wordfactor", "--generate", "-generate=1", "-H", "--help", "-hh", "generate"},
-                             Mode::solve},
-                    ModeCase{{"wordfactor", "junk", "-generate"}, Mode::generate},
-                    ModeCase{{"-h"}, Mode::solve}, ModeCase{{"", "-h"}, Mode::help}));
+    testing::Values(
+        ModeCase{{"wordfactor"}, Mode::solve}, ModeCase{{"generate"}, Mode::generate},
+        ModeCase{{"/opt/generic/longfactor"}, Mode::generate},
+        ModeCase{{"wordfactor-generate"}, Mode::generate}, ModeCase{{"Generate"}, Mode::solve},
+        ModeCase{{"wordfactor", "-generate"}, Mode::generate},
+        ModeCase{{"wordfactor", "-generate", "-generate"}, Mode::generate},
+        ModeCase{{"wordfactor", "-h", "-generate"}, Mode::help},
+        ModeCase{{"wordfactor", "-generate", "-h"}, Mode::help},
+        ModeCase{{"generate", "-h"}, Mode::help},
+        ModeCase{{"wordfactor", "--generate", "-generate=1", "-H", "--help", "-hh", "generate"},
+                 Mode::solve},
+        ModeCase{{"wordfactor", "junk", "-generate"}, Mode::generate},
+        ModeCase{{"-h"}, Mode::solve}, ModeCase{{"", "-h"}, Mode::help}));
 
 TEST(SelectMode, EmptyArgumentVectorSelectsTheSolver) {
   const char* const argv[] = {nullptr};

@@ -49,24 +49,25 @@ const std::string kReports =
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LongfactorRun,
-    testing::Values(Case{"", {}, "12\n1\n0001000003\n0\n", kReports, "", 0},
-                    Case{"", {}, "000\nabc\n", "", "", 0},
-                    Case{"", {}, "", "", kError, 100},
-                    Case{"", {}, "0", "", kError, 100},
-                    Case{"", {}, "12\n1\n0001000003\n12 \n0\n", kReports, kError, 100},
-                    Case{"", {}, "12\n1\n0001000003\n", kReports, kError, 100},
-                    Case{"", {}, "12\n1\n0001000003\n5\r\n0\n", kReports, kError, 100},
-                    Case{"", {"-h"}, "12\n0\n", "", help_text(kProgram), 0},
-                    Case{"./longfactor", {"-generate", "-h"}, "", "", help_text("./longfactor"), 0},
-                    Case{"/usr/bin/generate", {"-h"}, "", "", help_text("/usr/bin/generate"), 0},
-                    Case{"", {"--generate", "-H", "--help", "-hh"}, "12\n1\n0001000003\n0\n",
-                         kReports, "", 0}));
+    testing::Values(
+        Case{"", {}, "12\n1\n0001000003\n0\n", kReports, "", 0},
+        Case{"", {}, "000\nabc\n", "", "", 0}, Case{"", {}, "", "", kError, 100},
+        Case{"", {}, "0", "", kError, 100},
+        Case{"", {}, "12\n1\n0001000003\n12 \n0\n", kReports, kError, 100},
+        Case{"", {}, "12\n1\n0001000003\n", kReports, kError, 100},
+        Case{"", {}, "12\n1\n0001000003\n5\r\n0\n", kReports, kError, 100},
+        Case{"", {"-h"}, "12\n0\n", "", help_text(kProgram), 0},
+        Case{"./longfactor", {"-generate", "-h"}, "", "", help_text("./longfactor"), 0},
+        Case{"/usr/bin/generate", {"-h"}, "", "", help_text("/usr/bin/generate"), 0},
+        Case{
+            "", {"--generate", "-H", "--help", "-hh"}, "12\n1\n0001000003\n0\n", kReports, "", 0}));
 
 // The trail: the announcement, then per number one or more dots and its
 // ordinal, then a line feed.
 void expect_trail(const std::string& err, std::size_t numbers) {
-  const std::string head = "Generate a random instance for HW04b\nGenerate " + std::to_string(numbers) +
-                           " possibly large " + (numbers == 1 ? "number" : "numbers");
+  const std::string head = "Generate a random instance for HW04b\nGenerate " +
+                           std::to_string(numbers) + " possibly large " +
+                           (numbers == 1 ? "number" : "numbers");
   ASSERT_EQ(err.substr(0, head.size()), head) << err;
   std::size_t at = head.size();
   for (std::size_t i = 1; i <= numbers; ++i) {
@@ -114,7 +115,8 @@ TEST_P(LongfactorGenerator, WritesAnInstanceItsSolverFactorsCompletely) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, LongfactorGenerator,
                          testing::Values(GeneratorRun{kProgram, kProgram, {"-generate"}},
-                                         GeneratorRun{kProgram, kProgram, {"x", "-generate", "-generate"}},
+                                         GeneratorRun{
+                                             kProgram, kProgram, {"x", "-generate", "-generate"}},
                                          GeneratorRun{kLink, kLink, {}},
                                          GeneratorRun{kProgram, "/opt/generic/longfactor", {}}));
 

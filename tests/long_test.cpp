@@ -81,9 +81,10 @@ TEST(DecimalNumber, DescribedEdgeCases) {
     int divisor;
     const char* quotient;
   };
-  for (const Division& d : {Division{"1000", 8, "125"}, Division{"10", 10, "1"}, Division{"5", 7, "0"},
-                            Division{"1000000000000000000", 3, "333333333333333333"},
-                            Division{"999999999999999999999", 999999, "1000001000001000"}}) {
+  for (const Division& d :
+       {Division{"1000", 8, "125"}, Division{"10", 10, "1"}, Division{"5", 7, "0"},
+        Division{"1000000000000000000", 3, "333333333333333333"},
+        Division{"999999999999999999999", 999999, "1000001000001000"}}) {
     n = parsed(d.number);
     n.divide(d.divisor);
     EXPECT_EQ(written(n), d.quotient) << d.number;
@@ -110,15 +111,14 @@ TEST(DecimalNumber, ReadTakesDigitsThenALineFeed) {
     int status;
     std::string digits;
   };
-  for (const Line& line : {Line{"12345\n", 0, "12345"}, Line{"007\nrest", 0, "007"},
-                           Line{"\n", 100, ""}, Line{"12a\n", 100, "12"}, Line{"12\r\n", 100, "12"},
-                           Line{"12", 100, "12"}, Line{"", 100, ""}, Line{std::string("1\0002\n", 4), 100, "1"},
-                           Line{" 5\n", 100, ""}, Line{"+5\n", 100, ""},
-                           Line{std::string(150, '9') + "\n", 0, std::string(150, '9')}}) {
+  for (const Line& line :
+       {Line{"12345\n", 0, "12345"}, Line{"007\nrest", 0, "007"}, Line{"\n", 100, ""},
+        Line{"12a\n", 100, "12"}, Line{"12\r\n", 100, "12"}, Line{"12", 100, "12"},
+        Line{"", 100, ""}, Line{std::string("1\0002\n", 4), 100, "1"}, Line{" 5\n", 100, ""},
+        Line{"+5\n", 100, ""}, Line{std::string(150, '9') + "\n", 0, std::string(150, '9')}}) {
     DecimalNumber n;
-    const Captured got = capture(line.input, [&](std::FILE* in, std::FILE*, std::FILE* err) {
-      return n.read(in, err);
-    });
+    const Captured got = capture(
+        line.input, [&](std::FILE* in, std::FILE*, std::FILE* err) { return n.read(in, err); });
     EXPECT_EQ(got.status, line.status) << line.input;
     EXPECT_EQ(got.err, line.status == 0 ? "" : "Error: Chybny vstup!\n");
     EXPECT_EQ(written(n), line.digits);
@@ -196,18 +196,17 @@ TEST_P(LongSolve, ReportsTheLineAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LongSolve,
-    testing::Values(SolveCase{"1", "1"}, SolveCase{"01", "1"}, SolveCase{"001", "1"},
-                    SolveCase{"02", "2"}, SolveCase{"007", "7"}, SolveCase{"1024", "2^10"},
-                    SolveCase{"360", "2^3 x 3^2 x 5"}, SolveCase{"999999", "3^3 x 7 x 11 x 13 x 37"},
-                    SolveCase{"1000000", "2^6 x 5^6"}, SolveCase{"999983", "999983"},
-                    SolveCase{"1999966", "2 x 999983"}, SolveCase{"1000003", "1 x 1000003"},
-                    SolveCase{"0001000003", "1 x 0001000003"}, SolveCase{"2000006", "2 x 1000003"},
-                    SolveCase{"1000006000009", "1 x 1000006000009"},
-                    SolveCase{power_of_ten(99), "2^99 x 5^99"},
-                    SolveCase{"18446744073709551616", "2^64"},
-                    SolveCase{"18446744073709551617", "274177 x 67280421310721"},
-                    SolveCase{"340282366920938463463374607431768211457",
-                              "1 x 340282366920938463463374607431768211457"}));
+    testing::Values(
+        SolveCase{"1", "1"}, SolveCase{"01", "1"}, SolveCase{"001", "1"}, SolveCase{"02", "2"},
+        SolveCase{"007", "7"}, SolveCase{"1024", "2^10"}, SolveCase{"360", "2^3 x 3^2 x 5"},
+        SolveCase{"999999", "3^3 x 7 x 11 x 13 x 37"}, SolveCase{"1000000", "2^6 x 5^6"},
+        SolveCase{"999983", "999983"}, SolveCase{"1999966", "2 x 999983"},
+        SolveCase{"1000003", "1 x 1000003"}, SolveCase{"0001000003", "1 x 0001000003"},
+        SolveCase{"2000006", "2 x 1000003"}, SolveCase{"1000006000009", "1 x 1000006000009"},
+        SolveCase{power_of_ten(99), "2^99 x 5^99"}, SolveCase{"18446744073709551616", "2^64"},
+        SolveCase{"18446744073709551617", "274177 x 67280421310721"},
+        SolveCase{"340282366920938463463374607431768211457",
+                  "1 x 340282366920938463463374607431768211457"}));
 
 TEST(LongSolve, StopsAtZeroOrTheFirstInvalidLine) {
   struct Run {
@@ -219,8 +218,9 @@ TEST(LongSolve, StopsAtZeroOrTheFirstInvalidLine) {
   for (const Run& run :
        {Run{"0\n", "", 0}, Run{"00\n", "", 0}, Run{"000\nabc\n", "", 0}, Run{"0\nabc", "", 0},
         Run{"12\n0\n", report12, 0}, Run{"12\n\n", report12, 100}, Run{"12\n12a\n", report12, 100},
-        Run{"12\n 5\n", report12, 100}, Run{"12\n+5\n", report12, 100}, Run{"12\n5 7\n", report12, 100},
-        Run{"12\r\n0\n", "", 100}, Run{"12\n", report12, 100}, Run{"0", "", 100}, Run{"", "", 100},
+        Run{"12\n 5\n", report12, 100}, Run{"12\n+5\n", report12, 100},
+        Run{"12\n5 7\n", report12, 100}, Run{"12\r\n0\n", "", 100}, Run{"12\n", report12, 100},
+        Run{"0", "", 100}, Run{"", "", 100},
         Run{"1\n", "Prvociselny rozklad cisla 1 je:\n1\n", 100}}) {
     const Captured got = fast_solve(run.input);
     EXPECT_EQ(got.out, run.out) << run.input;
@@ -241,7 +241,8 @@ std::string multiplied(const std::string& digits, std::uint64_t factor) {
     product[i] = static_cast<char>('0' + static_cast<int>(v % 10));
     carry = v / 10;
   }
-  for (; carry > 0; carry /= 10) product.insert(product.begin(), static_cast<char>('0' + static_cast<int>(carry % 10)));
+  for (; carry > 0; carry /= 10)
+    product.insert(product.begin(), static_cast<char>('0' + static_cast<int>(carry % 10)));
   return product;
 }
 
@@ -252,7 +253,8 @@ std::string multiplied(const std::string& digits, std::uint64_t factor) {
 std::vector<std::string> long_inputs() {
   std::mt19937_64 random(2026);
   std::vector<std::string> inputs;
-  for (int i = 0; i < 60; ++i) inputs.push_back(random_digits(random, 1 + random() % 300, i % 7 == 0));
+  for (int i = 0; i < 60; ++i)
+    inputs.push_back(random_digits(random, 1 + random() % 300, i % 7 == 0));
   const std::uint64_t large[] = {1000003, 1000033, 1000037, 2147483647, 18446744073709551557ULL};
   for (int i = 0; i < 60; ++i) {
     std::string product = "1";
@@ -283,12 +285,27 @@ TEST(Smoothness, CodesOfTheDescribedCases) {
     const char* text;
     int code;
   };
-  for (const Case& c :
-       {Case{"", 100}, Case{"x12", 100}, Case{"-5", 100}, Case{"12a", 0}, Case{"0", 13}, Case{"000", 13},
-        Case{"1", 0}, Case{"2", 0}, Case{"999983", 0}, Case{"1000000", 0}, Case{"999966000289", 0},
-        Case{"1000003", 103}, Case{"2000006", 103}, Case{"9999991", 103}, Case{"10000019", 102},
-        Case{"1000006000009", 102}, Case{"00000001", 102}, Case{"0000001", 0}, Case{"01", 0},
-        Case{"01000003", 102}, Case{"1000001", 0}}) {
+  for (const Case& c : {Case{"", 100},
+                        Case{"x12", 100},
+                        Case{"-5", 100},
+                        Case{"12a", 0},
+                        Case{"0", 13},
+                        Case{"000", 13},
+                        Case{"1", 0},
+                        Case{"2", 0},
+                        Case{"999983", 0},
+                        Case{"1000000", 0},
+                        Case{"999966000289", 0},
+                        Case{"1000003", 103},
+                        Case{"2000006", 103},
+                        Case{"9999991", 103},
+                        Case{"10000019", 102},
+                        Case{"1000006000009", 102},
+                        Case{"00000001", 102},
+                        Case{"0000001", 0},
+                        Case{"01", 0},
+                        Case{"01000003", 102},
+                        Case{"1000001", 0}}) {
     EXPECT_EQ(factor::test(c.text), c.code) << c.text;
     EXPECT_EQ(model::test(c.text), c.code) << c.text;
   }
@@ -296,8 +313,8 @@ TEST(Smoothness, CodesOfTheDescribedCases) {
     const char* digits;
     int code;
   };
-  for (const Max& m : {Max{"1000000", 0}, Max{"1000001", 103}, Max{"9999999", 103}, Max{"10000000", 102},
-                       Max{"00000000", 102}, Max{"0000005", 0}}) {
+  for (const Max& m : {Max{"1000000", 0}, Max{"1000001", 103}, Max{"9999999", 103},
+                       Max{"10000000", 102}, Max{"00000000", 102}, Max{"0000005", 0}}) {
     EXPECT_EQ(factor::test_max(parsed(m.digits)), m.code) << m.digits;
   }
   DecimalNumber none;
@@ -333,9 +350,9 @@ Captured generated(factor::RandomSource& random) {
 }
 
 TEST(LongGenerator, ReplaysAScriptedInstanceAndTrail) {
-  const std::string rejected_long = std::string(97, '7') + "1";   // 98 digits
-  const std::string accepted_short = "100000000000";              // 2^11 * 5^11
-  const std::string accepted = "360000000000000";                 // smooth, 15 digits
+  const std::string rejected_long = std::string(97, '7') + "1";  // 98 digits
+  const std::string accepted_short = "100000000000";             // 2^11 * 5^11
+  const std::string accepted = "360000000000000";                // smooth, 15 digits
   ASSERT_NE(model::test(rejected_long.c_str(), primes()), 0);
   std::vector<int> draws = {1 + 5 * 11};  // two numbers
   script_candidate(draws, rejected_long);
@@ -389,7 +406,8 @@ TEST(LongGenerator, RandomInstancesMatchTheModelAndSolveCompletely) {
     }
     EXPECT_GE(numbers, 1u);
     EXPECT_LE(numbers, 5u);
-    const std::size_t dots = static_cast<std::size_t>(std::count(instance.err.begin(), instance.err.end(), '.'));
+    const std::size_t dots =
+        static_cast<std::size_t>(std::count(instance.err.begin(), instance.err.end(), '.'));
     EXPECT_GE(dots, numbers);
     if (run < 3) {
       ScriptedRandom replay(draws);

@@ -13,9 +13,7 @@ void store(Digits& n, int value) {
   n.digit[n.digit_count++] = value;
 }
 
-void reverse_digits(Digits& n) {
-  std::reverse(n.digit.begin(), n.digit.begin() + n.digit_count);
-}
+void reverse_digits(Digits& n) { std::reverse(n.digit.begin(), n.digit.begin() + n.digit_count); }
 
 }  // namespace
 

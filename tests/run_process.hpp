@@ -11,8 +11,8 @@ namespace testing_support {
 struct ProcessResult {
   std::string out;
   std::string err;
-  int status = -1;         // exit status, or 128 + signal number
-  long max_rss_kb = 0;     // peak resident memory of the child
+  int status = -1;      // exit status, or 128 + signal number
+  long max_rss_kb = 0;  // peak resident memory of the child
 };
 
 // Where the child's standard output goes.

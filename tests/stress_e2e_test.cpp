@@ -62,8 +62,8 @@ TEST(Stress, AMillionNumbers) {
   EXPECT_EQ(lines.err, "");
   EXPECT_TRUE(lines.out == word.out);
   expect_memory_below(lines, kBaseMemoryKb);
-  std::printf("peak memory, a million numbers: wordfactor %ld KB, longfactor %ld KB\n", word.max_rss_kb,
-              lines.max_rss_kb);
+  std::printf("peak memory, a million numbers: wordfactor %ld KB, longfactor %ld KB\n",
+              word.max_rss_kb, lines.max_rss_kb);
 }
 
 TEST(Stress, ALineOfAHundredThousandDigits) {
@@ -85,8 +85,9 @@ TEST(Stress, ALineOfAHundredThousandDigits) {
   // wordfactor reads so many digits as the largest 64-bit value.
   const ProcessResult word = run(kWordfactor, std::string(100000, '9') + " 0");
   EXPECT_EQ(word.status, 0);
-  EXPECT_EQ(word.out,
-            "Prvociselny rozklad cisla 9223372036854775807 je:\n7^2 x 73 x 127 x 337 x 92737 x 649657\n");
+  EXPECT_EQ(
+      word.out,
+      "Prvociselny rozklad cisla 9223372036854775807 je:\n7^2 x 73 x 127 x 337 x 92737 x 649657\n");
 }
 
 TEST(Stress, BinaryGarbageAgreesWithTheModels) {
@@ -97,8 +98,9 @@ TEST(Stress, BinaryGarbageAgreesWithTheModels) {
     for (int i = 0; i < length; ++i) {
       // Mostly digits and white space, so that some numbers get through.
       const unsigned r = random() % 16;
-      input += r < 8 ? static_cast<char>('0' + random() % 10)
-                     : r < 11 ? "\n \t"[random() % 3] : static_cast<char>(random() % 256);
+      input += r < 8    ? static_cast<char>('0' + random() % 10)
+               : r < 11 ? "\n \t"[random() % 3]
+                        : static_cast<char>(random() % 256);
     }
     const ProcessResult word = run(kWordfactor, input);
     const auto word_model = capture(input, model::solve_words);
@@ -165,12 +167,13 @@ TEST_P(WriteFailures, AreReportedWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, WriteFailures,
-    testing::Values(WriteFailure{kWordfactor, {}, Output::dev_full, "No space left on device"},
-                    WriteFailure{kWordfactor, {}, Output::closed, "Bad file descriptor"},
-                    WriteFailure{kWordfactor, {"-generate"}, Output::dev_full, "No space left on device"},
-                    WriteFailure{kLongfactor, {}, Output::dev_full, "No space left on device"},
-                    WriteFailure{kLongfactor, {}, Output::closed, "Bad file descriptor"},
-                    WriteFailure{kLongfactor, {"-generate"}, Output::dev_full, "No space left on device"}));
+    testing::Values(
+        WriteFailure{kWordfactor, {}, Output::dev_full, "No space left on device"},
+        WriteFailure{kWordfactor, {}, Output::closed, "Bad file descriptor"},
+        WriteFailure{kWordfactor, {"-generate"}, Output::dev_full, "No space left on device"},
+        WriteFailure{kLongfactor, {}, Output::dev_full, "No space left on device"},
+        WriteFailure{kLongfactor, {}, Output::closed, "Bad file descriptor"},
+        WriteFailure{kLongfactor, {"-generate"}, Output::dev_full, "No space left on device"}));
 
 TEST(WriteFailures, HelpAndTheTerminatorAloneWriteNothingAndSucceed) {
   for (const std::string& program : {kWordfactor, kLongfactor}) {
@@ -183,8 +186,7 @@ TEST(BrokenPipe, EndsTheProgramByTheSignal) {
   // A reader that stops after ten bytes, in a shell pipeline whose status
   // is that of the solver.
   for (const std::string& program : {kWordfactor, kLongfactor}) {
-    const std::string command =
-        "yes 12 | head -n 200000 | " + program + "; echo $? >&2";
+    const std::string command = "yes 12 | head -n 200000 | " + program + "; echo $? >&2";
     const ProcessResult got =
         run_process("/bin/sh", "", {"-c", "(" + command + ") | head -c 10 > /dev/null"}, "");
     EXPECT_EQ(got.err, std::to_string(128 + SIGPIPE) + "\n") << program;

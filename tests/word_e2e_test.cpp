@@ -48,10 +48,8 @@ const std::string kReport12And1 =
 INSTANTIATE_TEST_SUITE_P(
     Table, WordfactorRun,
     testing::Values(
-        Case{"", {}, "12\n1\n0\n", kReport12And1, "", 0},
-        Case{"", {}, "0\n", "", "", 0},
-        Case{"", {}, "", "", kError, 100},
-        Case{"", {}, "12 1 x 5 0", kReport12And1, kError, 100},
+        Case{"", {}, "12\n1\n0\n", kReport12And1, "", 0}, Case{"", {}, "0\n", "", "", 0},
+        Case{"", {}, "", "", kError, 100}, Case{"", {}, "12 1 x 5 0", kReport12And1, kError, 100},
         Case{"", {}, "12\n1\n", kReport12And1, kError, 100},
         Case{"", {}, "12 1 -3 0", kReport12And1, kError, 100},
         Case{"", {"-h"}, "12\n0\n", "", help_text(kProgram), 0},
@@ -59,8 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"/abs/wordfactor", {"-generate", "-h"}, "", "", help_text("/abs/wordfactor"), 0},
         Case{"generate", {"-h"}, "", "", help_text("generate"), 0},
         Case{"", {"x", "-h", "y"}, "", "", help_text(kProgram), 0},
-        Case{"", {"--generate", "-generate=1", "-H", "--help", "-hh", "generate"}, "12 1 0",
-             kReport12And1, "", 0}));
+        Case{"",
+             {"--generate", "-generate=1", "-H", "--help", "-hh", "generate"},
+             "12 1 0",
+             kReport12And1,
+             "",
+             0}));
 
 // An instance as the generator writes it: 1 to 15 positive numbers without
 // leading zeros, then the line 0.

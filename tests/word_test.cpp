@@ -31,7 +31,8 @@ const std::vector<int>& plain_primes() {
 TEST(PrimeTable, EqualsTheDescribedSieve) {
   const auto table = factor::build_prime_table();
   ASSERT_EQ(table.size(), plain_primes().size());
-  for (std::size_t i = 0; i < table.size(); ++i) ASSERT_EQ(table[i], std::uint32_t(plain_primes()[i]));
+  for (std::size_t i = 0; i < table.size(); ++i)
+    ASSERT_EQ(table[i], std::uint32_t(plain_primes()[i]));
 }
 
 TEST(PrimeTable, DivisorsAndGroupsAreConsistent) {
@@ -95,12 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{"0", "", 0}, SolveCase{"-0\n", "", 0}, SolveCase{"+0", "", 0},
         SolveCase{"000 junk", "", 0}, SolveCase{"", "", 100}, SolveCase{" \t\r\n\v\f", "", 100},
         SolveCase{"1 0", HEADER("1") "1\n", 0}, SolveCase{"2\n0\n", HEADER("2") "2\n", 0},
-        SolveCase{"12 360 1024 0", HEADER("12") "2^2 x 3\n" HEADER("360") "2^3 x 3^2 x 5\n" HEADER(
-                                       "1024") "2^10\n",
+        SolveCase{"12 360 1024 0",
+                  HEADER("12") "2^2 x 3\n" HEADER("360") "2^3 x 3^2 x 5\n" HEADER("1024") "2^10\n",
                   0},
-        SolveCase{"999999 999983 0", HEADER("999999") "3^3 x 7 x 11 x 13 x 37\n" HEADER(
-                                         "999983") "999983\n",
-                  0},
+        SolveCase{"999999 999983 0",
+                  HEADER("999999") "3^3 x 7 x 11 x 13 x 37\n" HEADER("999983") "999983\n", 0},
         SolveCase{"1000003 999966000289 0",
                   HEADER("1000003") "1 x 1000003\n" HEADER("999966000289") "999983^2\n", 0},
         SolveCase{"2000006 0", HEADER("2000006") "2 x 1000003\n", 0},
@@ -111,21 +111,37 @@ INSTANTIATE_TEST_SUITE_P(
                   HEADER("9223372036854775807") "7^2 x 73 x 127 x 337 x 92737 x 649657\n", 0},
         SolveCase{"-99999999999999999999 0", "", 100}, SolveCase{"-5", "", 100},
         SolveCase{"+12 0012 0", HEADER("12") "2^2 x 3\n" HEADER("12") "2^2 x 3\n", 0},
-        SolveCase{"12abc", HEADER("12") "2^2 x 3\n", 100}, SolveCase{"5 6 0", HEADER("5") "5\n" HEADER("6") "2 x 3\n", 0},
-        SolveCase{"7", HEADER("7") "7\n", 100}, SolveCase{"3 4 x 0", HEADER("3") "3\n" HEADER("4") "2^2\n", 100},
-        SolveCase{"+ 5", "", 100}, SolveCase{"-", "", 100}, SolveCase{".5", "", 100},
-        SolveCase{"0x1F", "", 0}, SolveCase{"0 abc", "", 0}));
+        SolveCase{"12abc", HEADER("12") "2^2 x 3\n", 100},
+        SolveCase{"5 6 0", HEADER("5") "5\n" HEADER("6") "2 x 3\n", 0},
+        SolveCase{"7", HEADER("7") "7\n", 100},
+        SolveCase{"3 4 x 0", HEADER("3") "3\n" HEADER("4") "2^2\n", 100}, SolveCase{"+ 5", "", 100},
+        SolveCase{"-", "", 100}, SolveCase{".5", "", 100}, SolveCase{"0x1F", "", 0},
+        SolveCase{"0 abc", "", 0}));
 #undef HEADER
 
 // Inputs on which the shortcuts of the fast walk (the square-root bound, the
 // primality test, the blocks of eight) could go wrong.
 std::vector<long long> hard_numbers() {
-  const std::vector<long long> large_primes = {1000003, 1000033, 2147483647, 4294967291,
-                                               1000000007, 999999999989, 9223372036854775783};
-  std::vector<long long> numbers = {1,       2,        3,         4,          999983,  999979,
-                                    999961,  1000000,  999966000289, 999983LL * 999979,
-                                    997LL * 997 * 997 * 991, 1LL << 62, INT64_MAX, INT64_MAX - 1,
-                                    INT64_MAX - 24, 3486784401, 1162261467LL * 3, 2147483647LL * 2147483629};
+  const std::vector<long long> large_primes = {
+      1000003, 1000033, 2147483647, 4294967291, 1000000007, 999999999989, 9223372036854775783};
+  std::vector<long long> numbers = {1,
+                                    2,
+                                    3,
+                                    4,
+                                    999983,
+                                    999979,
+                                    999961,
+                                    1000000,
+                                    999966000289,
+                                    999983LL * 999979,
+                                    997LL * 997 * 997 * 991,
+                                    1LL << 62,
+                                    INT64_MAX,
+                                    INT64_MAX - 1,
+                                    INT64_MAX - 24,
+                                    3486784401,
+                                    1162261467LL * 3,
+                                    2147483647LL * 2147483629};
   for (long long q : large_primes) {
     for (long long small : {1LL, 2LL, 3LL, 999983LL, 6LL, 999983LL * 999979}) {
       if (q <= INT64_MAX / small) numbers.push_back(q * small);
@@ -137,7 +153,8 @@ std::vector<long long> hard_numbers() {
   }
   std::mt19937_64 random(20261222);
   for (int i = 0; i < 600; ++i) numbers.push_back(static_cast<long long>(random() >> 1));
-  for (int i = 0; i < 200; ++i) numbers.push_back(static_cast<long long>(random() >> (1 + i % 50)) + 1);
+  for (int i = 0; i < 200; ++i)
+    numbers.push_back(static_cast<long long>(random() >> (1 + i % 50)) + 1);
   for (int i = 0; i < 200; ++i) {
     // Products of two primes near 2^31, which no table prime divides.
     const auto a = static_cast<long long>(2147483647 - 2 * (random() % 2000));
@@ -170,10 +187,12 @@ TEST(WordSolve, AgreesWithTheFullWalk) {
 using testing_support::ScriptedRandom;
 
 std::string generated(ScriptedRandom& random) {
-  return capture("", [&](std::FILE*, std::FILE* out, std::FILE*) {
-           factor::generate_words(random, out);
-           return 0;
-         }).out;
+  return capture("",
+                 [&](std::FILE*, std::FILE* out, std::FILE*) {
+                   factor::generate_words(random, out);
+                   return 0;
+                 })
+      .out;
 }
 
 TEST(WordGenerator, ReplaysDrawSequences) {
