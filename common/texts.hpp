@@ -19,7 +19,8 @@ inline constexpr std::string_view kHeaderSuffix = " je:\n";
 inline constexpr std::string_view kFactorSeparator = " x ";
 // Stands before a cofactor when no prime factor below the bound was found.
 inline constexpr std::string_view kNoFactorPrefix = "1 x ";
-inline constexpr std::string_view kTerminatorLine = "0";
+// The line that ends every instance.
+inline constexpr const char* kTerminatorLine = "0\n";
 
 // Help text and announcement; each %s takes the text named beside it.
 inline constexpr const char* kHelpTitleFormat =
@@ -34,6 +35,13 @@ inline constexpr const char* kHelpProgramName =
 inline constexpr const char* kHelpOption = "-h prints this help message\n";
 inline constexpr const char* kAnnouncementFormat =
     "Generate a random instance for HW%s\n";  // label
+
+// The long generator's trail: the announcement (%d numbers, %s one of the
+// two nouns), a dot per attempt, the ordinal of each accepted number.
+inline constexpr const char* kTrailAnnouncementFormat = "Generate %d possibly large %s";
+inline constexpr const char* kTrailNumber = "number";
+inline constexpr const char* kTrailNumbers = "numbers";
+inline constexpr char kTrailAttempt = '.';
 
 inline constexpr const char* kGeneratorNameMark = "gener";
 inline constexpr const char* kGenerateArgument = "-generate";

@@ -3,13 +3,14 @@
 #include <array>
 
 #include "smoothness.hpp"
+#include "texts.hpp"
 
 namespace factor {
 
 void generate_long(RandomSource& random, std::FILE* out, std::FILE* err) {
   static constexpr char kDigits[] = "0123456789";
   const int numbers = random.draw() % 5 + 1;
-  std::fprintf(err, "Generate %d possibly large %s", numbers, numbers == 1 ? "number" : "numbers");
+  std::fprintf(err, kTrailAnnouncementFormat, numbers, numbers == 1 ? kTrailNumber : kTrailNumbers);
   // The candidate, cleared before every attempt: at most 98 digits and a NUL.
   std::array<char, 101> candidate{};
   for (int i = 0; i < numbers; ++i) {
@@ -19,7 +20,7 @@ void generate_long(RandomSource& random, std::FILE* out, std::FILE* err) {
       candidate[0] = kDigits[1 + random.draw() % 9];
       for (int k = 1; k < length; ++k)
         candidate[static_cast<std::size_t>(k)] = kDigits[random.draw() % 10];
-      std::fputc('.', err);
+      std::fputc(kTrailAttempt, err);
       std::fflush(err);
       if (test(candidate.data()) == kSmooth) break;
     }
@@ -29,7 +30,7 @@ void generate_long(RandomSource& random, std::FILE* out, std::FILE* err) {
     std::fflush(err);
   }
   std::fputc('\n', err);
-  std::fputs("0\n", out);
+  std::fputs(kTerminatorLine, out);
 }
 
 }  // namespace factor

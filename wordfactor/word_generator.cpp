@@ -8,6 +8,7 @@
 #include <span>
 
 #include "prime_table.hpp"
+#include "texts.hpp"
 
 namespace factor {
 
@@ -27,7 +28,7 @@ void generate_words(RandomSource& random, std::FILE* out) {
     }
     std::fprintf(out, "%lld\n", static_cast<long long>(product));
   }
-  std::fputs("0\n", out);
+  std::fputs(kTerminatorLine, out);
 }
 
 }  // namespace factor
