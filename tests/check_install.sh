@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the build tree into a temporary prefix and checks what arrives:
+# both programs, their generator links (each run without arguments writes an
+# instance its program solves), and the manual pages.
+# Usage: check_install.sh BUILD_DIR
+set -eu
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" > /dev/null
+for program in wordfactor longfactor; do
+  bin="$prefix/bin"
+  test -x "$bin/$program" || { echo "missing $bin/$program"; exit 1; }
+  test -L "$bin/$program-generate" || { echo "missing link $bin/$program-generate"; exit 1; }
+  test "$(readlink "$bin/$program-generate")" = "$program" || { echo "link does not name $program"; exit 1; }
+  "$bin/$program-generate" > "$prefix/instance.txt" 2> /dev/null
+  "$bin/$program" < "$prefix/instance.txt" > /dev/null || { echo "$program rejects its instance"; exit 1; }
+  page=$(find "$prefix" -path "*/man1/$program.1")
+  test -n "$page" || { echo "missing page $program.1"; exit 1; }
+  if command -v man > /dev/null 2>&1; then
+    MANWIDTH=80 man -l "$page" | grep -q "$program" || { echo "man -l cannot render $page"; exit 1; }
+  fi
+done
+echo "install into $prefix: programs, links and pages in place"
