@@ -253,6 +253,7 @@ std::string multiplied(const std::string& digits, std::uint64_t factor) {
 std::vector<std::string> long_inputs() {
   std::mt19937_64 random(2026);
   std::vector<std::string> inputs;
+  inputs.reserve(60 + 3 * 60);
   for (int i = 0; i < 60; ++i)
     inputs.push_back(random_digits(random, 1 + random() % 300, i % 7 == 0));
   const std::uint64_t large[] = {1000003, 1000033, 1000037, 2147483647, 18446744073709551557ULL};

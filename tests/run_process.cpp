@@ -53,6 +53,7 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
   close(memory_fd);
   words.insert(words.begin(), {PEAK_MEMORY_PATH, memory_file, wrapped ? words[0] : path});
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 

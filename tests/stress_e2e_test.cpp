@@ -28,7 +28,7 @@ const std::string kError = "Error: Chybny vstup!\n";
 #ifdef FACTOR_SANITIZED
 constexpr long kBaseMemoryKb = 1L << 40;
 #else
-constexpr long kBaseMemoryKb = 16 * 1024;
+constexpr long kBaseMemoryKb = 16L * 1024;
 #endif
 
 // Under a wrapper such as valgrind, the wrapper's memory is counted too.
@@ -72,7 +72,7 @@ TEST(Stress, ALineOfAHundredThousandDigits) {
   const ProcessResult got = run(kLongfactor, power + "\n0\n");
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, "Prvociselny rozklad cisla " + power + " je:\n2^100000 x 5^100000\n");
-  expect_memory_below(got, kBaseMemoryKb + 8 * 1024);
+  expect_memory_below(got, kBaseMemoryKb + 8L * 1024);
   std::printf("peak memory, 100,001 digits: longfactor %ld KB\n", got.max_rss_kb);
 
   // The same line with a stray byte at its end is invalid, and nothing is
