@@ -1,3 +1,4 @@
+// The production random source: the C library's rand().
 #include "random_source.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// Decimal numbers in limbs of nine digits: line reading, parsing, printing,
+// and remainder and quotient by a small divisor by schoolbook long division.
 #include "decimal_number.hpp"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Rejection sampling of smooth random numbers, with the progress trail.
 #include "long_generator.hpp"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The long solver loop: read a line, report it, until a zero line or an
+// invalid one.
 #include "long_solver.hpp"
 
 #include <string>

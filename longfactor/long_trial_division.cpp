@@ -1,3 +1,5 @@
+// Trial division of a long number by groups of primes: Hensel residues of
+// four groups per pass over the limbs, then one multiplication per prime.
 #include "long_trial_division.hpp"
 
 #include "prime_table.hpp"

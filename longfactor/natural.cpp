@@ -1,3 +1,5 @@
+// Binary limbs: conversion from and to decimal by Horner's rule and by
+// repeated division, and Hensel's residue and exact quotient.
 #include "natural.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The smoothness test: trial division of the parsed text, then the
+// classification of the cofactor by its digit count and value.
 #include "smoothness.hpp"
 
 #include <vector>

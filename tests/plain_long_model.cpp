@@ -1,3 +1,4 @@
+// The plain digit-array model of longfactor.
 #include "plain_long_model.hpp"
 
 #include <algorithm>

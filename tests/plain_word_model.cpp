@@ -1,3 +1,4 @@
+// The plain model of wordfactor: the described sieve and walk.
 #include "plain_word_model.hpp"
 
 namespace model {

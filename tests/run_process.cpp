@@ -1,3 +1,5 @@
+// fork and exec of a program with pipes on its three standard streams,
+// polled so that neither side blocks on a full pipe.
 #include "run_process.hpp"
 
 #include <fcntl.h>

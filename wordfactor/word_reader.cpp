@@ -1,3 +1,4 @@
+// The "%lld" conversion over a stream, one character at a time.
 #include "word_reader.hpp"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The word solver loop: read a number, report it, until 0 or invalid input.
 #include "word_solver.hpp"
 
 #include <charconv>
