@@ -67,6 +67,13 @@ TEST(DecimalNumber, DescribedEdgeCases) {
   n = parsed("007");
   EXPECT_EQ(n.digit_count(), 3u);
   EXPECT_EQ(written(n), "007");
+  EXPECT_EQ(capture("",
+                    [&](std::FILE*, std::FILE* out, std::FILE*) {
+                      n.write(out);
+                      return 0;
+                    })
+                .out,
+            "007");
   EXPECT_FALSE(n.zero());
   EXPECT_EQ(n.modulo(7), 0);
   n.divide(7);
