@@ -16,6 +16,18 @@ std::uint64_t high_product(std::uint64_t a, std::uint64_t b) {
   return static_cast<std::uint64_t>((uint128{a} * b) >> 64);
 }
 
+// One step of Hensel's recurrence for an odd modulus m with inverse
+// m^-1 mod 2^64: finds q and the next c with limb - c = q m - c' 2^64, and
+// returns q. The low word vanishes because q m == limb - c (mod 2^64);
+// since q < 2^64, the high word of q m is below m and c' <= m.
+std::uint64_t hensel_step(std::uint64_t limb, std::uint64_t& c, std::uint64_t modulus,
+                          std::uint64_t inverse) {
+  const std::uint64_t borrow = limb < c;
+  const std::uint64_t q = (limb - c) * inverse;
+  c = high_product(q, modulus) + borrow;
+  return q;
+}
+
 }  // namespace
 
 Natural::Natural(std::uint64_t value) {
@@ -90,18 +102,10 @@ unsigned Natural::strip_twos() {
   return static_cast<unsigned>(zero_limbs * 64) + shift;
 }
 
-// With c_0 = 0 and limbs l_i, each step finds q_i and c_(i+1) such that
-//   l_i - c_i = q_i * m - c_(i+1) * 2^64,
-// (q_i = (l_i - c_i) * m^-1 mod 2^64 makes the low word vanish), so that
-// summed over the limbs N = Q * m - c_k * 2^(64k). Since q_i < 2^64, the high
-// word of q_i * m is below m and c_(i+1) <= m.
+// With c_0 = 0, the steps over the limbs l_i sum to N = Q * m - c_k * 2^(64k).
 std::uint64_t Natural::residue(std::uint64_t modulus, std::uint64_t inverse) const {
   std::uint64_t c = 0;
-  for (std::uint64_t limb : limbs_) {
-    const std::uint64_t borrow = limb < c;
-    const std::uint64_t q = (limb - c) * inverse;
-    c = high_product(q, modulus) + borrow;
-  }
+  for (std::uint64_t limb : limbs_) hensel_step(limb, c, modulus, inverse);
   return c;
 }
 
@@ -109,11 +113,7 @@ void Natural::residues(const std::uint64_t (&moduli)[kWays], const std::uint64_t
                        std::uint64_t (&out)[kWays]) const {
   std::uint64_t c[kWays] = {};
   for (std::uint64_t limb : limbs_) {
-    for (std::size_t k = 0; k < kWays; ++k) {
-      const std::uint64_t borrow = limb < c[k];
-      const std::uint64_t q = (limb - c[k]) * inverses[k];
-      c[k] = high_product(q, moduli[k]) + borrow;
-    }
+    for (std::size_t k = 0; k < kWays; ++k) hensel_step(limb, c[k], moduli[k], inverses[k]);
   }
   for (std::size_t k = 0; k < kWays; ++k) out[k] = c[k];
 }
@@ -122,12 +122,7 @@ void Natural::residues(const std::uint64_t (&moduli)[kWays], const std::uint64_t
 // q_i are the limbs of the quotient.
 void Natural::divide_exact(std::uint64_t divisor, std::uint64_t inverse) {
   std::uint64_t c = 0;
-  for (std::uint64_t& limb : limbs_) {
-    const std::uint64_t borrow = limb < c;
-    const std::uint64_t q = (limb - c) * inverse;
-    limb = q;
-    c = high_product(q, divisor) + borrow;
-  }
+  for (std::uint64_t& limb : limbs_) limb = hensel_step(limb, c, divisor, inverse);
   trim();
 }
 
