@@ -188,7 +188,8 @@ TEST(MemoryExhaustion, IsReportedNotACrash) {
 #endif
   if (testing_support::wrapper_active()) GTEST_SKIP() << "the wrapper needs the address space";
   // A line of 300 million digits under a limit of 256 MB of address space.
-  const std::string input = std::string(300000000, '7') + "\n0\n";
+  std::string input;
+  input.append(300000000, '7').append("\n0\n");
   const ProcessResult got =
       run_process("/bin/sh", "", {"-c", "ulimit -v 262144 && exec \"$0\"", kLongfactor}, input);
   EXPECT_EQ(got.status, 1);
