@@ -2,6 +2,9 @@
 // four groups per pass over the limbs, then one multiplication per prime.
 #include "long_trial_division.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "prime_table.hpp"
 #include "word_trial_division.hpp"
 
@@ -35,13 +38,15 @@ bool any_divides(const PrimeGroup& group, std::uint64_t c) {
   return hit;
 }
 
+constexpr std::size_t kWays = 4;  // groups whose residues share one pass
+using Residues = std::array<std::uint64_t, kWays>;
+
 // Whether a prime of the batch of groups starting at group divides its
 // group's residue. Groups of three primes, nearly all of them, take a
 // straight run of tests without a loop per group. Group sizes never grow
 // along the table, so a batch whose first and last groups hold three primes
 // and which spans 3 * kWays primes holds three in every group.
-bool batch_hit(const PrimeGroup* group, const std::uint64_t (&c)[Natural::kWays]) {
-  constexpr std::size_t kWays = Natural::kWays;
+bool batch_hit(const PrimeGroup* group, const Residues& c) {
   const std::size_t first = group[0].first;
   if (group[kWays - 1].first + group[kWays - 1].count - first == 3 * kWays && group[0].count == 3 &&
       group[kWays - 1].count == 3) {
@@ -59,27 +64,71 @@ bool batch_hit(const PrimeGroup* group, const std::uint64_t (&c)[Natural::kWays]
   return hit;
 }
 
+// The residues of the number with the given limbs modulo the moduli of the
+// batch of groups starting at group, in one pass over the limbs so that the
+// multiplication chains of the groups overlap.
+template <typename Limbs>
+Residues batch_residues(const Limbs& limbs, const PrimeGroup* group) {
+  Residues c{};
+  for (const std::uint64_t limb : limbs) {
+    for (std::size_t k = 0; k < kWays; ++k) {
+      hensel_step(limb, c[k], group[k].modulus, group[k].inverse);
+    }
+  }
+  return c;
+}
+
+// The first batch from g on in which a prime divides the number, or the
+// index past the last whole batch. With the limb count L fixed, the limbs
+// stay in registers for the whole sweep.
+template <std::size_t L>
+std::size_t find_batch_fixed(const std::vector<std::uint64_t>& n, std::size_t g,
+                             std::span<const PrimeGroup> groups) {
+  std::array<std::uint64_t, L> limbs;
+  std::copy_n(n.begin(), L, limbs.begin());
+  for (; g + kWays <= groups.size(); g += kWays) {
+    if (batch_hit(&groups[g], batch_residues(limbs, &groups[g]))) break;
+  }
+  return g;
+}
+
+std::size_t find_batch(const Natural& n, std::size_t g, std::span<const PrimeGroup> groups) {
+  switch (n.size()) {
+    case 2:
+      return find_batch_fixed<2>(n.limbs(), g, groups);
+    case 3:
+      return find_batch_fixed<3>(n.limbs(), g, groups);
+    case 4:
+      return find_batch_fixed<4>(n.limbs(), g, groups);
+    case 5:
+      return find_batch_fixed<5>(n.limbs(), g, groups);
+    case 6:
+      return find_batch_fixed<6>(n.limbs(), g, groups);
+    default:
+      for (; g + kWays <= groups.size(); g += kWays) {
+        if (batch_hit(&groups[g], batch_residues(n.limbs(), &groups[g]))) break;
+      }
+      return g;
+  }
+}
+
 }  // namespace
 
 Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
   if (n.size() <= 1) return Natural(trial_divide_word(n.low(), 0, factors));
   if (const unsigned twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
   const std::span<const PrimeGroup> groups = prime_groups();
-  constexpr std::size_t kWays = Natural::kWays;
   // Invariant: no prime before group g divides n. The residues of a batch
   // stay valid while primes of earlier groups of the batch are divided out,
   // since those primes are coprime to the later groups.
   std::size_t g = 0;
-  for (; g + kWays <= groups.size(); g += kWays) {
+  while (g + kWays <= groups.size()) {
     if (n.size() <= 1) return Natural(trial_divide_word(n.low(), groups[g].first, factors));
-    std::uint64_t moduli[kWays], inverses[kWays], c[kWays];
-    for (std::size_t k = 0; k < kWays; ++k) {
-      moduli[k] = groups[g + k].modulus;
-      inverses[k] = groups[g + k].inverse;
-    }
-    n.residues(moduli, inverses, c);
-    if (!batch_hit(&groups[g], c)) continue;
+    g = find_batch(n, g, groups);
+    if (g + kWays > groups.size()) break;
+    const Residues c = batch_residues(n.limbs(), &groups[g]);
     for (std::size_t k = 0; k < kWays; ++k) divide_group(n, groups[g + k], c[k], factors);
+    g += kWays;
   }
   for (; g < groups.size(); ++g) {
     if (n.size() <= 1) return Natural(trial_divide_word(n.low(), groups[g].first, factors));

@@ -8,27 +8,6 @@
 #include "decimal_number.hpp"
 
 namespace factor {
-namespace {
-
-__extension__ typedef unsigned __int128 uint128;
-
-std::uint64_t high_product(std::uint64_t a, std::uint64_t b) {
-  return static_cast<std::uint64_t>((uint128{a} * b) >> 64);
-}
-
-// One step of Hensel's recurrence for an odd modulus m with inverse
-// m^-1 mod 2^64: finds q and the next c with limb - c = q m - c' 2^64, and
-// returns q. The low word vanishes because q m == limb - c (mod 2^64);
-// since q < 2^64, the high word of q m is below m and c' <= m.
-std::uint64_t hensel_step(std::uint64_t limb, std::uint64_t& c, std::uint64_t modulus,
-                          std::uint64_t inverse) {
-  const std::uint64_t borrow = limb < c;
-  const std::uint64_t q = (limb - c) * inverse;
-  c = high_product(q, modulus) + borrow;
-  return q;
-}
-
-}  // namespace
 
 Natural::Natural(std::uint64_t value) {
   if (value != 0) limbs_.push_back(value);
@@ -102,20 +81,10 @@ unsigned Natural::strip_twos() {
   return static_cast<unsigned>(zero_limbs * 64) + shift;
 }
 
-// With c_0 = 0, the steps over the limbs l_i sum to N = Q * m - c_k * 2^(64k).
 std::uint64_t Natural::residue(std::uint64_t modulus, std::uint64_t inverse) const {
   std::uint64_t c = 0;
   for (std::uint64_t limb : limbs_) hensel_step(limb, c, modulus, inverse);
   return c;
-}
-
-void Natural::residues(const std::uint64_t (&moduli)[kWays], const std::uint64_t (&inverses)[kWays],
-                       std::uint64_t (&out)[kWays]) const {
-  std::uint64_t c[kWays] = {};
-  for (std::uint64_t limb : limbs_) {
-    for (std::size_t k = 0; k < kWays; ++k) hensel_step(limb, c[k], moduli[k], inverses[k]);
-  }
-  for (std::size_t k = 0; k < kWays; ++k) out[k] = c[k];
 }
 
 // The same recurrence with c_0 = 0 and c_k = 0 (the division is exact): the

@@ -13,6 +13,23 @@ namespace factor {
 
 class DecimalNumber;
 
+__extension__ typedef unsigned __int128 uint128;
+
+// One step of Hensel's recurrence for an odd modulus m with inverse
+// m^-1 mod 2^64: finds q and the next c with limb - c = q m - c' 2^64, and
+// returns q. The low word vanishes because q m == limb - c (mod 2^64);
+// since q < 2^64, the high word of q m is below m and c' <= m. Over the
+// limbs of N from the lowest, with c = 0 at first, the steps sum to
+// N = Q m - c 2^(64 k): the q are the limbs of N / m when m divides N, and
+// every odd divisor of m divides N exactly when it divides the final c.
+inline std::uint64_t hensel_step(std::uint64_t limb, std::uint64_t& c, std::uint64_t modulus,
+                                 std::uint64_t inverse) {
+  const std::uint64_t borrow = limb < c;
+  const std::uint64_t q = (limb - c) * inverse;
+  c = static_cast<std::uint64_t>((uint128{q} * modulus) >> 64) + borrow;
+  return q;
+}
+
 class Natural {
  public:
   Natural() = default;
@@ -27,6 +44,8 @@ class Natural {
   // The lowest limb (0 for zero).
   std::uint64_t low() const { return limbs_.empty() ? 0 : limbs_[0]; }
   bool is_zero() const { return limbs_.empty(); }
+  // The limbs, least significant first.
+  const std::vector<std::uint64_t>& limbs() const { return limbs_; }
 
   // Divides by the largest power of two that divides a non-zero value and
   // returns its exponent.
@@ -36,12 +55,6 @@ class Natural {
   // that the number is congruent to -c * 2^(-64 * size()) modulo m: so every
   // odd divisor of m divides the number exactly when it divides c.
   std::uint64_t residue(std::uint64_t modulus, std::uint64_t inverse) const;
-
-  // residue() for kWays moduli at once, in one pass over the limbs, so that
-  // the multiplication chains of the moduli overlap.
-  static constexpr std::size_t kWays = 4;
-  void residues(const std::uint64_t (&moduli)[kWays], const std::uint64_t (&inverses)[kWays],
-                std::uint64_t (&out)[kWays]) const;
 
   // Replaces the number by its quotient by an odd divisor that divides it
   // exactly; inverse is divisor^-1 mod 2^64.
