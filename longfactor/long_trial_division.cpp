@@ -30,28 +30,18 @@ void divide_group(Natural& n, const PrimeGroup& group, std::uint64_t c,
   }
 }
 
-bool any_divides(const PrimeGroup& group, std::uint64_t c) {
-  const auto divisors = prime_divisors();
-  bool hit = false;
-  for (std::size_t k = group.first; k < group.first + group.count; ++k)
-    hit |= divides(c, divisors[k]);
-  return hit;
-}
-
 constexpr std::size_t kWays = 4;  // groups whose residues share one pass
 using Residues = std::array<std::uint64_t, kWays>;
 
 // Whether a prime of the batch of groups starting at group divides its
-// group's residue. Groups of three primes, nearly all of them, take a
-// straight run of tests without a loop per group. Group sizes never grow
-// along the table, so a batch whose first and last groups hold three primes
-// and which spans 3 * kWays primes holds three in every group.
-bool batch_hit(const PrimeGroup* group, const Residues& c) {
-  const std::size_t first = group[0].first;
-  if (group[kWays - 1].first + group[kWays - 1].count - first == 3 * kWays && group[0].count == 3 &&
-      group[kWays - 1].count == 3) {
-    const PrimeDivisor* d = prime_divisors().data() + first;
-    bool hit = false;
+// group's residue. Group sizes never grow along the table, so when the
+// first group of a batch holds three primes, every group does, and the
+// 3 * kWays primes of the batch follow one another in the table: nearly all
+// batches take that straight run of tests.
+bool batch_hit(const PrimeGroup* group, const Residues& c, const PrimeDivisor* divisors) {
+  bool hit = false;
+  if (group[0].count == 3) {
+    const PrimeDivisor* d = divisors + group[0].first;
     for (std::size_t k = 0; k < kWays; ++k) {
       hit |= divides(c[k], d[3 * k]);
       hit |= divides(c[k], d[3 * k + 1]);
@@ -59,8 +49,11 @@ bool batch_hit(const PrimeGroup* group, const Residues& c) {
     }
     return hit;
   }
-  bool hit = false;
-  for (std::size_t k = 0; k < kWays; ++k) hit |= any_divides(group[k], c[k]);
+  for (std::size_t k = 0; k < kWays; ++k) {
+    for (std::size_t i = group[k].first; i < group[k].first + group[k].count; ++i) {
+      hit |= divides(c[k], divisors[i]);
+    }
+  }
   return hit;
 }
 
@@ -86,8 +79,9 @@ std::size_t find_batch_fixed(const std::vector<std::uint64_t>& n, std::size_t g,
                              std::span<const PrimeGroup> groups) {
   std::array<std::uint64_t, L> limbs;
   std::copy_n(n.begin(), L, limbs.begin());
+  const PrimeDivisor* divisors = prime_divisors().data();
   for (; g + kWays <= groups.size(); g += kWays) {
-    if (batch_hit(&groups[g], batch_residues(limbs, &groups[g]))) break;
+    if (batch_hit(&groups[g], batch_residues(limbs, &groups[g]), divisors)) break;
   }
   return g;
 }
@@ -106,7 +100,9 @@ std::size_t find_batch(const Natural& n, std::size_t g, std::span<const PrimeGro
       return find_batch_fixed<6>(n.limbs(), g, groups);
     default:
       for (; g + kWays <= groups.size(); g += kWays) {
-        if (batch_hit(&groups[g], batch_residues(n.limbs(), &groups[g]))) break;
+        if (batch_hit(&groups[g], batch_residues(n.limbs(), &groups[g]), prime_divisors().data())) {
+          break;
+        }
       }
       return g;
   }
