@@ -17,7 +17,7 @@ for program in wordfactor longfactor; do
   "$bin/$program" < "$prefix/instance.txt" > /dev/null || { echo "$program rejects its instance"; exit 1; }
   page=$(find "$prefix" -path "*/man1/$program.1")
   test -n "$page" || { echo "missing page $program.1"; exit 1; }
-  if command -v man > /dev/null 2>&1; then
+  if man --help 2>&1 | grep -q -- '--local-file'; then
     MANWIDTH=80 man -l "$page" | grep -q "$program" || { echo "man -l cannot render $page"; exit 1; }
   fi
 done

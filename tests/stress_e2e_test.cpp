@@ -3,6 +3,8 @@
 // number, and standard output that cannot be written.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <random>
 #include <string>
@@ -157,6 +159,9 @@ class WriteFailures : public testing::TestWithParam<WriteFailure> {};
 
 TEST_P(WriteFailures, AreReportedWithStatusOne) {
   const WriteFailure& f = GetParam();
+  if (f.output == Output::dev_full && access("/dev/full", W_OK) != 0) {
+    GTEST_SKIP() << "this system has no /dev/full";
+  }
   const std::string name = f.program == kWordfactor ? "wordfactor" : "longfactor";
   const ProcessResult got = run_process(f.program, "", f.args, many_small_numbers(100), f.output);
   EXPECT_EQ(got.status, 1);
@@ -176,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailure{kLongfactor, {"-generate"}, Output::dev_full, "No space left on device"}));
 
 TEST(WriteFailures, HelpAndTheTerminatorAloneWriteNothingAndSucceed) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this system has no /dev/full";
   for (const std::string& program : {kWordfactor, kLongfactor}) {
     EXPECT_EQ(run_process(program, "", {"-h"}, "", Output::dev_full).status, 0);
     EXPECT_EQ(run_process(program, "", {}, "0\n", Output::dev_full).status, 0);
@@ -183,8 +189,10 @@ TEST(WriteFailures, HelpAndTheTerminatorAloneWriteNothingAndSucceed) {
 }
 
 TEST(MemoryExhaustion, IsReportedNotACrash) {
-#ifdef FACTOR_SANITIZED
+#if defined(FACTOR_SANITIZED)
   GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#elif defined(__APPLE__)
+  GTEST_SKIP() << "macOS does not limit address space with ulimit -v";
 #endif
   if (testing_support::wrapper_active()) GTEST_SKIP() << "the wrapper needs the address space";
   // A line of 300 million digits under a limit of 256 MB of address space.
