@@ -45,6 +45,7 @@ std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
                                 std::vector<PrimePower>& factors) {
   const std::span<const std::uint32_t> primes = build_prime_table();
   const std::span<const PrimeDivisor> divisors = prime_divisors();
+  if (n == 0) return 0;  // every prime divides zero; there is nothing to report
   std::size_t i = first;
   if (i == 0) {
     i = 1;

@@ -21,8 +21,8 @@ namespace factor {
 
 // Appends to factors the prime powers of n over the primes of the table from
 // index first on, and returns the cofactor that no prime of the table
-// divides. Precondition: n >= 1, and no prime of the table before index
-// first divides n.
+// divides. Precondition: no prime of the table before index first divides
+// n. Zero has no factorization: it is returned as it is.
 std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
                                 std::vector<PrimePower>& factors);
 
