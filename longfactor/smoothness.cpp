@@ -2,6 +2,7 @@
 // classification of the cofactor by its digit count and value.
 #include "smoothness.hpp"
 
+#include <string>
 #include <vector>
 
 #include "long_trial_division.hpp"
@@ -25,8 +26,11 @@ int test(const char* text) {
   const Natural cofactor = trial_divide_long(Natural::from_decimal(number), factors);
   if (factors.empty()) return test_max(number);  // no division: the digits as typed
   if (cofactor.size() == 1 && cofactor.low() == 1) return kSmooth;
+  // After a division the cofactor has no leading zeros: a cofactor of two
+  // limbs or more has far more than 7 digits.
+  if (cofactor.size() > 1) return kSmoothLongCofactor;
   DecimalNumber left;
-  left.parse(cofactor.to_decimal().c_str());
+  left.parse(std::to_string(cofactor.low()).c_str());
   return test_max(left);
 }
 
