@@ -53,9 +53,9 @@ bool finish_output(std::FILE* out, std::FILE* err, const char* name) {
   const bool flush_failed = std::fflush(out) != 0;
   if (!failed_before && !flush_failed) return true;
   if (flush_failed && errno != 0) {
-    std::fprintf(err, "%s: write error: %s\n", name, std::strerror(errno));
+    std::fprintf(err, kWriteErrorReasonFormat, name, std::strerror(errno));
   } else {
-    std::fprintf(err, "%s: write error\n", name);
+    std::fprintf(err, kWriteErrorFormat, name);
   }
   return false;
 }
@@ -77,7 +77,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
       }
     }
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s: memory exhausted\n", program.name);
+    std::fprintf(stderr, kMemoryExhaustedFormat, program.name);
   }
   return kStatusSystemError;
 }

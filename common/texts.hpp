@@ -43,6 +43,11 @@ inline constexpr const char* kTrailNumber = "number";
 inline constexpr const char* kTrailNumbers = "numbers";
 inline constexpr char kTrailAttempt = '.';
 
+// System failures, each with the program's name (and the system's reason).
+inline constexpr const char* kWriteErrorReasonFormat = "%s: write error: %s\n";
+inline constexpr const char* kWriteErrorFormat = "%s: write error\n";
+inline constexpr const char* kMemoryExhaustedFormat = "%s: memory exhausted\n";
+
 inline constexpr const char* kGeneratorNameMark = "gener";
 inline constexpr const char* kGenerateArgument = "-generate";
 inline constexpr const char* kHelpArgument = "-h";
