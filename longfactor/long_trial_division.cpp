@@ -38,7 +38,9 @@ using Residues = std::array<std::uint64_t, kWays>;
 // first group of a batch holds three primes, every group does, and the
 // 3 * kWays primes of the batch follow one another in the table: nearly all
 // batches take that straight run of tests.
-bool batch_hit(const PrimeGroup* group, const Residues& c, const PrimeDivisor* divisors) {
+// Inlined into the sweeps, whose limbs then stay in registers across it.
+[[gnu::always_inline]] inline bool batch_hit(const PrimeGroup* group, const Residues& c,
+                                             const PrimeDivisor* divisors) {
   bool hit = false;
   if (group[0].count == 3) {
     const PrimeDivisor* d = divisors + group[0].first;
