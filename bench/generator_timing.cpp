@@ -54,6 +54,12 @@ int main(int argc, char** argv) {
   const int plain_seeds = argc > 2 ? std::atoi(argv[2]) : 3;
   std::vector<double> fast_times, plain_times, ratios;
   int mismatches = 0;
+  {
+    // One untimed run first: the first touch of the prime tables and the
+    // clock's ramp-up are not part of any seed's time.
+    std::string out, err;
+    timed_run(1, factor::generate_long, out, err);
+  }
   for (int s = 1; s <= seeds; ++s) {
     const auto seed = static_cast<unsigned>(s) * 2654435761u;
     std::string fast_out, fast_err;
