@@ -12,9 +12,6 @@ namespace factor {
 inline constexpr std::uint32_t kDivisorBound = 1000000;
 inline constexpr std::int32_t kPrimeCount = 78498;
 inline constexpr std::uint32_t kLargestPrime = 999983;
-// The least prime above kDivisorBound: a cofactor left by trial division is
-// 1 or at least this value.
-inline constexpr std::uint64_t kLeastLargePrime = 1000003;
 
 // p divides n (any 64-bit n) exactly when n * inverse <= limit, where
 // inverse is p's inverse modulo 2^64 and limit is floor((2^64 - 1) / p).
@@ -22,6 +19,9 @@ struct PrimeDivisor {
   std::uint64_t inverse;
   std::uint64_t limit;
 };
+
+// Whether the prime of d divides n.
+inline bool divides(std::uint64_t n, const PrimeDivisor& d) { return n * d.inverse <= d.limit; }
 
 // Consecutive odd primes whose product fits 64 bits, with the product's
 // inverse modulo 2^64: one residue of a long number modulo the product

@@ -20,8 +20,6 @@ std::size_t end_of_square_bound(std::span<const std::uint32_t> primes, std::uint
                                   primes.begin());
 }
 
-bool divides(std::uint64_t n, const PrimeDivisor& d) { return n * d.inverse <= d.limit; }
-
 // Index of the first prime in [i, end) that divides n, or end. Blocks of
 // eight primes without a divisor, by far the common case, are passed with
 // one branch per block.

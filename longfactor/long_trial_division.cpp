@@ -11,8 +11,6 @@
 namespace factor {
 namespace {
 
-bool divides(std::uint64_t n, const PrimeDivisor& d) { return n * d.inverse <= d.limit; }
-
 // Divides out of n every prime of the group that divides the residue c.
 void divide_group(Natural& n, const PrimeGroup& group, std::uint64_t c,
                   std::vector<PrimePower>& factors) {

@@ -43,7 +43,6 @@ class Natural {
   std::size_t size() const { return limbs_.size(); }
   // The lowest limb (0 for zero).
   std::uint64_t low() const { return limbs_.empty() ? 0 : limbs_[0]; }
-  bool is_zero() const { return limbs_.empty(); }
   // The limbs, least significant first.
   const std::vector<std::uint64_t>& limbs() const { return limbs_; }
 
