@@ -17,16 +17,8 @@ const std::vector<int>& plain_primes() {
   return primes;
 }
 
-bool is_prime_slow(std::uint64_t n) {
-  if (n < 2) return false;
-  for (std::uint64_t d = 2; d * d <= n; ++d) {
-    if (n % d == 0) return false;
-  }
-  return true;
-}
-
 std::uint64_t next_prime_below(std::uint64_t n) {
-  while (!is_prime_slow(n)) --n;
+  while (!model::is_prime(n)) --n;
   return n;
 }
 

@@ -1,10 +1,10 @@
 // Mode selection, help text, seeding and the end of a run.
 #include "front_end.hpp"
 
-#include <cerrno>
+#include <time.h>  // clock_gettime and CLOCK_REALTIME (POSIX)
+
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <new>
 
 #include "texts.hpp"
@@ -42,25 +42,15 @@ void write_help(std::FILE* err, const ProgramInfo& program, const char* invoked_
 }
 
 void set_seed_time() {
-  std::timespec now{};
-  std::timespec_get(&now, TIME_UTC);
+  // clock_gettime rather than timespec_get: the same nanoseconds, and the
+  // call that tools which fix the clock (to repeat an instance) intercept.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
   std::srand(static_cast<unsigned>(now.tv_nsec));
 }
 
-bool finish_output(std::FILE* out, std::FILE* err, const char* name) {
-  const bool failed_before = std::ferror(out) != 0;
-  errno = 0;
-  const bool flush_failed = std::fflush(out) != 0;
-  if (!failed_before && !flush_failed) return true;
-  if (flush_failed && errno != 0) {
-    std::fprintf(err, kWriteErrorReasonFormat, name, std::strerror(errno));
-  } else {
-    std::fprintf(err, kWriteErrorFormat, name);
-  }
-  return false;
-}
-
 int run_program(int argc, char** argv, const ProgramInfo& program) {
+  OutputStream out(stdout);
   try {
     switch (select_mode(argc, argv)) {
       case Mode::help:
@@ -69,11 +59,11 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
       case Mode::generate:
         set_seed_time();
         std::fprintf(stderr, kAnnouncementFormat, program.label);
-        program.generate();
-        return finish_output(stdout, stderr, program.name) ? kStatusSuccess : kStatusSystemError;
+        program.generate(out);
+        return out.finish(stderr, program.name) ? kStatusSuccess : kStatusSystemError;
       case Mode::solve: {
-        const int status = program.solve();
-        return finish_output(stdout, stderr, program.name) ? status : kStatusSystemError;
+        const int status = program.solve(out);
+        return out.finish(stderr, program.name) ? status : kStatusSystemError;
       }
     }
   } catch (const std::bad_alloc&) {

@@ -1,9 +1,11 @@
 // The command-line front end shared by both programs: mode selection from
 // the program name and the arguments, the help text, the seeding of rand(),
-// and the final check that standard output was written.
+// and the final check that standard output was written (OutputStream).
 #pragma once
 
 #include <cstdio>
+
+#include "output_stream.hpp"
 
 namespace factor {
 
@@ -14,8 +16,8 @@ struct ProgramInfo {
   const char* version_line;
   const char* reference_line_format;  // one %s, filled with the label
   const char* closing_line;
-  int (*solve)();  // returns the exit status, 0 or 100
-  void (*generate)();
+  int (*solve)(OutputStream& out);  // returns the exit status, 0 or 100
+  void (*generate)(OutputStream& out);
 };
 
 enum class Mode { help, generate, solve };
@@ -31,10 +33,6 @@ void write_help(std::FILE* err, const ProgramInfo& program, const char* invoked_
 
 // Seeds rand() with the nanoseconds of the real-time clock.
 void set_seed_time();
-
-// Flushes out and tells whether everything written to it arrived. On
-// failure writes "NAME: write error" and the system's reason to err.
-bool finish_output(std::FILE* out, std::FILE* err, const char* name);
 
 // The whole program: selects the mode, runs it, and returns the exit status.
 int run_program(int argc, char** argv, const ProgramInfo& program);

@@ -8,8 +8,8 @@
 namespace factor {
 namespace {
 
-void append_number(std::string& out, std::uint32_t value) {
-  char digits[10];
+void append_number(std::string& out, std::uint64_t value) {
+  char digits[20];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   out.append(digits, end);
 }

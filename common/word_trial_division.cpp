@@ -12,7 +12,15 @@ namespace factor {
 namespace {
 
 // Index of the first prime of the table whose square exceeds n.
+//
+// Every prime of the table has its square below kAllSquaresBound (999,983^2
+// < 10^12), so from there on the bound is the whole table. Below it the
+// integer square root is under 10^6, and (root + 1)^2 cannot wrap: for any
+// n up to 2^64 - 1 the root stays exact and the adjustments terminate.
 std::size_t end_of_square_bound(std::span<const std::uint32_t> primes, std::uint64_t n) {
+  constexpr std::uint64_t kAllSquaresBound = std::uint64_t{kDivisorBound} * kDivisorBound;
+  static_assert(std::uint64_t{kLargestPrime} * kLargestPrime < kAllSquaresBound);
+  if (n >= kAllSquaresBound) return primes.size();
   std::uint64_t root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
   while (root * root > n) --root;
   while ((root + 1) * (root + 1) <= n) ++root;
@@ -48,9 +56,9 @@ std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
   if (i == 0) {
     i = 1;
     if (n % 2 == 0) {
-      const int exponent = std::countr_zero(n);
+      const int exponent = std::countr_zero(n);  // below 64: n is not zero
       n >>= exponent;
-      factors.push_back({2, static_cast<std::uint32_t>(exponent)});
+      factors.push_back({2, static_cast<std::uint64_t>(exponent)});
     }
   }
   // Invariant: no prime before index i divides n.
@@ -59,7 +67,7 @@ std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
     const std::size_t end = end_of_square_bound(primes, n);
     i = find_divisor(n, divisors.data(), i, end);
     if (i < end) {
-      std::uint32_t exponent = 0;
+      std::uint64_t exponent = 0;
       do {
         n *= divisors[i].inverse;  // the exact quotient n / p
         ++exponent;

@@ -6,7 +6,7 @@
 #include "plain_long_model.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  expect_same(run_in_memory(data, size, factor::solve_long),
+  expect_same(run_in_memory(data, size, through_stream(factor::solve_long)),
               run_in_memory(data, size, [](std::FILE* in, std::FILE* out, std::FILE* err) {
                 return model::solve_long(in, out, err, model::prime_divisors());
               }));

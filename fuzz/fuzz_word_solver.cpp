@@ -5,7 +5,7 @@
 #include "word_solver.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  expect_same(run_in_memory(data, size, factor::solve_words),
+  expect_same(run_in_memory(data, size, through_stream(factor::solve_words)),
               run_in_memory(data, size, model::solve_words));
   return 0;
 }

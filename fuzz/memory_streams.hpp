@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "output_stream.hpp"
+
 struct MemoryRun {
   std::string out;
   std::string err;
@@ -36,6 +38,16 @@ MemoryRun run_in_memory(const std::uint8_t* data, std::size_t size, Solve solve)
   std::free(out_buffer);
   std::free(err_buffer);
   return run;
+}
+
+// A solver that writes through an OutputStream, as one that takes the
+// output file itself.
+template <typename Solve>
+auto through_stream(Solve solve) {
+  return [solve](std::FILE* in, std::FILE* out, std::FILE* err) {
+    factor::OutputStream stream(out);
+    return solve(in, stream, err);
+  };
 }
 
 inline void expect_same(const MemoryRun& fast, const MemoryRun& plain) {

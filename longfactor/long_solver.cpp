@@ -12,7 +12,7 @@
 
 namespace factor {
 
-int solve_long(std::FILE* in, std::FILE* out, std::FILE* err) {
+int solve_long(std::FILE* in, OutputStream& out, std::FILE* err) {
   DecimalNumber number;
   std::vector<PrimePower> factors;
   std::string digits;
@@ -34,7 +34,7 @@ int solve_long(std::FILE* in, std::FILE* out, std::FILE* err) {
       }
     }
     append_factor_line(report, factors, cofactor_digits);
-    std::fwrite(report.data(), 1, report.size(), out);
+    out.write(report);
   }
 }
 

@@ -19,7 +19,7 @@ void divide_group(Natural& n, const PrimeGroup& group, std::uint64_t c,
   for (std::size_t k = group.first; k < group.first + group.count; ++k) {
     if (!divides(c, divisors[k])) continue;
     const std::uint64_t p = primes[k];
-    std::uint32_t exponent = 0;
+    std::uint64_t exponent = 0;
     do {
       n.divide_exact(p, divisors[k].inverse);
       ++exponent;
@@ -112,7 +112,7 @@ std::size_t find_batch(const Natural& n, std::size_t g, std::span<const PrimeGro
 
 Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
   if (n.size() <= 1) return Natural(trial_divide_word(n.low(), 0, factors));
-  if (const unsigned twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
+  if (const std::uint64_t twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
   const std::span<const PrimeGroup> groups = prime_groups();
   // Invariant: no prime before group g divides n. The residues of a batch
   // stay valid while primes of earlier groups of the batch are divided out,

@@ -7,11 +7,11 @@
 
 namespace {
 
-int solve() { return factor::solve_long(stdin, stdout, stderr); }
+int solve(factor::OutputStream& out) { return factor::solve_long(stdin, out, stderr); }
 
-void generate() {
+void generate(factor::OutputStream& out) {
   factor::CLibraryRandom random;
-  factor::generate_long(random, stdout, stderr);
+  factor::generate_long(random, out.file(), stderr);
 }
 
 constexpr factor::ProgramInfo kLongfactor = {

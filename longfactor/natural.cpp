@@ -66,7 +66,7 @@ std::string Natural::to_decimal() const {
   return text;
 }
 
-unsigned Natural::strip_twos() {
+std::uint64_t Natural::strip_twos() {
   std::size_t zero_limbs = 0;
   while (limbs_[zero_limbs] == 0) ++zero_limbs;
   const unsigned shift = static_cast<unsigned>(std::countr_zero(limbs_[zero_limbs]));
@@ -78,7 +78,7 @@ unsigned Natural::strip_twos() {
     limbs_.back() >>= shift;
     trim();
   }
-  return static_cast<unsigned>(zero_limbs * 64) + shift;
+  return std::uint64_t{zero_limbs} * 64 + shift;
 }
 
 std::uint64_t Natural::residue(std::uint64_t modulus, std::uint64_t inverse) const {

@@ -48,7 +48,7 @@ class Natural {
 
   // Divides by the largest power of two that divides a non-zero value and
   // returns its exponent.
-  unsigned strip_twos();
+  std::uint64_t strip_twos();
 
   // For an odd modulus m with inverse m^-1 mod 2^64, a value c <= m such
   // that the number is congruent to -c * 2^(-64 * size()) modulo m: so every

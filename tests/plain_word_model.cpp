@@ -31,6 +31,31 @@ long long walk(long long n, const std::vector<int>& primes, std::vector<Factor>&
   return r;
 }
 
+std::uint64_t walk_unsigned(std::uint64_t n, const std::vector<int>& primes,
+                            std::vector<Factor>& factors) {
+  std::uint64_t r = n;
+  for (int prime : primes) {
+    const auto p = static_cast<std::uint64_t>(prime);
+    if (r < p) break;
+    int e = 0;
+    while (r > 1 && r % p == 0) {
+      r /= p;
+      ++e;
+    }
+    if (e > 0) factors.push_back({prime, e});
+  }
+  return r;
+}
+
+bool is_prime(std::uint64_t n) {
+  if (n < 2) return false;
+  if (n % 2 == 0) return n == 2;
+  for (std::uint64_t d = 3; d <= n / d; d += 2) {
+    if (n % d == 0) return false;
+  }
+  return true;
+}
+
 void write_word_report(std::FILE* out, long long n, const std::vector<int>& primes) {
   std::fprintf(out, "Prvociselny rozklad cisla %lld je:\n", n);
   if (n == 1) {

@@ -3,6 +3,7 @@
 // and obviously right; the fast code is compared against it.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -19,6 +20,15 @@ struct Factor {
 // The full walk over the table for n >= 2: appends the factors found and
 // returns what is left.
 long long walk(long long n, const std::vector<int>& primes, std::vector<Factor>& factors);
+
+// The same walk in unsigned 64-bit arithmetic, for any n >= 2 up to
+// 2^64 - 1: the walk that the long solver's one-word numbers take.
+std::uint64_t walk_unsigned(std::uint64_t n, const std::vector<int>& primes,
+                            std::vector<Factor>& factors);
+
+// Whether n is prime, by trial division by every odd number up to its
+// square root; for test inputs up to about 2^40.
+bool is_prime(std::uint64_t n);
 
 // Writes the report of n >= 1 with the full walk over the table.
 void write_word_report(std::FILE* out, long long n, const std::vector<int>& primes);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "output_stream.hpp"
+
 namespace testing_support {
 
 struct Captured {
@@ -40,6 +42,18 @@ inline Captured capture(const std::string& input,
   std::fclose(out);
   std::fclose(err);
   return result;
+}
+
+// A solver that writes through an OutputStream, as one that takes the
+// output file itself, for capture().
+template <typename Solve>
+auto through_stream(Solve solve) {
+  return [solve](std::FILE* in, std::FILE* out, std::FILE* err) {
+    factor::OutputStream stream(out);
+    const int status = solve(in, stream, err);
+    std::fflush(out);
+    return status;
+  };
 }
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 // trial division, the "%lld" reading and the generator's draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -14,13 +15,14 @@
 #include "word_generator.hpp"
 #include "word_primality.hpp"
 #include "word_solver.hpp"
+#include "word_trial_division.hpp"
 
 using testing_support::capture;
 using testing_support::Captured;
 
 namespace {
 
-Captured fast_solve(const std::string& input) { return capture(input, factor::solve_words); }
+Captured fast_solve(const std::string& input) { return capture(input, testing_support::through_stream(factor::solve_words)); }
 Captured plain_solve(const std::string& input) { return capture(input, model::solve_words); }
 
 const std::vector<int>& plain_primes() {
@@ -55,14 +57,8 @@ TEST(PrimeTable, DivisorsAndGroupsAreConsistent) {
 }
 
 TEST(Primality, AgreesWithTrialDivisionNearTheFloor) {
-  auto slow_is_prime = [](std::uint64_t n) {
-    for (std::uint64_t d = 2; d * d <= n; ++d) {
-      if (n % d == 0) return false;
-    }
-    return true;
-  };
   for (std::uint64_t n = factor::kPrimalityTestFloor; n < factor::kPrimalityTestFloor + 3000; ++n) {
-    ASSERT_EQ(factor::is_prime_word(n), slow_is_prime(n)) << n;
+    ASSERT_EQ(factor::is_prime_word(n), model::is_prime(n)) << n;
   }
   // Strong pseudoprimes to several small bases, and large primes.
   EXPECT_FALSE(factor::is_prime_word(3825123056546413051ULL));
@@ -70,6 +66,20 @@ TEST(Primality, AgreesWithTrialDivisionNearTheFloor) {
   EXPECT_TRUE(factor::is_prime_word(18446744073709551557ULL));
   EXPECT_TRUE(factor::is_prime_word(9223372036854775783ULL));
   EXPECT_FALSE(factor::is_prime_word(4611686014132420609ULL));  // (2^31 - 1)^2
+}
+
+TEST(Primality, IsExactAtTheTopOfTheRange) {
+  // The primes from 2^64 - 400 to 2^64 - 1 (OEIS A013603 and its list):
+  // the Montgomery arithmetic works at moduli next to 2^64.
+  const std::vector<std::uint64_t> offsets = {59, 83, 95, 179, 189, 257, 279, 323, 353, 363};
+  for (std::uint64_t k = 1; k <= 400; k += 2) {
+    const bool prime = std::find(offsets.begin(), offsets.end(), k) != offsets.end();
+    EXPECT_EQ(factor::is_prime_word(0 - k), prime) << "2^64 - " << k;
+  }
+  EXPECT_FALSE(factor::is_prime_word(UINT64_MAX));
+  EXPECT_FALSE(factor::is_prime_word(18446744030759878681ULL));  // (2^32 - 5)^2
+  EXPECT_FALSE(factor::is_prime_word(18446744065119617025ULL));  // (2^32 - 1)^2
+  EXPECT_TRUE(factor::is_prime_word(4294967311ULL));             // the least prime above 2^32
 }
 
 struct SolveCase {
@@ -182,6 +192,62 @@ TEST(WordSolve, AgreesWithTheFullWalk) {
   const Captured plain = plain_solve(input);
   ASSERT_EQ(fast.status, 0);
   EXPECT_EQ(fast.out, plain.out);
+}
+
+// Values over the whole unsigned range, the top half above all, where the
+// long solver's one-word numbers and cofactors lie: 2^64 - 1 and the values
+// below it, squares and products of primes near 2^32 (whose square roots
+// sit at the top of 32 bits), powers of small primes near the top, smooth
+// numbers times primes near 2^32, and uniform random values.
+std::vector<std::uint64_t> whole_range_numbers() {
+  std::vector<std::uint64_t> numbers = {0, 1, 2, 3, 1ULL << 63, (1ULL << 63) + 1, (1ULL << 63) - 1};
+  for (std::uint64_t k = 1; k <= 400; ++k) numbers.push_back(0 - k);
+  std::vector<std::uint64_t> near_2_32;  // primes on both sides of 2^32
+  for (std::uint64_t n = (1ULL << 32) - 200; near_2_32.size() < 16; ++n) {
+    if (model::is_prime(n)) near_2_32.push_back(n);
+  }
+  for (std::uint64_t a : near_2_32) {
+    for (std::uint64_t b : near_2_32) {
+      if (a <= UINT64_MAX / b) numbers.push_back(a * b);
+    }
+    // A smooth part times a large prime: the cofactor is that prime.
+    for (std::uint64_t small : {2ULL, 6ULL, 999983ULL, 999983ULL * 999979ULL, 3ULL * 3 * 3 * 65537})
+      if (a <= UINT64_MAX / small) numbers.push_back(a * small);
+  }
+  numbers.push_back(18446744065119617025ULL);  // (2^32 - 1)^2, the first value whose root is 2^32 - 1
+  for (std::uint64_t p : {2ULL, 3ULL, 5ULL, 7ULL, 65537ULL, 999983ULL}) {
+    std::uint64_t power = p;
+    while (power <= UINT64_MAX / p) power *= p;
+    for (std::uint64_t q = power; q > power / p / p / p; q /= p) {  // the top powers, times 1 and 2
+      numbers.push_back(q);
+      if (q <= UINT64_MAX / 2) numbers.push_back(2 * q);
+    }
+  }
+  std::mt19937_64 random(20261223);
+  for (int i = 0; i < 300; ++i) numbers.push_back(random() | (1ULL << 63));
+  for (int i = 0; i < 200; ++i) numbers.push_back(random() >> (i % 64));
+  return numbers;
+}
+
+TEST(WordKernel, AgreesWithTheUnsignedWalkOverTheWholeRange) {
+  std::vector<factor::PrimePower> fast;
+  std::vector<model::Factor> plain;
+  for (const std::uint64_t n : whole_range_numbers()) {
+    fast.clear();
+    plain.clear();
+    const std::uint64_t cofactor = factor::trial_divide_word(n, 0, fast);
+    if (n < 2) {
+      EXPECT_EQ(cofactor, n);
+      EXPECT_TRUE(fast.empty());
+      continue;
+    }
+    ASSERT_EQ(cofactor, model::walk_unsigned(n, plain_primes(), plain)) << n;
+    ASSERT_EQ(fast.size(), plain.size()) << n;
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+      ASSERT_EQ(fast[i].prime, std::uint32_t(plain[i].prime)) << n;
+      ASSERT_EQ(fast[i].exponent, std::uint64_t(plain[i].exponent)) << n;
+    }
+  }
 }
 
 using testing_support::ScriptedRandom;

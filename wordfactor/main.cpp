@@ -7,11 +7,11 @@
 
 namespace {
 
-int solve() { return factor::solve_words(stdin, stdout, stderr); }
+int solve(factor::OutputStream& out) { return factor::solve_words(stdin, out, stderr); }
 
-void generate() {
+void generate(factor::OutputStream& out) {
   factor::CLibraryRandom random;
-  factor::generate_words(random, stdout);
+  factor::generate_words(random, out.file());
 }
 
 constexpr factor::ProgramInfo kWordfactor = {

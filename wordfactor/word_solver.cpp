@@ -20,7 +20,7 @@ std::string_view to_digits(std::uint64_t value, char (&buffer)[20]) {
 
 }  // namespace
 
-int solve_words(std::FILE* in, std::FILE* out, std::FILE* err) {
+int solve_words(std::FILE* in, OutputStream& out, std::FILE* err) {
   std::vector<PrimePower> factors;
   std::string report;
   for (;;) {
@@ -39,7 +39,7 @@ int solve_words(std::FILE* in, std::FILE* out, std::FILE* err) {
     append_header(report, to_digits(n, number_digits));
     append_factor_line(report, factors,
                        cofactor > 1 ? to_digits(cofactor, cofactor_digits) : std::string_view{});
-    std::fwrite(report.data(), 1, report.size(), out);
+    out.write(report);
   }
 }
 

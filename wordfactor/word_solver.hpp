@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include "output_stream.hpp"
+
 namespace factor {
 
 // Returns 0 after reading a 0, or writes the error message to err and
 // returns 100 at the first item that is not a non-negative number and at
 // the end of the input.
-int solve_words(std::FILE* in, std::FILE* out, std::FILE* err);
+int solve_words(std::FILE* in, OutputStream& out, std::FILE* err);
 
 }  // namespace factor
