@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one fuzz target, or all, for a while: fuzz/run.sh [TARGET|all] [SECONDS]
-# TARGET is word_solver, long_solver, smoothness or front_end (default all);
+# TARGET is word_solver, word_kernel, long_solver, smoothness or front_end (default all);
 # SECONDS defaults to 30. Builds the targets with clang into build-fuzz,
 # starts from the seed corpus in fuzz/corpus/TARGET (copied, so that the
 # repository stays as it is) and keeps any crashing input in build-fuzz/crashes.
@@ -14,7 +14,7 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
   -DFACTOR_FUZZ=ON -DFACTOR_SANITIZE=ON -DFACTOR_BUILD_TESTS=OFF > /dev/null
 cmake --build "$build" -j "$(nproc)" > /dev/null
 
-targets=(word_solver long_solver smoothness front_end)
+targets=(word_solver word_kernel long_solver smoothness front_end)
 [ "$target" = all ] || targets=("$target")
 mkdir -p "$build/crashes"
 pids=()

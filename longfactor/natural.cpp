@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 #include "decimal_number.hpp"
 
@@ -67,6 +68,7 @@ std::string Natural::to_decimal() const {
 }
 
 std::uint64_t Natural::strip_twos() {
+  assert(!limbs_.empty());
   std::size_t zero_limbs = 0;
   while (limbs_[zero_limbs] == 0) ++zero_limbs;
   const unsigned shift = static_cast<unsigned>(std::countr_zero(limbs_[zero_limbs]));

@@ -176,7 +176,9 @@ TEST(Natural, ConvertsAndDividesExactly) {
   EXPECT_EQ(power.to_decimal(), "867361737988403547205962240695953369140625");  // 5^60
 }
 
-Captured fast_solve(const std::string& input) { return capture(input, testing_support::through_stream(factor::solve_long)); }
+Captured fast_solve(const std::string& input) {
+  return capture(input, testing_support::through_stream(factor::solve_long));
+}
 Captured plain_solve(const std::string& input,
                      const std::vector<int>& divisors = model::all_divisors()) {
   return capture(input, [&](std::FILE* in, std::FILE* out, std::FILE* err) {

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -36,7 +38,11 @@ bool wrapper_active() { return !wrapper_words().empty(); }
 
 ProcessResult run_process(const std::string& path, const std::string& argv0,
                           const std::vector<std::string>& args, const std::string& input,
-                          Output output) {
+                          Output output, int time_limit_seconds) {
+  if (time_limit_seconds <= 0) {
+    time_limit_seconds = kDefaultTimeLimitSeconds * (wrapper_active() ? 10 : 1);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_seconds);
   int in[2], out[2], err[2];
   make_pipe(in);
   make_pipe(out);
@@ -59,10 +65,18 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
+  int broken[2] = {-1, -1};
+  if (output == Output::broken_pipe) {
+    make_pipe(broken);
+    close(broken[0]);
+  }
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    signal(SIGPIPE, SIG_DFL);  // the program gets the default disposition
+    setpgid(0, 0);  // a group of its own, killed whole at the time limit
+    // The program gets the default disposition, or ignores the signal when
+    // its writes are to fail with EPIPE instead.
+    signal(SIGPIPE, output == Output::broken_pipe ? SIG_IGN : SIG_DFL);
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
@@ -73,10 +87,15 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
       close(full);
     } else if (output == Output::closed) {
       close(1);
+    } else if (output == Output::broken_pipe) {
+      dup2(broken[1], 1);
+      close(broken[1]);
     }
     execv(argv[0], argv.data());
     _exit(127);
   }
+  setpgid(pid, pid);  // also here, so that the group exists before any kill
+  if (broken[1] >= 0) close(broken[1]);
   close(in[0]);
   close(out[1]);
   close(err[1]);
@@ -98,7 +117,19 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
     if (out[0] >= 0) fds[count++] = {out[0], POLLIN, 0};
     if (err[0] >= 0) fds[count++] = {err[0], POLLIN, 0};
     if (in[1] >= 0) fds[count++] = {in[1], POLLOUT, 0};
-    if (poll(fds, count, -1) < 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timed_out = true;
+      kill(-pid, SIGKILL);
+      for (int* fd : {&out[0], &err[0], &in[1]}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+      }
+      break;
+    }
+    const int ready = poll(fds, count, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (ready < 0) {
       if (errno == EINTR) continue;
       throw std::runtime_error("poll failed");
     }
@@ -128,6 +159,7 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  if (result.timed_out) kill(-pid, SIGKILL);  // whatever the child left behind
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (std::FILE* file = std::fopen(memory_file, "r")) {
     if (std::fscanf(file, "%ld", &result.max_rss_kb) != 1) result.max_rss_kb = 0;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <random>
 #include <string>
@@ -149,11 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{kLongfactor, "12\n34\n", kReport12 + kReport34}));
 
 struct WriteFailure {
+  std::string name;
   std::string program;
   std::vector<std::string> args;
+  std::string input;
   Output output;
   std::string reason;
 };
+
+// A report of more than 4,096 bytes, which goes past the stream's buffer.
+const std::string kLargeReportInput = "1" + std::string(4048, '0') + "\n0\n";
 
 class WriteFailures : public testing::TestWithParam<WriteFailure> {};
 
@@ -163,22 +169,39 @@ TEST_P(WriteFailures, AreReportedWithStatusOne) {
     GTEST_SKIP() << "this system has no /dev/full";
   }
   const std::string name = f.program == kWordfactor ? "wordfactor" : "longfactor";
-  const ProcessResult got = run_process(f.program, "", f.args, many_small_numbers(100), f.output);
+  const ProcessResult got = run_process(f.program, "", f.args, f.input, f.output);
   EXPECT_EQ(got.status, 1);
   const std::string line = name + ": write error: " + f.reason + "\n";
   ASSERT_GE(got.err.size(), line.size());
   EXPECT_EQ(got.err.substr(got.err.size() - line.size()), line);
 }
 
+const std::string kFull = "No space left on device";
+const std::string kClosed = "Bad file descriptor";
+const std::string kBroken = "Broken pipe";
+const std::string kHundred = many_small_numbers(100);
+
 INSTANTIATE_TEST_SUITE_P(
     Outputs, WriteFailures,
     testing::Values(
-        WriteFailure{kWordfactor, {}, Output::dev_full, "No space left on device"},
-        WriteFailure{kWordfactor, {}, Output::closed, "Bad file descriptor"},
-        WriteFailure{kWordfactor, {"-generate"}, Output::dev_full, "No space left on device"},
-        WriteFailure{kLongfactor, {}, Output::dev_full, "No space left on device"},
-        WriteFailure{kLongfactor, {}, Output::closed, "Bad file descriptor"},
-        WriteFailure{kLongfactor, {"-generate"}, Output::dev_full, "No space left on device"}));
+        WriteFailure{"word_full", kWordfactor, {}, kHundred, Output::dev_full, kFull},
+        WriteFailure{"word_closed", kWordfactor, {}, kHundred, Output::closed, kClosed},
+        WriteFailure{"word_broken_pipe", kWordfactor, {}, kHundred, Output::broken_pipe, kBroken},
+        WriteFailure{
+            "word_generator_full", kWordfactor, {"-generate"}, "", Output::dev_full, kFull},
+        WriteFailure{"long_full", kLongfactor, {}, kHundred, Output::dev_full, kFull},
+        WriteFailure{"long_closed", kLongfactor, {}, kHundred, Output::closed, kClosed},
+        WriteFailure{
+            "long_large_report_full", kLongfactor, {}, kLargeReportInput, Output::dev_full, kFull},
+        WriteFailure{"long_large_report_broken_pipe",
+                     kLongfactor,
+                     {},
+                     kLargeReportInput,
+                     Output::broken_pipe,
+                     kBroken},
+        WriteFailure{
+            "long_generator_full", kLongfactor, {"-generate"}, "", Output::dev_full, kFull}),
+    [](const testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
 
 TEST(WriteFailures, HelpAndTheTerminatorAloneWriteNothingAndSucceed) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this system has no /dev/full";
@@ -214,6 +237,24 @@ TEST(BrokenPipe, EndsTheProgramByTheSignal) {
         run_process("/bin/sh", "", {"-c", "(" + command + ") | head -c 10 > /dev/null"}, "");
     EXPECT_EQ(got.err, std::to_string(128 + SIGPIPE) + "\n") << program;
   }
+}
+
+TEST(TimeLimit, KillsAHangingRunWithItsWholeGroup) {
+  // A shell that starts a sleeping child and waits: both are killed.
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessResult got =
+      run_process("/bin/sh", "", {"-c", "sleep 60 & echo $! >&2; wait"}, "", Output::pipe, 1);
+  EXPECT_TRUE(got.timed_out);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  const pid_t sleeper = static_cast<pid_t>(std::stol(got.err));
+  // The sleeper was killed with its group (it may linger a moment as a zombie
+  // of init, whose reaping kill(pid, 0) cannot tell from life).
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = kill(sleeper, 0) != 0;
+    if (!gone) usleep(20000);
+  }
+  EXPECT_TRUE(gone) << "pid " << sleeper << " outlived the run";
 }
 
 }  // namespace

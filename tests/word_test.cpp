@@ -22,7 +22,9 @@ using testing_support::Captured;
 
 namespace {
 
-Captured fast_solve(const std::string& input) { return capture(input, testing_support::through_stream(factor::solve_words)); }
+Captured fast_solve(const std::string& input) {
+  return capture(input, testing_support::through_stream(factor::solve_words));
+}
 Captured plain_solve(const std::string& input) { return capture(input, model::solve_words); }
 
 const std::vector<int>& plain_primes() {
@@ -214,7 +216,8 @@ std::vector<std::uint64_t> whole_range_numbers() {
     for (std::uint64_t small : {2ULL, 6ULL, 999983ULL, 999983ULL * 999979ULL, 3ULL * 3 * 3 * 65537})
       if (a <= UINT64_MAX / small) numbers.push_back(a * small);
   }
-  numbers.push_back(18446744065119617025ULL);  // (2^32 - 1)^2, the first value whose root is 2^32 - 1
+  numbers.push_back(
+      18446744065119617025ULL);  // (2^32 - 1)^2, the first value whose root is 2^32 - 1
   for (std::uint64_t p : {2ULL, 3ULL, 5ULL, 7ULL, 65537ULL, 999983ULL}) {
     std::uint64_t power = p;
     while (power <= UINT64_MAX / p) power *= p;
