@@ -1,5 +1,6 @@
 // Trial division of 64-bit numbers: the fast kernel against the plain walk
-// of 64-bit % over the whole prime table, on the same inputs in one run.
+// of 64-bit % over the whole prime table (unsigned, so that it reaches the
+// top of the range), on the same inputs in one run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -40,14 +41,24 @@ std::vector<std::uint64_t> inputs(int kind) {
         numbers.push_back(p);
         break;
       }
-      default:  // a random 63-bit number
+      case 2:  // a random 63-bit number
         numbers.push_back(random() >> 1);
+        break;
+      case 3: {  // a product of two 32-bit primes, near 2^64
+        const std::uint64_t a = next_prime_below(0xFFFFFFFFu - random() % 100000);
+        const std::uint64_t b = next_prime_below(0xFFFFFFFFu - random() % 100000);
+        numbers.push_back(a * b);
+        break;
+      }
+      default:  // a random 64-bit number with its top bit set
+        numbers.push_back(random() | (1ULL << 63));
     }
   }
   return numbers;
 }
 
-const char* const kKindNames[] = {"semiprime_2x31bit", "prime_63bit", "random_63bit"};
+const char* const kKindNames[] = {"semiprime_2x31bit", "prime_63bit", "random_63bit",
+                                  "semiprime_2x32bit", "random_64bit"};
 
 void BM_Fast(benchmark::State& state) {
   const auto numbers = inputs(static_cast<int>(state.range(0)));
@@ -67,13 +78,12 @@ void BM_PlainWalk(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     factors.clear();
-    benchmark::DoNotOptimize(
-        model::walk(static_cast<long long>(numbers[i++ % numbers.size()]), primes, factors));
+    benchmark::DoNotOptimize(model::walk_unsigned(numbers[i++ % numbers.size()], primes, factors));
   }
   state.SetLabel(kKindNames[state.range(0)]);
 }
 
-BENCHMARK(BM_Fast)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainWalk)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fast)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWalk)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
