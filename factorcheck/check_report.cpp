@@ -1,0 +1,153 @@
+// Formatting of failures and of the summary.
+#include "check_report.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace factor::check {
+namespace {
+
+constexpr std::size_t kShownInput = 200;  // bytes of input shown in full
+
+std::string case_title(const CaseResult& r, const RunSummaryInfo& info) {
+  const CheckCase& c = *r.check_case;
+  const std::string number = std::to_string(r.number) + "/" + std::to_string(info.total);
+  switch (c.kind) {
+    case CaseKind::edge:
+      return "edge case " + number + " '" + c.name + "': " + c.description;
+    case CaseKind::generated:
+      return "generated instance " + number + ", seed " + std::to_string(c.seed) + ": " +
+             c.description;
+    case CaseKind::large:
+      return "large instance " + number + " '" + c.name + "' (seed " + std::to_string(c.seed) +
+             "): " + c.description;
+  }
+  return "";
+}
+
+std::string signal_name(int signal) {
+  const char* text = strsignal(signal);
+  return "signal " + std::to_string(signal) +
+         (text != nullptr ? " (" + std::string(text) + ")" : "");
+}
+
+std::string status_text(const Outcome& o) {
+  if (o.timed_out) return "none (killed at the time limit)";
+  if (o.signal != 0) return "none (" + signal_name(o.signal) + ")";
+  return std::to_string(o.status);
+}
+
+std::string milliseconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, seconds < 0.1 ? "%.2f ms" : "%.0f ms", seconds * 1e3);
+  return text;
+}
+
+std::string mebibytes(double kb) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", kb / 1024);
+  return text;
+}
+
+}  // namespace
+
+void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& info) {
+  const CheckCase& c = *r.check_case;
+  const Outcome& want = r.expected;
+  const Outcome& got = r.actual;
+  std::fprintf(out, "FAIL %s\n", case_title(r, info).c_str());
+  std::fprintf(out, "  %s\n", failure_kind_name(r.verdict.kind));
+  if (c.input.size() <= kShownInput) {
+    std::fprintf(out, "  input: \"%s\"\n", visible(c.input).c_str());
+  } else {
+    std::fprintf(out,
+                 "  input: %zu bytes; write it out with: factorcheck --write DIR --seed %u%s %s\n",
+                 c.input.size(), c.kind == CaseKind::generated ? c.seed : info.base_seed,
+                 c.kind == CaseKind::generated ? " --count 1" : "", target_name(info.target));
+  }
+  if (got.timed_out) {
+    std::fprintf(out, "  no answer within %g s: the run and its process group were killed\n",
+                 info.time_limit * (c.kind == CaseKind::large ? 10 : 1));
+  } else if (got.signal != 0) {
+    std::fprintf(out, "  the run was ended by %s\n", signal_name(got.signal).c_str());
+  } else if (got.output_capped) {
+    std::fprintf(out, "  more than %zu MiB of output: the run was stopped\n",
+                 info.output_cap >> 20);
+  }
+  if (r.verdict.output_differs) {
+    std::fprintf(out, "  standard output:\n");
+    for (const std::string& line : describe_difference(want.out, got.out))
+      std::fprintf(out, "    %s\n", line.c_str());
+  }
+  if (r.verdict.error_differs) {
+    std::fprintf(
+        out, "  standard error: expected \"%s\", actual \"%s\"\n", visible(want.err).c_str(),
+        visible(got.err.size() > kShownInput ? got.err.substr(0, kShownInput) + "..." : got.err)
+            .c_str());
+  }
+  if (r.verdict.status_differs) {
+    std::fprintf(out, "  exit status: expected %s, actual %s\n", status_text(want).c_str(),
+                 status_text(got).c_str());
+  }
+}
+
+Spread spread_of(const std::vector<CaseResult>& results, bool solution, bool memory) {
+  std::vector<std::pair<double, const CheckCase*>> values;
+  for (const CaseResult& r : results) {
+    const Outcome& o = solution ? r.actual : r.expected;
+    if (o.timed_out || o.output_capped || o.exec_error != 0) continue;
+    values.emplace_back(memory ? static_cast<double>(o.max_rss_kb) : o.cpu_seconds, r.check_case);
+  }
+  Spread s;
+  if (values.empty()) return s;
+  std::sort(values.begin(), values.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  s.median = values[values.size() / 2].first;
+  s.worst = values.back().first;
+  s.worst_case = values.back().second;
+  return s;
+}
+
+void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
+                   const RunSummaryInfo& info) {
+  std::size_t passed[3] = {}, failed[3] = {}, by_kind[kFailureKinds] = {};
+  for (const CaseResult& r : results) {
+    const auto kind = static_cast<std::size_t>(r.check_case->kind);
+    if (r.verdict.passed) {
+      ++passed[kind];
+    } else {
+      ++failed[kind];
+      ++by_kind[static_cast<std::size_t>(r.verdict.kind)];
+    }
+  }
+  const std::size_t all_failed = failed[0] + failed[1] + failed[2];
+  std::fprintf(out, "\nSummary: %zu of %zu cases passed, %zu failed (seed %u)\n",
+               results.size() - all_failed, results.size(), all_failed, info.base_seed);
+  const char* const kinds[] = {"edge cases", "generated instances", "large instances"};
+  for (int k = 0; k < 3; ++k) {
+    if (passed[k] + failed[k] == 0) continue;
+    std::fprintf(out, "  %-20s %zu passed, %zu failed\n", kinds[k], passed[k], failed[k]);
+  }
+  std::fprintf(out, "  failed by kind:     ");
+  for (int k = 0; k < kFailureKinds; ++k) {
+    std::fprintf(out, "%s %s %zu", k == 0 ? "" : ",",
+                 failure_kind_name(static_cast<FailureKind>(k)), by_kind[k]);
+  }
+  std::fprintf(out, "\n  per run (whole process)     median      worst\n");
+  for (const bool memory : {false, true}) {
+    for (const bool solution : {true, false}) {
+      const Spread s = spread_of(results, solution, memory);
+      const std::string median = memory ? mebibytes(s.median) : milliseconds(s.median);
+      const std::string worst = memory ? mebibytes(s.worst) : milliseconds(s.worst);
+      std::fprintf(out, "  %-6s %-20s %-11s %s%s\n", solution ? (memory ? "memory" : "time") : "",
+                   solution ? "solution" : "reference", median.c_str(), worst.c_str(),
+                   s.worst_case != nullptr ? (" (" + s.worst_case->name + ")").c_str() : "");
+    }
+  }
+  std::fprintf(out, "  (time: CPU time, user and system; memory: peak resident size)\n");
+  std::fprintf(out, "Repeat this check with: factorcheck --seed %u %s %s\n", info.base_seed,
+               target_name(info.target), info.command.c_str());
+}
+
+}  // namespace factor::check

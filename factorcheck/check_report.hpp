@@ -1,0 +1,47 @@
+// The report for people: each failing case with the first difference made
+// visible, then the summary by kind of case and of failure, with the
+// solution's time and peak memory next to the reference's.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "check_cases.hpp"
+#include "comparison.hpp"
+
+namespace factor::check {
+
+struct CaseResult {
+  const CheckCase* check_case = nullptr;
+  std::size_t number = 0;  // 1-based, in the order of the cases
+  Outcome expected;        // the reference run
+  Outcome actual;          // the solution's run
+  Verdict verdict;
+};
+
+struct RunSummaryInfo {
+  std::string command;  // the solution as typed, for the repeat line
+  Target target = Target::wordfactor;
+  unsigned base_seed = 0;
+  double time_limit = 0;
+  std::size_t output_cap = 0;
+  std::size_t total = 0;
+};
+
+// One failing case in full.
+void print_failure(std::FILE* out, const CaseResult& result, const RunSummaryInfo& info);
+
+// The summary after all cases.
+void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
+                   const RunSummaryInfo& info);
+
+// A run's median and worst value of a measure, with the case of the worst.
+struct Spread {
+  double median = 0;
+  double worst = 0;
+  const CheckCase* worst_case = nullptr;
+};
+Spread spread_of(const std::vector<CaseResult>& results, bool solution, bool memory);
+
+}  // namespace factor::check

@@ -1,0 +1,158 @@
+// Verdicts and the line-by-line description of the first difference.
+#include "comparison.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace factor::check {
+namespace {
+
+// The lines of text, each with its line feed when it has one.
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  return lines;
+}
+
+std::string_view without_line_feed(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line;
+}
+
+// text made visible between double quotes. (Built by appending: GCC 12
+// warns falsely about "literal" + std::string.)
+std::string quoted(std::string_view text) {
+  std::string shown = "\"";
+  shown += visible(text);
+  shown += '"';
+  return shown;
+}
+
+// A line shown in the report: made visible, and when it is long, cut to a
+// window around column (0-based) with "..." where something was left out.
+std::string shown(std::string_view line, std::size_t column) {
+  constexpr std::size_t kWidth = 100;
+  if (line.size() <= kWidth) return quoted(line);
+  const std::size_t start =
+      column > kWidth / 2 ? std::min(column - kWidth / 2, line.size() - kWidth) : 0;
+  std::string text = start > 0 ? "..." : "";
+  text += quoted(line.substr(start, kWidth));
+  if (start + kWidth < line.size()) text += "...";
+  return text;
+}
+
+std::string more_lines(std::size_t count) {
+  if (count == 0) return "";
+  return " (and " + std::to_string(count) + (count == 1 ? " more line)" : " more lines)");
+}
+
+}  // namespace
+
+const char* failure_kind_name(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::timeout:
+      return "timeout";
+    case FailureKind::crash:
+      return "crash";
+    case FailureKind::too_much_output:
+      return "too much output";
+    case FailureKind::wrong_output:
+      return "wrong output";
+    case FailureKind::wrong_error:
+      return "wrong error message";
+    case FailureKind::wrong_status:
+      return "wrong status";
+  }
+  return "";
+}
+
+Verdict judge(const Outcome& expected, const Outcome& actual) {
+  Verdict v;
+  v.output_differs = actual.out != expected.out;
+  v.error_differs = actual.err != expected.err;
+  v.status_differs = actual.signal != 0 || actual.status != expected.status;
+  if (actual.timed_out) {
+    v.kind = FailureKind::timeout;
+  } else if (actual.signal != 0) {
+    v.kind = FailureKind::crash;
+  } else if (actual.output_capped) {
+    v.kind = FailureKind::too_much_output;
+  } else if (v.output_differs) {
+    v.kind = FailureKind::wrong_output;
+  } else if (v.error_differs) {
+    v.kind = FailureKind::wrong_error;
+  } else if (v.status_differs) {
+    v.kind = FailureKind::wrong_status;
+  } else {
+    return v;
+  }
+  v.passed = false;
+  return v;
+}
+
+std::string visible(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\\') {
+      shown += "\\\\";
+    } else if (c == '"') {
+      shown += "\\\"";
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      shown += hex;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::vector<std::string> describe_difference(std::string_view expected, std::string_view actual) {
+  if (expected == actual) return {};
+  const std::vector<std::string_view> want = lines_of(expected);
+  const std::vector<std::string_view> got = lines_of(actual);
+  std::size_t i = 0;
+  while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
+  const std::string number = std::to_string(i + 1);
+  if (i < want.size() && i < got.size()) {
+    const std::string_view w = without_line_feed(want[i]);
+    const std::string_view g = without_line_feed(got[i]);
+    if (w == g) {
+      return {g.size() < got[i].size()
+                  ? "line " + number + " ends with a line feed where none is expected"
+                  : "line " + number + " lacks its line feed"};
+    }
+    const std::size_t column = static_cast<std::size_t>(
+        std::mismatch(w.begin(), w.end(), g.begin(), g.end()).first - w.begin());
+    std::vector<std::string> lines = {
+        "line " + number + " differs" +
+        (w.size() > 20 ? " from column " + std::to_string(column + 1) : "") + ":"};
+    lines.push_back("  expected: " + shown(w, column));
+    lines.push_back("  actual:   " + shown(g, column));
+    return lines;
+  }
+  if (i < want.size()) {
+    return {
+        got.empty() ? "no output at all; expected from line 1:"
+                    : "the output ends after line " + std::to_string(i) + "; missing from line " +
+                          number + ":",
+        "  expected: " + shown(without_line_feed(want[i]), 0) + more_lines(want.size() - i - 1)};
+  }
+  return {"extra output after line " + std::to_string(i) + ", from line " + number + ":",
+          "  actual:   " + shown(without_line_feed(got[i]), 0) + more_lines(got.size() - i - 1)};
+}
+
+}  // namespace factor::check

@@ -1,0 +1,152 @@
+// Parsing of factorcheck's command line.
+#include "options.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace factor::check {
+
+const char* const kUsage =
+    "Usage: factorcheck [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
+    "       factorcheck --list wordfactor|longfactor\n"
+    "       factorcheck --write DIR [--seed N] [--count N] wordfactor|longfactor\n"
+    "\n"
+    "Runs COMMAND (a solution of the assignment, no shell) once per case with the case's\n"
+    "input on standard input, and compares its standard output, standard error and exit\n"
+    "status with those of the reference solver: first the edge cases, then instances\n"
+    "generated from seeds, then a few large instances.\n"
+    "\n"
+    "Options:\n"
+    "  -j, --jobs N        runs at a time (default: one per processor)\n"
+    "  -s, --seed N        the base seed: instance i is seeded N + i - 1 (default: the clock)\n"
+    "  -n, --count N       generated instances (default 300)\n"
+    "  -t, --timeout SEC   time limit of a run, ten times that for a large instance (default 5)\n"
+    "      --max-output MIB  output of a run beyond which it is stopped (default 16)\n"
+    "      --show N        failing cases reported in full (default 5)\n"
+    "      --list          print the edge cases with their descriptions\n"
+    "      --write DIR     write every case as DIR/NN-NAME.in, .out, .err and .status\n"
+    "                      (the expected results) instead of running anything\n"
+    "  -h, --help          print this help\n"
+    "      --version       print the version\n"
+    "\n"
+    "Exit status: 0 when every case passed, 1 when one failed, 2 for a usage or setup error.\n";
+
+namespace {
+
+template <typename Number>
+bool parse_number(std::string_view text, Number& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc{} && end == text.data() + text.size();
+}
+
+bool parse_seconds(std::string_view text, double& value) {
+  // Whole and decimal seconds ("2", "0.5"), without from_chars for double,
+  // which older standard libraries lack.
+  const std::size_t point = text.find('.');
+  unsigned whole = 0;
+  if (!parse_number(text.substr(0, point), whole)) return false;
+  value = whole;
+  if (point != std::string_view::npos) {
+    double scale = 0.1;
+    if (point + 1 == text.size()) return false;
+    for (const char c : text.substr(point + 1)) {
+      if (c < '0' || c > '9') return false;
+      value += (c - '0') * scale;
+      scale /= 10;
+    }
+  }
+  return value > 0;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(int argc, char** argv) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  int i = 1;
+  auto value_of = [&](std::string_view option, std::string_view& value) {
+    // --option=VALUE, or --option VALUE
+    const std::string_view arg = argv[i];
+    if (arg.size() > option.size() && arg[option.size()] == '=') {
+      value = arg.substr(option.size() + 1);
+      return true;
+    }
+    if (i + 1 >= argc) return false;
+    value = argv[++i];
+    return true;
+  };
+  for (; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg.empty() || arg[0] != '-') break;
+    auto is = [&](std::string_view short_name, std::string_view long_name) {
+      return (!short_name.empty() && arg == short_name) || arg == long_name ||
+             (arg.size() > long_name.size() && arg.substr(0, long_name.size()) == long_name &&
+              arg[long_name.size()] == '=');
+    };
+    std::string_view value;
+    bool ok = true;
+    if (arg == "-h" || arg == "--help") {
+      o.help = true;
+      return parsed;
+    } else if (arg == "--version") {
+      o.version = true;
+      return parsed;
+    } else if (arg == "--list") {
+      o.list = true;
+    } else if (is("-j", "--jobs")) {
+      ok = value_of(arg.substr(0, 2) == "-j" ? "-j" : "--jobs", value) &&
+           parse_number(value, o.jobs) && o.jobs > 0;
+    } else if (is("-s", "--seed")) {
+      unsigned seed = 0;
+      ok = value_of(arg.substr(0, 2) == "-s" ? "-s" : "--seed", value) && parse_number(value, seed);
+      o.seed = seed;
+    } else if (is("-n", "--count")) {
+      ok = value_of(arg.substr(0, 2) == "-n" ? "-n" : "--count", value) &&
+           parse_number(value, o.count);
+    } else if (is("-t", "--timeout")) {
+      ok = value_of(arg.substr(0, 2) == "-t" ? "-t" : "--timeout", value) &&
+           parse_seconds(value, o.time_limit);
+    } else if (is("", "--max-output")) {
+      unsigned mib = 0;
+      ok = value_of("--max-output", value) && parse_number(value, mib) && mib > 0 && mib <= 4096;
+      o.output_cap = std::size_t{mib} << 20;
+    } else if (is("", "--show")) {
+      ok = value_of("--show", value) && parse_number(value, o.shown);
+    } else if (is("", "--write")) {
+      ok = value_of("--write", value) && !value.empty();
+      o.write_dir = std::string(value);
+    } else {
+      parsed.error = "unknown option '" + std::string(arg) + "'";
+      return parsed;
+    }
+    if (!ok) {
+      parsed.error = "option '" + std::string(arg) + "' needs a valid value";
+      return parsed;
+    }
+  }
+  if (i >= argc) {
+    parsed.error = "which program: wordfactor or longfactor?";
+    return parsed;
+  }
+  const std::optional<Target> target = target_from_name(argv[i]);
+  if (!target) {
+    parsed.error = "unknown program '" + std::string(argv[i]) + "': wordfactor or longfactor";
+    return parsed;
+  }
+  o.target = *target;
+  for (++i; i < argc; ++i) o.command.emplace_back(argv[i]);
+  const bool needs_command = !o.list && o.write_dir.empty();
+  if (needs_command && o.command.empty()) {
+    parsed.error = "no COMMAND to check";
+  } else if (!needs_command && !o.command.empty()) {
+    parsed.error = std::string(o.list ? "--list" : "--write") + " runs no COMMAND";
+  }
+  return parsed;
+}
+
+}  // namespace factor::check

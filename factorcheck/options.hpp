@@ -1,0 +1,43 @@
+// The command line of factorcheck:
+//   factorcheck [OPTIONS] wordfactor|longfactor COMMAND [ARG...]
+//   factorcheck --list wordfactor|longfactor
+//   factorcheck --write DIR [OPTIONS] wordfactor|longfactor
+// Options come before the program's name; everything after COMMAND is its
+// own arguments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check_cases.hpp"
+
+namespace factor::check {
+
+struct Options {
+  Target target = Target::wordfactor;
+  std::vector<std::string> command;  // the solution and its arguments
+  unsigned jobs = 0;                 // 0: one per processor
+  std::optional<unsigned> seed;      // base seed; none: from the clock
+  unsigned count = 300;              // generated instances
+  double time_limit = 5;             // seconds per run (ten times that for a large instance)
+  std::size_t output_cap = 16u << 20;
+  unsigned shown = 5;  // failing cases reported in full
+  bool list = false;
+  bool help = false;
+  bool version = false;
+  std::string write_dir;  // --write: write the cases here instead of running
+};
+
+// The options, or an error message for a usage error.
+struct ParsedOptions {
+  Options options;
+  std::string error;
+};
+
+ParsedOptions parse_options(int argc, char** argv);
+
+// The usage text, for --help and after a usage error.
+extern const char* const kUsage;
+
+}  // namespace factor::check
