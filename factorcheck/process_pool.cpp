@@ -80,6 +80,7 @@ void start(Running& r, const Job& job, const std::string& helper) {
     words.insert(words.end(), job.argv.begin(), job.argv.end());
   }
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   std::fflush(nullptr);  // nothing buffered here may be written twice

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build tree into a temporary prefix and checks what arrives:
 # both programs, their generator links (each run without arguments writes an
-# instance its program solves), and the manual pages.
+# instance its program solves), factorcheck (which passes the installed
+# wordfactor), and the manual pages.
 # Usage: check_install.sh BUILD_DIR
 set -eu
 build=$1
@@ -21,4 +22,8 @@ for program in wordfactor longfactor; do
     MANWIDTH=80 man -l "$page" | grep -q "$program" || { echo "man -l cannot render $page"; exit 1; }
   fi
 done
+test -x "$prefix/bin/factorcheck" || { echo "missing $prefix/bin/factorcheck"; exit 1; }
+"$prefix/bin/factorcheck" --seed 1 --count 5 wordfactor "$prefix/bin/wordfactor" > /dev/null ||
+  { echo "the installed factorcheck fails the installed wordfactor"; exit 1; }
+test -n "$(find "$prefix" -path '*/man1/factorcheck.1')" || { echo "missing page factorcheck.1"; exit 1; }
 echo "install into $prefix: programs, links and pages in place"

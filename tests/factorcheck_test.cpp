@@ -1,0 +1,281 @@
+// factorcheck end to end: our own programs pass; the cases it writes are
+// the generator's instances and the reference's answers; a table of faulty
+// solutions, each caught by the right case and the first differing line;
+// usage and setup errors; time limits and output caps that leave no process
+// behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "run_process.hpp"
+
+using testing_support::ProcessResult;
+using testing_support::run_process;
+
+namespace {
+
+const std::string kFactorcheck = FACTORCHECK_PATH;
+const std::string kWordfactor = WORDFACTOR_PATH;
+const std::string kLongfactor = LONGFACTOR_PATH;
+const std::string kFaulty = FAULTY_SOLUTION_PATH;
+const std::string kFixedClock = FIXED_CLOCK_PATH;
+
+ProcessResult check(const std::vector<std::string>& args, int time_limit = 120) {
+  return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, time_limit);
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Factorcheck, OurOwnProgramsPassEveryCase) {
+  for (const auto& [name, path] :
+       {std::pair{"wordfactor", kWordfactor}, {"longfactor", kLongfactor}}) {
+    const ProcessResult got = check({"--seed", "7", "--count", "60", name, path});
+    EXPECT_FALSE(got.timed_out);
+    EXPECT_EQ(got.status, 0) << got.out << got.err;
+    EXPECT_NE(got.out.find(" 0 failed (seed 7)\n"), std::string::npos) << got.out;
+    EXPECT_NE(got.out.find("generated instances  60 passed, 0 failed"), std::string::npos)
+        << got.out;
+    EXPECT_EQ(got.out.find("FAIL"), std::string::npos) << got.out;
+    EXPECT_EQ(got.err, "");  // no progress line when standard error is not a terminal
+  }
+}
+
+// A folder of the test's own, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    char name[] = "/tmp/factorcheck-test-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~TemporaryFolder() { std::filesystem::remove_all(path_); }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(Factorcheck, WrittenCasesAreTheGeneratorsInstancesAndTheReferencesAnswers) {
+#ifdef FACTOR_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime must come first and refuses a preloaded library";
+#elif defined(__APPLE__)
+  GTEST_SKIP() << "macOS preloads libraries otherwise";
+#endif
+  if (testing_support::wrapper_active()) GTEST_SKIP() << "the wrapper does not pass LD_PRELOAD";
+  for (const auto& [name, path] :
+       {std::pair{"wordfactor", kWordfactor}, {"longfactor", kLongfactor}}) {
+    TemporaryFolder folder;
+    const ProcessResult wrote =
+        check({"--write", folder.path().string(), "--seed", "4242", "--count", "3", name});
+    ASSERT_EQ(wrote.status, 0) << wrote.err;
+    std::vector<std::filesystem::path> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      if (entry.path().extension() == ".in") inputs.push_back(entry.path());
+    }
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_GT(inputs.size(), 20u);
+    EXPECT_EQ(inputs[0].filename().string().substr(0, 7), "01-one.");
+    for (unsigned seed = 4242; seed < 4245; ++seed) {
+      const auto generated = std::find_if(inputs.begin(), inputs.end(), [&](const auto& p) {
+        return p.stem().string().ends_with("-seed-" + std::to_string(seed));
+      });
+      ASSERT_NE(generated, inputs.end()) << seed;
+      // The program itself, its clock fixed to the seed's nanoseconds.
+      const ProcessResult real =
+          run_process("/bin/sh", "",
+                      {"-c", "LD_PRELOAD=\"$1\" FIXED_CLOCK_NSEC=$2 exec \"$0\" -generate", path,
+                       kFixedClock, std::to_string(seed)},
+                      "");
+      EXPECT_EQ(read_file(*generated), real.out) << seed;
+    }
+    for (const auto& input : inputs) {
+      const std::string stem = input.parent_path() / input.stem();
+      const ProcessResult solved = run_process(path, "", {}, read_file(input));
+      EXPECT_EQ(read_file(stem + ".out"), solved.out) << stem;
+      EXPECT_EQ(read_file(stem + ".err"), solved.err) << stem;
+      EXPECT_EQ(read_file(stem + ".status"), std::to_string(solved.status) + "\n") << stem;
+    }
+  }
+}
+
+// Whether pid is a live process. A killed process whose parent has gone may
+// stay a zombie for a while when the system's first process is slow to reap
+// (or never reaps, as in some containers): it counts as gone.
+bool alive(int pid) {
+  if (kill(pid, 0) != 0) return false;
+#ifdef __linux__
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string skip, state;
+  stat >> skip >> skip >> state;  // pid, (name), state; test names have no blanks
+  return state != "Z";
+#else
+  return true;
+#endif
+}
+
+struct Fault {
+  std::string name;    // the fault of faulty_solution
+  std::string target;  // wordfactor or longfactor
+  std::vector<std::string> options;
+  std::vector<std::string> expected;  // lines the report holds, in this order
+};
+
+class FaultySolution : public testing::TestWithParam<Fault> {};
+
+TEST_P(FaultySolution, IsCaughtByTheRightCaseAndLine) {
+  const Fault& f = GetParam();
+  char pid_file[] = "/tmp/factorcheck-pids-XXXXXX";
+  close(mkstemp(pid_file));
+  setenv("FAULTY_PID_FILE", pid_file, 1);
+  std::vector<std::string> args = {"--seed", "1", "--count", "30"};
+  args.insert(args.end(), f.options.begin(), f.options.end());
+  args.insert(args.end(), {f.target, kFaulty, f.name, f.target});
+  const ProcessResult got = check(args, 60);
+  unsetenv("FAULTY_PID_FILE");
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  std::size_t at = 0;
+  for (const std::string& line : f.expected) {
+    const std::size_t found = got.out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << got.out;
+    at = found + line.size();
+  }
+  // Every process that the solution started is gone.
+  std::ifstream pids(pid_file);
+  for (int pid; pids >> pid;)
+    EXPECT_FALSE(alive(pid)) << "process " << pid << " outlived the check";
+  unlink(pid_file);
+}
+
+std::string fault_name(const testing::TestParamInfo<Fault>& info) {
+  return info.param.target + "_" + info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FaultySolution,
+    testing::Values(
+        Fault{"power_stars",
+              "wordfactor",
+              {},
+              {"FAIL edge case 3/", "'exponents'", "wrong output",
+               "line 2 differs:", "expected: \"2^2\"", "actual:   \"2**2\""}},
+        Fault{"bare_cofactor",
+              "wordfactor",
+              {},
+              {"FAIL edge case 5/", "'cofactor_prime'",
+               "line 2 differs:", "expected: \"1 x 1000003\"", "actual:   \"1000003\""}},
+        Fault{
+            "one_wrong",
+            "wordfactor",
+            {},
+            {"FAIL edge case 1/", "'one'", "line 2 differs:", "expected: \"1\"", "actual:   \"\""}},
+        Fault{"exponents_always",
+              "wordfactor",
+              {},
+              {"FAIL edge case 1/", "'one'", "expected: \"1\"", "actual:   \"1^1\"",
+               "FAIL edge case 2/", "'two'", "expected: \"2\"", "actual:   \"2^1\""}},
+        Fault{"no_error_message",
+              "wordfactor",
+              {},
+              {"'trailing_characters'", "wrong error message",
+               "standard error: expected \"Error: Chybny vstup!\\n\", actual \"\""}},
+        Fault{"wrong_status",
+              "wordfactor",
+              {},
+              {"'trailing_characters'", "wrong status", "exit status: expected 100, actual 1"}},
+        Fault{"trailing_blank",
+              "wordfactor",
+              {},
+              {"'one'",
+               "line 1 differs from column 32:", "actual:   \"Prvociselny rozklad cisla 1 je: \""}},
+        Fault{"crlf_line_ends",
+              "longfactor",
+              {},
+              {"'one'", "line 1 differs from column 32:", "je:\\r\""}},
+        Fault{"first_number_only",
+              "wordfactor",
+              {},
+              {"'exponents'", "the output ends after line 2; missing from line 3:",
+               "expected: \"Prvociselny rozklad cisla 12 je:\" (and 9 more lines)"}},
+        Fault{"crash_on_large",
+              "wordfactor",
+              {},
+              {"'power_of_two'", "crash", "the run was ended by signal 11",
+               "exit status: expected 0, actual none (signal 11"}},
+        Fault{"loop_on_cofactor",
+              "longfactor",
+              {"--timeout", "0.5"},
+              {"'cofactor_prime'", "timeout", "no answer within 0.5 s"}},
+        Fault{"endless_output",
+              "wordfactor",
+              {"--max-output", "1"},
+              {"'trailing_characters'", "too much output", "more than 1 MiB of output",
+               "extra output after line 2"}},
+        Fault{"bare_cofactor",
+              "longfactor",
+              {},
+              {"'cofactor_prime'", "expected: \"1 x 1000003\"", "actual:   \"1000003\""}},
+        Fault{"no_error_message", "longfactor", {}, {"'empty_line'", "wrong error message"}}),
+    fault_name);
+
+struct UsageCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string message;  // on standard error
+};
+
+class Usage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, IsAnErrorWithStatusTwoBeforeAnyRun) {
+  const UsageCase& c = GetParam();
+  const ProcessResult got = check(c.args, 30);
+  EXPECT_EQ(got.status, 2);
+  EXPECT_EQ(got.out, "");
+  EXPECT_NE(got.err.find(c.message), std::string::npos) << got.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, Usage,
+    testing::Values(
+        UsageCase{"no_arguments", {}, "which program"},
+        UsageCase{"unknown_program", {"bigfactor", "./a.out"}, "unknown program 'bigfactor'"},
+        UsageCase{"no_command", {"wordfactor"}, "no COMMAND to check"},
+        UsageCase{"missing_command",
+                  {"wordfactor", "./no-such-solution"},
+                  "cannot run './no-such-solution': no such executable file"},
+        UsageCase{"command_not_on_path",
+                  {"longfactor", "no-such-solution-here"},
+                  "cannot run 'no-such-solution-here': no such program on PATH"},
+        UsageCase{"not_executable", {"wordfactor", "/etc/passwd"}, "cannot run '/etc/passwd'"},
+        UsageCase{"unknown_option", {"--fast", "wordfactor", "./a.out"}, "unknown option '--fast'"},
+        UsageCase{"bad_jobs", {"-j", "0", "wordfactor", "./a.out"}, "'-j' needs a valid value"},
+        UsageCase{"bad_timeout",
+                  {"--timeout", "soon", "wordfactor", "./a.out"},
+                  "'--timeout' needs a valid value"},
+        UsageCase{
+            "list_with_command", {"--list", "wordfactor", "./a.out"}, "--list runs no COMMAND"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST(Factorcheck, ListsTheEdgeCasesWithTheirDescriptions) {
+  const ProcessResult got = check({"--list", "longfactor"});
+  EXPECT_EQ(got.status, 0);
+  EXPECT_NE(got.out.find("crlf_line_ends"), std::string::npos);
+  EXPECT_NE(got.out.find("a line ended by CR LF: invalid"), std::string::npos);
+  const ProcessResult help = check({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.substr(0, 18), "Usage: factorcheck");
+}
+
+}  // namespace
