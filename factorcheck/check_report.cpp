@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "options.hpp"
+
 namespace factor::check {
 namespace {
 
@@ -68,7 +70,7 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
   }
   if (got.timed_out) {
     std::fprintf(out, "  no answer within %g s: the run and its process group were killed\n",
-                 info.time_limit * (c.kind == CaseKind::large ? 10 : 1));
+                 info.time_limit * (c.kind == CaseKind::large ? kLargeTimeFactor : 1));
   } else if (got.signal != 0) {
     std::fprintf(out, "  the run was ended by %s\n", signal_name(got.signal).c_str());
   } else if (got.output_capped) {

@@ -40,7 +40,6 @@ constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kSetupError = 2;
 constexpr double kReferenceTimeLimit = 120;  // seconds; the reference needs far less
-constexpr int kLargeTimeFactor = 10;
 
 int setup_error(const std::string& message) {
   std::fprintf(stderr, "factorcheck: %s\n", message.c_str());

@@ -21,7 +21,7 @@ const char* const kUsage =
     "  -j, --jobs N        runs at a time (default: one per processor)\n"
     "  -s, --seed N        the base seed: instance i is seeded N + i - 1 (default: the clock)\n"
     "  -n, --count N       generated instances (default 300)\n"
-    "  -t, --timeout SEC   time limit of a run, ten times that for a large instance (default 5)\n"
+    "  -t, --timeout SEC   time limit of a run, four times that for a large instance (default 3)\n"
     "      --max-output MIB  output of a run beyond which it is stopped (default 16)\n"
     "      --show N        failing cases reported in full (default 5)\n"
     "      --list          print the edge cases with their descriptions\n"

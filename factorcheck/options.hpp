@@ -14,13 +14,16 @@
 
 namespace factor::check {
 
+// A large instance may take this many times the time limit of a run.
+inline constexpr int kLargeTimeFactor = 4;
+
 struct Options {
   Target target = Target::wordfactor;
   std::vector<std::string> command;  // the solution and its arguments
   unsigned jobs = 0;                 // 0: one per processor
   std::optional<unsigned> seed;      // base seed; none: from the clock
   unsigned count = 300;              // generated instances
-  double time_limit = 5;             // seconds per run (ten times that for a large instance)
+  double time_limit = 3;             // seconds per run (kLargeTimeFactor times that for a large one)
   std::size_t output_cap = 16u << 20;
   unsigned shown = 5;  // failing cases reported in full
   bool list = false;
