@@ -1,4 +1,4 @@
-// The long generator against the plain model of the described generator,
+// The long generator against the plain model of the straightforward generator,
 // seeded alike: for each seed both write their instance and trail to
 // temporary files, which must be identical, and their times are printed.
 //

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "decimal_number.hpp"
 #include "long_trial_division.hpp"
 #include "natural.hpp"
 #include "plain_long_model.hpp"
@@ -38,15 +37,14 @@ std::string hard_number(std::size_t digits) {
 }
 
 void BM_FastKernel(benchmark::State& state) {
-  factor::DecimalNumber number;
-  number.parse(hard_number(static_cast<std::size_t>(state.range(0))).c_str());
-  const factor::Natural n = factor::Natural::from_decimal(number);
+  const std::string digits = hard_number(static_cast<std::size_t>(state.range(0)));
+  const factor::Natural n = factor::Natural::from_digits(digits);
   std::vector<factor::PrimePower> factors;
   for (auto _ : state) {
     factors.clear();
     benchmark::DoNotOptimize(factor::trial_divide_long(n, factors));
   }
-  state.SetLabel(std::to_string(number.digit_count()) + " digits, no factor below 1e6");
+  state.SetLabel(std::to_string(digits.size()) + " digits, no factor below 1e6");
 }
 BENCHMARK(BM_FastKernel)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-program timings, side by side in one run: the solvers against the
-# plain models of the described methods, and against coreutils' factor
+# plain models of the straightforward methods, and against coreutils' factor
 # (which does more, a complete factorization) when it is installed.
 #
 # Usage: bench/time_programs.sh [BUILD_DIR]   (built with -DFACTOR_BUILD_BENCHMARKS=ON)

@@ -13,11 +13,6 @@
 
 namespace {
 
-const std::vector<int>& plain_primes() {
-  static const std::vector<int> primes = model::build_prime_table();
-  return primes;
-}
-
 std::uint64_t next_prime_below(std::uint64_t n) {
   while (!model::is_prime(n)) --n;
   return n;
@@ -73,7 +68,7 @@ void BM_Fast(benchmark::State& state) {
 
 void BM_PlainWalk(benchmark::State& state) {
   const auto numbers = inputs(static_cast<int>(state.range(0)));
-  const auto& primes = plain_primes();
+  const auto& primes = model::primes();
   std::vector<model::Factor> factors;
   std::size_t i = 0;
   for (auto _ : state) {

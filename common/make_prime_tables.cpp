@@ -16,6 +16,10 @@
 #include <cstring>
 #include <vector>
 
+#include "word_arithmetic.hpp"
+
+using factor::inverse_mod_2_64;
+
 namespace {
 
 constexpr std::uint32_t kBound = 1000000;
@@ -29,14 +33,6 @@ std::vector<std::uint32_t> sieve_primes() {
     for (std::uint64_t m = std::uint64_t{n} * n; m < kBound; m += n) composite[m] = true;
   }
   return primes;
-}
-
-// Inverse of an odd a modulo 2^64 by Newton's iteration: each step doubles
-// the number of correct low bits, starting from 3 (a*a == 1 mod 8).
-std::uint64_t inverse_mod_2_64(std::uint64_t a) {
-  std::uint64_t x = a;
-  for (int i = 0; i < 5; ++i) x *= 2 - a * x;
-  return x;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// The fixed texts and exit statuses that both programs share. Every byte
-// here is part of the output that the assignment prescribes.
+// The texts and exit statuses that both programs share, each in one place.
+// The report texts, the error message, the help text, the announcement and
+// the trail, and the statuses 0 and 100, are fixed by the assignment byte for
+// byte; the status 1 and the messages about system failures (write errors,
+// exhausted memory) are ours.
 #pragma once
 
 #include <string_view>

@@ -3,16 +3,15 @@
 
 #include <cassert>
 
+#include "word_arithmetic.hpp"
+
 namespace factor {
 namespace {
-
-__extension__ typedef unsigned __int128 uint128;
 
 // Arithmetic modulo an odd n in Montgomery form, R = 2^64.
 class Montgomery {
  public:
-  explicit Montgomery(std::uint64_t n) : n_(n), n_inverse_(n) {
-    for (int i = 0; i < 5; ++i) n_inverse_ *= 2 - n * n_inverse_;
+  explicit Montgomery(std::uint64_t n) : n_(n), n_inverse_(inverse_mod_2_64(n)) {
     one_ = static_cast<std::uint64_t>((uint128{1} << 64) % n);
     r_squared_ = static_cast<std::uint64_t>(uint128{one_} * one_ % n);
   }

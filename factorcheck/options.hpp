@@ -23,7 +23,7 @@ struct Options {
   unsigned jobs = 0;                 // 0: one per processor
   std::optional<unsigned> seed;      // base seed; none: from the clock
   unsigned count = 300;              // generated instances
-  double time_limit = 3;             // seconds per run (kLargeTimeFactor times that for a large one)
+  double time_limit = 3;  // seconds per run (kLargeTimeFactor times that for a large one)
   std::size_t output_cap = 16u << 20;
   unsigned shown = 5;  // failing cases reported in full
   bool list = false;

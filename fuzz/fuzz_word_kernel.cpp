@@ -10,7 +10,7 @@
 #include "word_trial_division.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::vector<int> primes = model::build_prime_table();
+  const std::vector<int>& primes = model::primes();
   std::vector<factor::PrimePower> fast;
   std::vector<model::Factor> plain;
   for (std::size_t at = 0; at < size; at += 8) {

@@ -1,17 +1,18 @@
-// A non-negative decimal integer of any length, as read from a line or a
-// text, with the count of its decimal digits.
+// A non-negative decimal integer of any length, held as the digits typed,
+// most significant first, with the count of its digits.
 //
-// The digit count is the number of digits typed, leading zeros included,
-// until a division: a quotient is counted without leading zeros, and never
-// with fewer than one digit. The value is held in limbs of nine decimal
-// digits, least significant first, so that the remainder and the quotient
-// by a divisor below 2^31 take one 64-bit step per nine digits.
+// After read or parse the digit count is the number of digits taken,
+// leading zeros included; divide leaves the quotient without leading zeros,
+// and never with fewer than one digit. The solver and the smoothness test
+// only read, write and test numbers this way and hand the digits to the
+// binary kernel; the remainder and the quotient by a small divisor serve
+// the tests, as a check of the exact results of the digit-array method.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace factor {
 
@@ -31,7 +32,6 @@ class DecimalNumber {
   // Writes digit_count() digits, most significant first, leading zeros
   // included; nothing when the count is 0.
   void write(std::FILE* out) const;
-  void append_digits(std::string& out) const;
 
   // The remainder by divisor, 1 <= divisor < 2^31.
   std::int32_t modulo(std::int32_t divisor) const;
@@ -43,24 +43,16 @@ class DecimalNumber {
   // Whether every digit is 0 (also when there are none).
   bool zero() const;
 
-  std::size_t digit_count() const { return digit_count_; }
-
   // Whether the value is 1, whatever the leading zeros.
   bool is_one() const;
 
-  // The limbs of nine digits, least significant first; the highest limb
-  // may be zero when the number was typed with leading zeros.
-  const std::vector<std::uint32_t>& limbs() const { return limbs_; }
+  std::size_t digit_count() const { return digits_.size(); }
+
+  // The digits, most significant first: as typed after read and parse.
+  std::string_view digits() const { return digits_; }
 
  private:
-  void set_digits(const char* digits, std::size_t count);
-
-  std::vector<std::uint32_t> limbs_;
-  std::size_t digit_count_ = 0;
-  std::string scratch_;  // the line being read, reused between lines
+  std::string digits_;  // ASCII '0' to '9'
 };
-
-inline constexpr std::uint32_t kDecimalLimbBase = 1000000000;
-inline constexpr std::size_t kDecimalLimbDigits = 9;
 
 }  // namespace factor

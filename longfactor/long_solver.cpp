@@ -1,5 +1,6 @@
 // The long solver loop: read a line, report it, until a zero line or an
-// invalid one.
+// invalid one. The typed digits go straight to the header and, once, to the
+// binary number that trial division works on.
 #include "long_solver.hpp"
 
 #include <string>
@@ -15,22 +16,24 @@ namespace factor {
 int solve_long(std::FILE* in, OutputStream& out, std::FILE* err) {
   DecimalNumber number;
   std::vector<PrimePower> factors;
-  std::string digits;
   std::string report;
+  std::string cofactor_digits;
   for (;;) {
     if (number.read(in, err) != 0) return kStatusInvalidInput;
     if (number.zero()) return kStatusSuccess;
-    digits.clear();
-    number.append_digits(digits);
     report.clear();
-    append_header(report, digits);
+    append_header(report, number.digits());
     factors.clear();
-    std::string cofactor_digits;
+    cofactor_digits.clear();
     if (!number.is_one()) {
-      const Natural cofactor = trial_divide_long(Natural::from_decimal(number), factors);
+      const Natural cofactor = trial_divide_long(Natural::from_digits(number.digits()), factors);
       if (cofactor.size() > 1 || cofactor.low() > 1) {
         // Without any division the cofactor is the number as typed.
-        cofactor_digits = factors.empty() ? digits : cofactor.to_decimal();
+        if (factors.empty()) {
+          cofactor_digits = number.digits();
+        } else {
+          cofactor_digits = cofactor.to_decimal();
+        }
       }
     }
     append_factor_line(report, factors, cofactor_digits);

@@ -71,14 +71,10 @@ Residues batch_residues(const Limbs& limbs, const PrimeGroup* group) {
   return c;
 }
 
-// The first batch from g on in which a prime divides the number, or the
-// index past the last whole batch. With the limb count L fixed, the limbs
-// stay in registers for the whole sweep.
-template <std::size_t L>
-std::size_t find_batch_fixed(const std::vector<std::uint64_t>& n, std::size_t g,
-                             std::span<const PrimeGroup> groups) {
-  std::array<std::uint64_t, L> limbs;
-  std::copy_n(n.begin(), L, limbs.begin());
+// The first batch from g on in which a prime divides the number with the
+// given limbs, or the index past the last whole batch.
+template <typename Limbs>
+std::size_t sweep(const Limbs& limbs, std::size_t g, std::span<const PrimeGroup> groups) {
   const PrimeDivisor* divisors = prime_divisors().data();
   for (; g + kWays <= groups.size(); g += kWays) {
     if (batch_hit(&groups[g], batch_residues(limbs, &groups[g]), divisors)) break;
@@ -86,25 +82,30 @@ std::size_t find_batch_fixed(const std::vector<std::uint64_t>& n, std::size_t g,
   return g;
 }
 
+// The sweep over a copy of the limbs in an array of fixed size L, which the
+// compiler keeps in registers for the whole sweep.
+template <std::size_t L>
+std::size_t sweep_fixed(const std::vector<std::uint64_t>& n, std::size_t g,
+                        std::span<const PrimeGroup> groups) {
+  std::array<std::uint64_t, L> limbs;
+  std::copy_n(n.begin(), L, limbs.begin());
+  return sweep(limbs, g, groups);
+}
+
 std::size_t find_batch(const Natural& n, std::size_t g, std::span<const PrimeGroup> groups) {
   switch (n.size()) {
     case 2:
-      return find_batch_fixed<2>(n.limbs(), g, groups);
+      return sweep_fixed<2>(n.limbs(), g, groups);
     case 3:
-      return find_batch_fixed<3>(n.limbs(), g, groups);
+      return sweep_fixed<3>(n.limbs(), g, groups);
     case 4:
-      return find_batch_fixed<4>(n.limbs(), g, groups);
+      return sweep_fixed<4>(n.limbs(), g, groups);
     case 5:
-      return find_batch_fixed<5>(n.limbs(), g, groups);
+      return sweep_fixed<5>(n.limbs(), g, groups);
     case 6:
-      return find_batch_fixed<6>(n.limbs(), g, groups);
+      return sweep_fixed<6>(n.limbs(), g, groups);
     default:
-      for (; g + kWays <= groups.size(); g += kWays) {
-        if (batch_hit(&groups[g], batch_residues(n.limbs(), &groups[g]), prime_divisors().data())) {
-          break;
-        }
-      }
-      return g;
+      return sweep(n.limbs(), g, groups);
   }
 }
 

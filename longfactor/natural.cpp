@@ -6,8 +6,6 @@
 #include <bit>
 #include <cassert>
 
-#include "decimal_number.hpp"
-
 namespace factor {
 
 Natural::Natural(std::uint64_t value) {
@@ -18,16 +16,25 @@ void Natural::trim() {
   while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
 }
 
-Natural Natural::from_decimal(const DecimalNumber& number) {
-  // Horner's rule over the limbs of nine digits, most significant first:
-  // value = value * 10^9 + limb.
+Natural Natural::from_digits(std::string_view digits) {
+  // Horner's rule over chunks of up to 19 digits, most significant first:
+  // value = value * 10^k + chunk, with 10^19 < 2^64.
+  constexpr std::size_t kChunk = 19;
   Natural result;
-  const std::vector<std::uint32_t>& decimal = number.limbs();
-  result.limbs_.reserve(decimal.size() / 2 + 1);
-  for (std::size_t i = decimal.size(); i-- > 0;) {
-    std::uint64_t carry = decimal[i];
+  result.limbs_.reserve(digits.size() / kChunk + 2);
+  std::size_t at = 0;
+  while (at < digits.size()) {
+    const std::size_t length = at == 0 ? (digits.size() - 1) % kChunk + 1 : kChunk;
+    std::uint64_t chunk = 0;
+    std::uint64_t scale = 1;
+    for (std::size_t k = 0; k < length; ++k) {
+      chunk = chunk * 10 + static_cast<std::uint64_t>(digits[at + k] - '0');
+      scale *= 10;
+    }
+    at += length;
+    std::uint64_t carry = chunk;
     for (std::uint64_t& limb : result.limbs_) {
-      const uint128 v = uint128{limb} * kDecimalLimbBase + carry;
+      const uint128 v = uint128{limb} * scale + carry;
       limb = static_cast<std::uint64_t>(v);
       carry = static_cast<std::uint64_t>(v >> 64);
     }
@@ -40,6 +47,7 @@ std::string Natural::to_decimal() const {
   if (limbs_.empty()) return "0";
   // Repeated division by 10^9 over 32-bit halves, so that every step is a
   // 64-bit division by a constant.
+  constexpr std::uint64_t kBillion = 1000000000;
   std::vector<std::uint32_t> halves;
   halves.reserve(limbs_.size() * 2);
   for (std::uint64_t limb : limbs_) {
@@ -52,8 +60,8 @@ std::string Natural::to_decimal() const {
     std::uint64_t r = 0;
     for (std::size_t i = halves.size(); i-- > 0;) {
       const std::uint64_t v = (r << 32) | halves[i];
-      halves[i] = static_cast<std::uint32_t>(v / kDecimalLimbBase);
-      r = v % kDecimalLimbBase;
+      halves[i] = static_cast<std::uint32_t>(v / kBillion);
+      r = v % kBillion;
     }
     groups.push_back(static_cast<std::uint32_t>(r));
     while (!halves.empty() && halves.back() == 0) halves.pop_back();
@@ -61,7 +69,7 @@ std::string Natural::to_decimal() const {
   std::string text = std::to_string(groups.back());
   for (std::size_t i = groups.size() - 1; i-- > 0;) {
     std::string group = std::to_string(groups[i]);
-    text.append(kDecimalLimbDigits - group.size(), '0');
+    text.append(9 - group.size(), '0');
     text += group;
   }
   return text;

@@ -7,13 +7,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "word_arithmetic.hpp"
+
 namespace factor {
-
-class DecimalNumber;
-
-__extension__ typedef unsigned __int128 uint128;
 
 // One step of Hensel's recurrence for an odd modulus m with inverse
 // m^-1 mod 2^64: finds q and the next c with limb - c = q m - c' 2^64, and
@@ -34,7 +33,9 @@ class Natural {
  public:
   Natural() = default;
   explicit Natural(std::uint64_t value);
-  static Natural from_decimal(const DecimalNumber& number);
+  // The value of a run of decimal digits, most significant first (leading
+  // zeros allowed; no digits is zero).
+  static Natural from_digits(std::string_view digits);
 
   // The value in decimal, without leading zeros ("0" for zero).
   std::string to_decimal() const;

@@ -12,8 +12,8 @@ namespace factor {
 
 int test_max(const DecimalNumber& cofactor) {
   if (cofactor.digit_count() > 7) return kSmoothLongCofactor;
-  // At most 7 digits: the whole value is in the lowest limb.
-  const std::uint32_t value = cofactor.limbs().empty() ? 0 : cofactor.limbs()[0];
+  std::uint32_t value = 0;  // at most 7 digits: below 10^7
+  for (const char c : cofactor.digits()) value = value * 10 + static_cast<std::uint32_t>(c - '0');
   return value > 1000000 ? kSmoothLargeCofactor : kSmooth;
 }
 
@@ -23,7 +23,7 @@ int test(const char* text) {
   if (number.zero()) return kSmoothZero;
   if (number.digit_count() == 1 && number.is_one()) return kSmooth;
   std::vector<PrimePower> factors;
-  const Natural cofactor = trial_divide_long(Natural::from_decimal(number), factors);
+  const Natural cofactor = trial_divide_long(Natural::from_digits(number.digits()), factors);
   if (factors.empty()) return test_max(number);  // no division: the digits as typed
   if (cofactor.size() == 1 && cofactor.low() == 1) return kSmooth;
   // After a division the cofactor has no leading zeros: a cofactor of two

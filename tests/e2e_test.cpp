@@ -9,6 +9,7 @@
 
 #include "e2e_support.hpp"
 #include "run_process.hpp"
+#include "test_names.hpp"
 
 using testing_support::lines_of;
 using testing_support::ProcessResult;
@@ -325,6 +326,12 @@ INSTANTIATE_TEST_SUITE_P(
                     GeneratorRun{
                         kLongfactor, kLongfactor, kLongfactor, {"x", "-generate", "-generate"}},
                     GeneratorRun{kLongfactor, kLongLink, kLongLink, {}},
-                    GeneratorRun{kLongfactor, kLongfactor, "/opt/generic/longfactor", {}}));
+                    GeneratorRun{kLongfactor, kLongfactor, "/opt/generic/longfactor", {}}),
+    [](const testing::TestParamInfo<GeneratorRun>& info) {
+      std::string words = info.param.solver == kWordfactor ? "word " : "long ";
+      words += info.param.argv0.substr(info.param.argv0.rfind('/') + 1);
+      for (const std::string& arg : info.param.args) words += " " + arg;
+      return testing_support::readable_name(info.index, words);
+    });
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Mode selection of the shared front end.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "front_end.hpp"
+#include "test_names.hpp"
 
 namespace {
 
@@ -35,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{{"wordfactor", "--generate", "-generate=1", "-H", "--help", "-hh", "generate"},
                  Mode::solve},
         ModeCase{{"wordfactor", "junk", "-generate"}, Mode::generate},
-        ModeCase{{"-h"}, Mode::solve}, ModeCase{{"", "-h"}, Mode::help}));
+        ModeCase{{"-h"}, Mode::solve}, ModeCase{{"", "-h"}, Mode::help}),
+    [](const testing::TestParamInfo<ModeCase>& info) {
+      std::string words;
+      for (const char* word : info.param.argv) words += std::string(word) + " ";
+      return testing_support::readable_name(info.index, words);
+    });
 
 TEST(SelectMode, EmptyArgumentVectorSelectsTheSolver) {
   const char* const argv[] = {nullptr};

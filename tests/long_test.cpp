@@ -16,6 +16,7 @@
 #include "scripted_random.hpp"
 #include "smoothness.hpp"
 #include "stream_capture.hpp"
+#include "test_names.hpp"
 
 using factor::DecimalNumber;
 using testing_support::capture;
@@ -24,11 +25,7 @@ using testing_support::ScriptedRandom;
 
 namespace {
 
-std::string written(const DecimalNumber& n) {
-  std::string s;
-  n.append_digits(s);
-  return s;
-}
+std::string written(const DecimalNumber& n) { return std::string(n.digits()); }
 
 std::string written(const model::Digits& n) {
   std::string s;
@@ -58,7 +55,7 @@ std::string random_digits(std::mt19937_64& random, std::size_t length, bool lead
   return s;
 }
 
-TEST(DecimalNumber, DescribedEdgeCases) {
+TEST(DecimalNumber, EdgeCasesOfTheOperations) {
   DecimalNumber n = parsed("12345");
   EXPECT_EQ(n.digit_count(), 5u);
   EXPECT_EQ(written(n), "12345");
@@ -155,12 +152,11 @@ TEST(Natural, ConvertsAndDividesExactly) {
   std::mt19937_64 random(5);
   for (int round = 0; round < 300; ++round) {
     const std::string text = random_digits(random, 1 + random() % 400, false);
-    const factor::Natural n = factor::Natural::from_decimal(parsed(text));
+    const factor::Natural n = factor::Natural::from_digits(text);
     ASSERT_EQ(n.to_decimal(), text);
     // The residue by an odd modulus answers divisibility for its divisors.
     const std::uint64_t p = 2 * (random() % 500000) + 3;
-    std::uint64_t inverse = p;
-    for (int i = 0; i < 5; ++i) inverse *= 2 - p * inverse;
+    const std::uint64_t inverse = factor::inverse_mod_2_64(p);
     const bool divisible = parsed(text).modulo(static_cast<std::int32_t>(p)) == 0;
     ASSERT_EQ(n.residue(p, inverse) % p == 0, divisible) << text << " " << p;
     if (divisible) {
@@ -171,7 +167,7 @@ TEST(Natural, ConvertsAndDividesExactly) {
       ASSERT_EQ(q.to_decimal(), written(expected));
     }
   }
-  factor::Natural power = factor::Natural::from_decimal(parsed(power_of_ten(60)));
+  factor::Natural power = factor::Natural::from_digits(power_of_ten(60));
   EXPECT_EQ(power.strip_twos(), 60u);
   EXPECT_EQ(power.to_decimal(), "867361737988403547205962240695953369140625");  // 5^60
 }
@@ -215,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{power_of_ten(99), "2^99 x 5^99"}, SolveCase{"18446744073709551616", "2^64"},
         SolveCase{"18446744073709551617", "274177 x 67280421310721"},
         SolveCase{"340282366920938463463374607431768211457",
-                  "1 x 340282366920938463463374607431768211457"}));
+                  "1 x 340282366920938463463374607431768211457"}),
+    [](const testing::TestParamInfo<SolveCase>& info) {
+      return testing_support::readable_name(info.index, info.param.line);
+    });
 
 TEST(LongSolve, StopsAtZeroOrTheFirstInvalidLine) {
   struct Run {
@@ -242,7 +241,7 @@ const std::vector<int>& primes() { return model::prime_divisors(); }
 
 // digits * factor, in decimal.
 std::string multiplied(const std::string& digits, std::uint64_t factor) {
-  __extension__ typedef unsigned __int128 uint128;
+  using factor::uint128;
   std::string product = digits;
   uint128 carry = 0;
   for (std::size_t i = product.size(); i-- > 0;) {
@@ -290,7 +289,7 @@ TEST(LongSolve, AgreesWithTheDigitModel) {
   EXPECT_EQ(fast.out, plain_solve(input, primes()).out);
 }
 
-TEST(Smoothness, CodesOfTheDescribedCases) {
+TEST(Smoothness, CodesAtEveryBoundary) {
   struct Case {
     const char* text;
     int code;
@@ -383,13 +382,15 @@ TEST(LongGenerator, ReplaysAScriptedInstanceAndTrail) {
 }
 
 TEST(LongGenerator, OneNumberIsSingular) {
+  // 999983999983 = 999983 x 1000001 = 999983 x 101 x 9901 is smooth: the
+  // first candidate is taken, and no further draw is made.
   std::vector<int> draws = {5};
-  script_candidate(draws, "999983999983");  // not smooth? decided by the model below
-  script_candidate(draws, "100000000000");
+  script_candidate(draws, "999983999983");
   ScriptedRandom random(draws);
   const Captured got = generated(random);
-  EXPECT_EQ(got.err.rfind("Generate 1 possibly large number.", 0), 0u) << got.err;
-  EXPECT_EQ(got.err.back(), '\n');
+  EXPECT_EQ(got.out, "999983999983\n0\n");
+  EXPECT_EQ(got.err, "Generate 1 possibly large number.1\n");
+  EXPECT_EQ(random.taken(), draws.size());
 }
 
 TEST(LongGenerator, RandomInstancesMatchTheModelAndSolveCompletely) {

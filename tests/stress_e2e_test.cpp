@@ -14,6 +14,7 @@
 #include "plain_word_model.hpp"
 #include "run_process.hpp"
 #include "stream_capture.hpp"
+#include "test_names.hpp"
 
 using testing_support::capture;
 using testing_support::Output;
@@ -147,7 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{kWordfactor, "12 34 -", kReport12 + kReport34},
                     CutCase{kLongfactor, std::string("12\n3\0\n0\n", 8), kReport12},
                     CutCase{kLongfactor, "12\n34", kReport12},
-                    CutCase{kLongfactor, "12\n34\n", kReport12 + kReport34}));
+                    CutCase{kLongfactor, "12\n34\n", kReport12 + kReport34}),
+    [](const testing::TestParamInfo<CutCase>& info) {
+      return testing_support::readable_name(
+          info.index, (info.param.program == kWordfactor ? "word " : "long ") + info.param.input);
+    });
 
 struct WriteFailure {
   std::string name;

@@ -12,6 +12,8 @@
 #include "prime_table.hpp"
 #include "scripted_random.hpp"
 #include "stream_capture.hpp"
+#include "test_names.hpp"
+#include "word_arithmetic.hpp"
 #include "word_generator.hpp"
 #include "word_primality.hpp"
 #include "word_solver.hpp"
@@ -27,16 +29,11 @@ Captured fast_solve(const std::string& input) {
 }
 Captured plain_solve(const std::string& input) { return capture(input, model::solve_words); }
 
-const std::vector<int>& plain_primes() {
-  static const std::vector<int> primes = model::build_prime_table();
-  return primes;
-}
-
-TEST(PrimeTable, EqualsTheDescribedSieve) {
+TEST(PrimeTable, EqualsThePlainSieve) {
   const auto table = factor::build_prime_table();
-  ASSERT_EQ(table.size(), plain_primes().size());
+  ASSERT_EQ(table.size(), model::primes().size());
   for (std::size_t i = 0; i < table.size(); ++i)
-    ASSERT_EQ(table[i], std::uint32_t(plain_primes()[i]));
+    ASSERT_EQ(table[i], std::uint32_t(model::primes()[i]));
 }
 
 TEST(PrimeTable, DivisorsAndGroupsAreConsistent) {
@@ -49,7 +46,7 @@ TEST(PrimeTable, DivisorsAndGroupsAreConsistent) {
   std::size_t next = 1;
   for (const factor::PrimeGroup& group : factor::prime_groups()) {
     ASSERT_EQ(group.first, next);
-    __extension__ unsigned __int128 product = 1;
+    factor::uint128 product = 1;
     for (std::size_t k = group.first; k < group.first + group.count; ++k) product *= primes[k];
     ASSERT_EQ(product, group.modulus);
     ASSERT_EQ(group.modulus * group.inverse, 1u);
@@ -128,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{"7", HEADER("7") "7\n", 100},
         SolveCase{"3 4 x 0", HEADER("3") "3\n" HEADER("4") "2^2\n", 100}, SolveCase{"+ 5", "", 100},
         SolveCase{"-", "", 100}, SolveCase{".5", "", 100}, SolveCase{"0x1F", "", 0},
-        SolveCase{"0 abc", "", 0}));
+        SolveCase{"0 abc", "", 0}),
+    [](const testing::TestParamInfo<SolveCase>& info) {
+      return testing_support::readable_name(info.index, info.param.input);
+    });
 #undef HEADER
 
 // Inputs on which the shortcuts of the fast walk (the square-root bound, the
@@ -177,7 +177,7 @@ std::vector<long long> hard_numbers() {
     // Smooth numbers: products of random table primes.
     long long n = 1;
     for (;;) {
-      const long long p = plain_primes()[random() % plain_primes().size()];
+      const long long p = model::primes()[random() % model::primes().size()];
       if (n > INT64_MAX / p) break;
       n *= p;
     }
@@ -244,7 +244,7 @@ TEST(WordKernel, AgreesWithTheUnsignedWalkOverTheWholeRange) {
       EXPECT_TRUE(fast.empty());
       continue;
     }
-    ASSERT_EQ(cofactor, model::walk_unsigned(n, plain_primes(), plain)) << n;
+    ASSERT_EQ(cofactor, model::walk_unsigned(n, model::primes(), plain)) << n;
     ASSERT_EQ(fast.size(), plain.size()) << n;
     for (std::size_t i = 0; i < fast.size(); ++i) {
       ASSERT_EQ(fast[i].prime, std::uint32_t(plain[i].prime)) << n;
@@ -286,8 +286,8 @@ TEST(WordGenerator, CountDrawGivesOneToFifteenNumbers) {
 TEST(WordGenerator, LargestNumberIsWrittenInFull) {
   // 37 * 19763 = 731231 stays at the limit, so a last multiplier follows.
   const int i37 = 11, i19763 = 2237, i220063 = 19623;
-  ASSERT_EQ(plain_primes()[i37], 37);
-  ASSERT_EQ(plain_primes()[i19763], 19763);
+  ASSERT_EQ(model::primes()[i37], 37);
+  ASSERT_EQ(model::primes()[i19763], 19763);
   ScriptedRandom random({0, 2, i37, i19763, i220063});
   EXPECT_EQ(generated(random), "160916887553\n0\n");
 }

@@ -3,13 +3,9 @@
 
 #include <climits>
 
+#include "char_class.hpp"
+
 namespace factor {
-namespace {
-
-bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 std::optional<long long> read_word(std::FILE* in) {
   int c;

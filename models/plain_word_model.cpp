@@ -1,4 +1,5 @@
-// The plain model of wordfactor: the described sieve and walk.
+// The plain model of wordfactor: the sieve crossing out from 2p, and the
+// walk over the whole table in 64-bit division.
 #include "plain_word_model.hpp"
 
 namespace model {
@@ -14,6 +15,11 @@ std::vector<int> build_prime_table() {
     if (sieve[n] == 0) primes.push_back(n);
   }
   return primes;
+}
+
+const std::vector<int>& primes() {
+  static const std::vector<int> table = build_prime_table();
+  return table;
 }
 
 long long walk(long long n, const std::vector<int>& primes, std::vector<Factor>& factors) {
@@ -77,7 +83,6 @@ void write_word_report(std::FILE* out, long long n, const std::vector<int>& prim
 }
 
 int solve_words(std::FILE* in, std::FILE* out, std::FILE* err) {
-  static const std::vector<int> primes = build_prime_table();
   for (;;) {
     long long n = 0;
     if (std::fscanf(in, "%lld", &n) != 1 || n < 0) {
@@ -85,7 +90,7 @@ int solve_words(std::FILE* in, std::FILE* out, std::FILE* err) {
       return 100;
     }
     if (n == 0) return 0;
-    write_word_report(out, n, primes);
+    write_word_report(out, n, primes());
   }
 }
 

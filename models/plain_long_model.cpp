@@ -84,10 +84,7 @@ const std::vector<int>& all_divisors() {
   return divisors;
 }
 
-const std::vector<int>& prime_divisors() {
-  static const std::vector<int> primes = build_prime_table();
-  return primes;
-}
+const std::vector<int>& prime_divisors() { return primes(); }
 
 int solve_long(std::FILE* in, std::FILE* out, std::FILE* err, const std::vector<int>& divisors) {
   Digits n;

@@ -1,6 +1,6 @@
 // Plain model of longfactor: one decimal digit per 32-bit element, least
 // significant first, with the digit count beside it, and trial division by
-// every integer from 2 to 999,999, as described. Slow and obviously right.
+// every integer from 2 to 999,999. Slow and obviously right.
 #pragma once
 
 #include <cstdint>

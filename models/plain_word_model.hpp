@@ -1,6 +1,6 @@
 // Plain model of wordfactor: the sieve, the full walk over the prime table
-// and the solver loop as described, with scanf's "%lld" and printf. Slow
-// and obviously right; the fast code is compared against it.
+// and the solver loop, the straightforward way, with scanf's "%lld" and
+// printf. Slow and obviously right; the fast code is compared against it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,10 @@ namespace model {
 
 // Sieve of 1,000,000 flags, crossing out from 2p for p = 2..999.
 std::vector<int> build_prime_table();
+
+// That table, built once and kept: the plain prime list of every test,
+// benchmark and fuzz target.
+const std::vector<int>& primes();
 
 struct Factor {
   int prime;
