@@ -45,15 +45,28 @@ std::vector<std::uint64_t> inputs(int kind) {
         numbers.push_back(a * b);
         break;
       }
-      default:  // a random 64-bit number with its top bit set
+      case 4:  // a random 64-bit number with its top bit set
         numbers.push_back(random() | (1ULL << 63));
+        break;
+      default:  // the hard mix: a 63-bit prime, a semiprime, a prime near 10^6 times a large one
+        if (i % 3 == 0) {
+          std::uint64_t p = (random() >> 1) | (1ULL << 62) | 1;
+          while (!factor::is_prime_word(p)) p -= 2;
+          numbers.push_back(p);
+        } else if (i % 3 == 1) {
+          numbers.push_back(next_prime_below((1u << 31) - 1 - random() % 100000) *
+                            next_prime_below((1u << 31) - 1 - random() % 100000));
+        } else {
+          numbers.push_back(next_prime_below(999983 - random() % 1000) *
+                            next_prime_below((1ULL << 43) - random() % 100000));
+        }
     }
   }
   return numbers;
 }
 
-const char* const kKindNames[] = {"semiprime_2x31bit", "prime_63bit", "random_63bit",
-                                  "semiprime_2x32bit", "random_64bit"};
+const char* const kKindNames[] = {"semiprime_2x31bit", "prime_63bit",  "random_63bit",
+                                  "semiprime_2x32bit", "random_64bit", "hard_mix"};
 
 void BM_Fast(benchmark::State& state) {
   const auto numbers = inputs(static_cast<int>(state.range(0)));
@@ -62,6 +75,17 @@ void BM_Fast(benchmark::State& state) {
   for (auto _ : state) {
     factors.clear();
     benchmark::DoNotOptimize(factor::trial_divide_word(numbers[i++ % numbers.size()], 0, factors));
+  }
+  state.SetLabel(kKindNames[state.range(0)]);
+}
+
+void BM_Walk(benchmark::State& state) {
+  const auto numbers = inputs(static_cast<int>(state.range(0)));
+  std::vector<factor::PrimePower> factors;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    factors.clear();
+    benchmark::DoNotOptimize(factor::walk_word(numbers[i++ % numbers.size()], 0, factors));
   }
   state.SetLabel(kKindNames[state.range(0)]);
 }
@@ -78,7 +102,8 @@ void BM_PlainWalk(benchmark::State& state) {
   state.SetLabel(kKindNames[state.range(0)]);
 }
 
-BENCHMARK(BM_Fast)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainWalk)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fast)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Walk)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWalk)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

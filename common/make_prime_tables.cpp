@@ -9,8 +9,15 @@
 //                 the prime 2, holds {0, 0}: 2 is tested by its low bit);
 //   groups.inc    the odd primes packed greedily, in ascending order, into
 //                 groups whose product fits 64 bits, with the product and its
-//                 inverse modulo 2^64.
-// Usage: make_prime_tables primes|divisors|groups > FILE
+//                 inverse modulo 2^64;
+//   primorial_segments.inc, primorial.inc
+//                 the odd primes cut, in ascending order, into kSegments runs
+//                 of about equal total bit length, and the product of each
+//                 run in 64-bit limbs, interleaved: row j holds limb j of every
+//                 segment's product (zero above a product's top limb).
+// Usage: make_prime_tables primes|divisors|groups|primorial_segments|primorial > FILE
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,11 +42,56 @@ std::vector<std::uint32_t> sieve_primes() {
   return primes;
 }
 
+constexpr std::size_t kSegments = 8;  // must match kPrimorialSegments
+
+struct Segment {
+  std::size_t first, end;  // prime indices
+  std::vector<std::uint64_t> product;
+};
+
+// product *= factor, for a factor of 64 bits.
+void multiply(std::vector<std::uint64_t>& product, std::uint64_t factor) {
+  factor::uint128 carry = 0;
+  for (std::uint64_t& limb : product) {
+    const factor::uint128 v = factor::uint128{limb} * factor + carry;
+    limb = static_cast<std::uint64_t>(v);
+    carry = v >> 64;
+  }
+  if (carry != 0) product.push_back(static_cast<std::uint64_t>(carry));
+}
+
+std::vector<Segment> primorial_segments(const std::vector<std::uint32_t>& primes) {
+  double total = 0;
+  for (std::size_t i = 1; i < primes.size(); ++i) total += std::log2(primes[i]);
+  std::vector<Segment> segments;
+  double bits = 0;
+  std::size_t i = 1;
+  for (std::size_t s = 0; s < kSegments; ++s) {
+    Segment segment{i, i, {1}};
+    const double goal = total * static_cast<double>(s + 1) / kSegments;
+    // The primes of the segment, multiplied in by words of several primes.
+    while (i < primes.size() && (s + 1 == kSegments || bits < goal)) {
+      std::uint64_t word = 1;
+      while (i < primes.size() && word <= UINT64_MAX / primes[i] &&
+             (s + 1 == kSegments || bits < goal)) {
+        word *= primes[i];
+        bits += std::log2(primes[i]);
+        ++i;
+      }
+      multiply(segment.product, word);
+    }
+    segment.end = i;
+    segments.push_back(std::move(segment));
+  }
+  return segments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s primes|divisors|groups\n", argv[0]);
+    std::fprintf(stderr, "usage: %s primes|divisors|groups|primorial_segments|primorial\n",
+                 argv[0]);
     return 2;
   }
   const std::vector<std::uint32_t> primes = sieve_primes();
@@ -61,6 +113,20 @@ int main(int argc, char** argv) {
       while (i < primes.size() && product <= UINT64_MAX / primes[i]) product *= primes[i++];
       std::printf("{%#llxu, %#llxu, %zuu, %zuu},\n", static_cast<unsigned long long>(product),
                   static_cast<unsigned long long>(inverse_mod_2_64(product)), first, i - first);
+    }
+  } else if (std::strcmp(argv[1], "primorial_segments") == 0) {
+    for (const Segment& s : primorial_segments(primes))
+      std::printf("{%zuu, %zuu, %zuu},\n", s.first, s.end, s.product.size());
+  } else if (std::strcmp(argv[1], "primorial") == 0) {
+    const std::vector<Segment> segments = primorial_segments(primes);
+    std::size_t rows = 0;
+    for (const Segment& s : segments) rows = std::max(rows, s.product.size());
+    for (std::size_t j = 0; j < rows; ++j) {
+      for (const Segment& s : segments) {
+        std::printf("%#llxu,",
+                    static_cast<unsigned long long>(j < s.product.size() ? s.product[j] : 0));
+      }
+      std::printf("\n");
     }
   } else {
     std::fprintf(stderr, "%s: unknown table '%s'\n", argv[0], argv[1]);

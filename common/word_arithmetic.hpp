@@ -1,5 +1,6 @@
 // The few pieces of 64-bit arithmetic that the kernels share: the 128-bit
-// product type and the inverse of an odd number modulo 2^64.
+// product type, the inverse of an odd number modulo 2^64, and one step of
+// Hensel's (2-adic) division.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +21,20 @@ constexpr std::uint64_t inverse_mod_2_64(std::uint64_t a) {
 }
 static_assert(inverse_mod_2_64(3) * 3 == 1 && inverse_mod_2_64(UINT64_MAX) == UINT64_MAX);
 static_assert(inverse_mod_2_64(999983) * 999983 == 1);
+
+// One step of Hensel's recurrence for an odd modulus m with inverse
+// m^-1 mod 2^64: finds q and the next c with limb - c = q m - c' 2^64, and
+// returns q. The low word vanishes because q m == limb - c (mod 2^64);
+// since q < 2^64, the high word of q m is below m and c' <= m. Over the
+// limbs of N from the lowest, with c = 0 at first, the steps sum to
+// N = Q m - c 2^(64 k): the q are the limbs of N / m when m divides N, and
+// every odd divisor of m divides N exactly when it divides the final c.
+inline std::uint64_t hensel_step(std::uint64_t limb, std::uint64_t& c, std::uint64_t modulus,
+                                 std::uint64_t inverse) {
+  const std::uint64_t borrow = limb < c;
+  const std::uint64_t q = (limb - c) * inverse;
+  c = static_cast<std::uint64_t>((uint128{q} * modulus) >> 64) + borrow;
+  return q;
+}
 
 }  // namespace factor

@@ -2,14 +2,25 @@
 #include "word_trial_division.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
+#include <numeric>
 
 #include "prime_table.hpp"
+#include "primorial.hpp"
+#include "word_arithmetic.hpp"
 #include "word_primality.hpp"
 
 namespace factor {
 namespace {
+
+// Primes left to walk beyond which the primorial's remainders cost less than
+// the walk (about 22,500 pairs of multiplications against one per prime;
+// measured in bench/word_bench).
+constexpr std::size_t kPrimorialCrossover = 25000;
+constexpr std::size_t kWalkedFirst = 1000;
 
 // Index of the first prime of the table whose square exceeds n.
 //
@@ -45,10 +56,59 @@ std::size_t find_divisor(std::uint64_t n, const PrimeDivisor* divisors, std::siz
   return end;
 }
 
-}  // namespace
+// Divides p = primes[k] out of n as often as it goes and appends it with
+// its exponent.
+void take_prime(std::uint64_t& n, std::size_t k, std::vector<PrimePower>& factors) {
+  const std::span<const PrimeDivisor> divisors = prime_divisors();
+  std::uint64_t exponent = 0;
+  do {
+    n *= divisors[k].inverse;  // the exact quotient n / p
+    ++exponent;
+  } while (divides(n, divisors[k]));
+  factors.push_back({build_prime_table()[k], exponent});
+}
 
-std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
-                                std::vector<PrimePower>& factors) {
+// The rest of the walk from prime index i on, for an odd n > 1 that no prime
+// before i divides, by the primorial's remainders: for each segment,
+// g = gcd(n, c_s) is the product of the segment's primes that divide n, each
+// once, and only what g holds is walked. Returns the cofactor.
+std::uint64_t divide_by_primorial(std::uint64_t n, std::size_t i,
+                                  std::vector<PrimePower>& factors) {
+  const std::span<const std::uint32_t> primes = build_prime_table();
+  const std::span<const PrimeDivisor> divisors = prime_divisors();
+  assert(n % 2 == 1 && n > 1);
+  const std::array<std::uint64_t, kPrimorialSegments> c =
+      primorial_residues(n, inverse_mod_2_64(n));
+  const std::span<const PrimorialSegment> segments = primorial_segments();
+  for (std::size_t s = 0; s < kPrimorialSegments; ++s) {
+    if (segments[s].end <= i) continue;  // its primes were all tried
+    std::uint64_t g = std::gcd(n, c[s]);
+    // Invariant: g is the product of the primes of the segment from index k
+    // on that divide n, each once; none before k does.
+    for (std::size_t k = std::max<std::size_t>(i, segments[s].first); g > 1; ++k) {
+      const std::uint64_t p = primes[k];
+      if (p * p > g) {
+        // No prime below p divides g, so g is itself a prime of the segment.
+        k = static_cast<std::size_t>(
+            std::lower_bound(primes.begin() + static_cast<std::ptrdiff_t>(k),
+                             primes.begin() + segments[s].end, g) -
+            primes.begin());
+        take_prime(n, k, factors);
+        break;
+      }
+      if (divides(g, divisors[k])) {
+        g *= divisors[k].inverse;
+        take_prime(n, k, factors);
+      }
+    }
+  }
+  return n;
+}
+
+// The walk, with the primorial's remainders in place of its long tails when
+// use_primorial is set. Invariant: no prime before index i divides n.
+template <bool use_primorial>
+std::uint64_t divide_word(std::uint64_t n, std::size_t first, std::vector<PrimePower>& factors) {
   const std::span<const std::uint32_t> primes = build_prime_table();
   const std::span<const PrimeDivisor> divisors = prime_divisors();
   if (n == 0) return 0;  // every prime divides zero; there is nothing to report
@@ -61,21 +121,23 @@ std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
       factors.push_back({2, static_cast<std::uint64_t>(exponent)});
     }
   }
-  // Invariant: no prime before index i divides n.
   while (n > 1) {
     if (n >= kPrimalityTestFloor && is_prime_word(n)) return n;
-    const std::size_t end = end_of_square_bound(primes, n);
+    const std::size_t bound = end_of_square_bound(primes, n);
+    std::size_t end = bound;
+    if (use_primorial && bound > i + kPrimorialCrossover) {
+      // The smallest primes are walked first: they divide most numbers, and
+      // the walk over them costs far less than the remainders.
+      if (i >= kWalkedFirst) return divide_by_primorial(n, i, factors);
+      end = kWalkedFirst;
+    }
     i = find_divisor(n, divisors.data(), i, end);
     if (i < end) {
-      std::uint64_t exponent = 0;
-      do {
-        n *= divisors[i].inverse;  // the exact quotient n / p
-        ++exponent;
-      } while (divides(n, divisors[i]));
-      factors.push_back({primes[i], exponent});
+      take_prime(n, i, factors);
       ++i;
       continue;
     }
+    if (end < bound) continue;           // only the smallest primes were walked
     if (end == primes.size()) return n;  // every prime tried; n may be composite
     // No prime up to the square root of n divides it: n is a prime.
     if (n < kDivisorBound) {
@@ -85,6 +147,17 @@ std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
     return n;
   }
   return n;
+}
+
+}  // namespace
+
+std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
+                                std::vector<PrimePower>& factors) {
+  return divide_word<true>(n, first, factors);
+}
+
+std::uint64_t walk_word(std::uint64_t n, std::size_t first, std::vector<PrimePower>& factors) {
+  return divide_word<false>(n, first, factors);
 }
 
 }  // namespace factor

@@ -8,7 +8,11 @@
 //     multiplication per prime, tested eight primes at a time;
 //   - once p * p exceeds what is left, what is left is 1 or a prime;
 //   - whenever what is left is large enough, a deterministic Miller-Rabin
-//     test tells whether it is a prime, which no further prime can divide.
+//     test tells whether it is a prime, which no further prime can divide;
+//   - when what is left is composite and the walk ahead is long (over
+//     25,000 primes, as for every composite from 10^12 on), the remainders
+//     of the primorial and a gcd per segment tell which primes divide it,
+//     and only those are walked (primorial.hpp).
 #pragma once
 
 #include <cstddef>
@@ -25,5 +29,9 @@ namespace factor {
 // n. Zero has no factorization: it is returned as it is.
 std::uint64_t trial_divide_word(std::uint64_t n, std::size_t first,
                                 std::vector<PrimePower>& factors);
+
+// The same result by the walk alone, with its square-root bound and its
+// primality test but without the primorial: the benchmarks' baseline.
+std::uint64_t walk_word(std::uint64_t n, std::size_t first, std::vector<PrimePower>& factors);
 
 }  // namespace factor

@@ -18,104 +18,117 @@ CheckCase edge(std::string name, std::string description, std::string input) {
   return {CaseKind::edge, std::move(name), std::move(description), std::move(input), 0};
 }
 
-std::vector<CheckCase> word_edge_cases() {
+// The cases that both programs share, at the start of both tables.
+std::vector<CheckCase> shared_edge_cases() {
   return {
       edge("one", "the number 1: its header line, then the line 1", "1\n0\n"),
       edge("two", "2, the smallest prime", "2\n0\n"),
       edge("exponents", "prime powers and exponents: 4, 12, 360, 1024, 999999, 1000000",
            "4\n12\n360\n1024\n999999\n1000000\n0\n"),
       edge("largest_table_prime", "999983, the largest prime below 1,000,000", "999983\n0\n"),
-      edge("cofactor_prime", "1000003, the smallest prime above 1,000,000: the line 1 x 1000003",
-           "1000003\n0\n"),
-      edge("square_of_largest_table_prime", "999966000289 = 999983^2", "999966000289\n0\n"),
-      edge("product_across_the_bound", "999985999949 = 999983 x 1000003: a factor and a cofactor",
-           "999985999949\n0\n"),
-      edge("cofactor_after_small_factors", "2000006 = 2 x 1000003 and 12000036 = 2^2 x 3 x 1000003",
-           "2000006\n12000036\n0\n"),
-      edge("square_cofactor", "1000006000009 = 1000003^2: a composite cofactor, 1 x 1000006000009",
-           "1000006000009\n0\n"),
-      edge("two_large_primes", "1000036000099 = 1000003 x 1000033: a composite cofactor",
-           "1000036000099\n0\n"),
-      edge("power_of_two", "4611686018427387904 = 2^62", "4611686018427387904\n0\n"),
-      edge("power_of_three", "4052555153018976267 = 3^39", "4052555153018976267\n0\n"),
-      edge("largest_value", "9223372036854775807 = 2^63 - 1, the largest signed 64-bit value",
-           "9223372036854775807\n0\n"),
-      edge("largest_prime_value", "9223372036854775783, the largest prime below 2^63",
-           "9223372036854775783\n0\n"),
-      edge("semiprime_near_the_top", "9223371994482243049 = 3037000493^2",
-           "9223371994482243049\n0\n"),
-      edge("huge_value_saturates", "99999999999999999999 is read as 9223372036854775807",
-           "99999999999999999999\n0\n"),
-      edge("white_space",
-           "numbers between blanks, tabs, CR, vertical tabs, form feeds, empty lines",
-           " \t12\r\n\n\v5\f  7\t\n0\n"),
-      edge("several_per_line", "5 6 7 0 on one line", "5 6 7 0"),
-      edge("signs_and_leading_zeros", "+12, 0012 and -0 (the terminator)", "+12 0012 -0\n"),
-      edge("terminator_alone", "only the line 0: no output, status 0", "0\n"),
-      edge("text_after_terminator", "input after the 0 is never read", "12\n0\nabc\n"),
-      edge("hexadecimal_prefix", "0x10 reads as 0 and ends the run", "0x10\n"),
-      edge("trailing_characters", "12abc: the report of 12, then invalid input", "12abc\n0\n"),
-      edge("negative_after_numbers", "-5 after two numbers: two reports, then invalid input",
-           "12\n7\n-5\n0\n"),
-      edge("letter_after_numbers", "a letter after two numbers", "12\n7\nx\n0\n"),
-      edge("lone_sign", "a sign without digits", "12\n+\n0\n"),
-      edge("decimal_point", "a number that starts with a point", "12\n.5\n0\n"),
-      edge("empty_input", "no input at all: invalid", ""),
-      edge("only_white_space", "white space only: invalid", " \n\t\n"),
-      edge("missing_terminator", "numbers without the terminating 0", "12\n7\n"),
   };
+}
+
+std::vector<CheckCase> word_edge_cases() {
+  std::vector<CheckCase> cases = shared_edge_cases();
+  cases.insert(
+      cases.end(),
+      {
+          edge("cofactor_prime",
+               "1000003, the smallest prime above 1,000,000: the line 1 x 1000003", "1000003\n0\n"),
+          edge("square_of_largest_table_prime", "999966000289 = 999983^2", "999966000289\n0\n"),
+          edge("product_across_the_bound",
+               "999985999949 = 999983 x 1000003: a factor and a cofactor", "999985999949\n0\n"),
+          edge("cofactor_after_small_factors",
+               "2000006 = 2 x 1000003 and 12000036 = 2^2 x 3 x 1000003", "2000006\n12000036\n0\n"),
+          edge("square_cofactor",
+               "1000006000009 = 1000003^2: a composite cofactor, 1 x 1000006000009",
+               "1000006000009\n0\n"),
+          edge("two_large_primes", "1000036000099 = 1000003 x 1000033: a composite cofactor",
+               "1000036000099\n0\n"),
+          edge("power_of_two", "4611686018427387904 = 2^62", "4611686018427387904\n0\n"),
+          edge("power_of_three", "4052555153018976267 = 3^39", "4052555153018976267\n0\n"),
+          edge("largest_value", "9223372036854775807 = 2^63 - 1, the largest signed 64-bit value",
+               "9223372036854775807\n0\n"),
+          edge("largest_prime_value", "9223372036854775783, the largest prime below 2^63",
+               "9223372036854775783\n0\n"),
+          edge("semiprime_near_the_top", "9223371994482243049 = 3037000493^2",
+               "9223371994482243049\n0\n"),
+          edge("huge_value_saturates", "99999999999999999999 is read as 9223372036854775807",
+               "99999999999999999999\n0\n"),
+          edge("white_space",
+               "numbers between blanks, tabs, CR, vertical tabs, form feeds, empty lines",
+               " \t12\r\n\n\v5\f  7\t\n0\n"),
+          edge("several_per_line", "5 6 7 0 on one line", "5 6 7 0"),
+          edge("signs_and_leading_zeros", "+12, 0012 and -0 (the terminator)", "+12 0012 -0\n"),
+          edge("terminator_alone", "only the line 0: no output, status 0", "0\n"),
+          edge("text_after_terminator", "input after the 0 is never read", "12\n0\nabc\n"),
+          edge("hexadecimal_prefix", "0x10 reads as 0 and ends the run", "0x10\n"),
+          edge("trailing_characters", "12abc: the report of 12, then invalid input", "12abc\n0\n"),
+          edge("negative_after_numbers", "-5 after two numbers: two reports, then invalid input",
+               "12\n7\n-5\n0\n"),
+          edge("letter_after_numbers", "a letter after two numbers", "12\n7\nx\n0\n"),
+          edge("lone_sign", "a sign without digits", "12\n+\n0\n"),
+          edge("decimal_point", "a number that starts with a point", "12\n.5\n0\n"),
+          edge("empty_input", "no input at all: invalid", ""),
+          edge("only_white_space", "white space only: invalid", " \n\t\n"),
+          edge("missing_terminator", "numbers without the terminating 0", "12\n7\n"),
+      });
+  return cases;
 }
 
 std::vector<CheckCase> long_edge_cases() {
   const std::string hundred_digits = "1" + std::string(99, '0');
-  return {
-      edge("one", "the number 1: its header line, then the line 1", "1\n0\n"),
-      edge("two", "2, the smallest prime", "2\n0\n"),
-      edge("exponents", "prime powers and exponents: 4, 12, 360, 1024, 999999, 1000000",
-           "4\n12\n360\n1024\n999999\n1000000\n0\n"),
-      edge("largest_table_prime", "999983, the largest prime below 1,000,000", "999983\n0\n"),
-      edge("twice_the_largest_table_prime", "1999966 = 2 x 999983", "1999966\n0\n"),
-      edge("cofactor_prime", "1000003, the smallest prime above 1,000,000: the line 1 x 1000003",
-           "1000003\n0\n"),
-      edge("square_of_largest_table_prime", "999966000289 = 999983^2", "999966000289\n0\n"),
-      edge("product_across_the_bound", "999985999949 = 999983 x 1000003: a factor and a cofactor",
-           "999985999949\n0\n"),
-      edge("square_cofactor", "1000006000009 = 1000003^2: a composite cofactor",
-           "1000006000009\n0\n"),
-      edge("leading_zeros", "02 and 007: the header keeps the zeros as typed", "02\n007\n0\n"),
-      edge("leading_zeros_and_cofactor",
-           "0001000003: no factor below 1,000,000, the cofactor as typed", "0001000003\n0\n"),
-      edge("zeros_as_terminator", "the line 000 ends the run like 0", "12\n000\n"),
-      edge("two_to_the_64_minus_1", "18446744073709551615 = 2^64 - 1", "18446744073709551615\n0\n"),
-      edge("two_to_the_64", "18446744073709551616 = 2^64", "18446744073709551616\n0\n"),
-      edge("two_to_the_64_plus_1", "18446744073709551617 = 274177 x 67280421310721",
-           "18446744073709551617\n0\n"),
-      edge("largest_prime_below_2_to_the_64", "18446744073709551557: a cofactor of one word",
-           "18446744073709551557\n0\n"),
-      edge("hundred_digits", "10^99, 100 digits: 2^99 x 5^99", hundred_digits + "\n0\n"),
-      edge("long_with_cofactor", "10^40 x (10^60 + 7): a long number with a long cofactor",
-           "1" + std::string(59, '0') + "7" + std::string(40, '0') + "\n0\n"),
-      edge("two_hundred_digits", "3^400 (191 digits) and 2^600 (181 digits)",
-           "705507910865533257124642715759347962165079496127873157628712232092620855515829341565"
-           "792985294471341581549523348253559118669297930718245666941450844545352570279602853237"
-           "60313192443283334088001\n"
-           "414951556888099295851240786369116115101244623224243689999565732969065281141290814639"
-           "970704894710379428819788661130078918239515107541177530788687483411396368706118180340"
-           "1509523685376\n0\n"),
-      edge("empty_line", "an empty line after a number: invalid", "12\n\n0\n"),
-      edge("trailing_blank", "a blank after the digits: invalid", "12\n5 \n0\n"),
-      edge("leading_blank", "a blank before the digits: invalid", "12\n 5\n0\n"),
-      edge("plus_sign", "a sign before the digits: invalid", "12\n+5\n0\n"),
-      edge("two_numbers_on_a_line", "5 7 on one line: invalid", "12\n5 7\n0\n"),
-      edge("letter_after_digits", "12a: invalid, nothing printed for it", "7\n12a\n0\n"),
-      edge("crlf_line_ends", "a line ended by CR LF: invalid", "12\r\n0\r\n"),
-      edge("nul_byte", "a NUL byte in a line: invalid", std::string("12\n3\0\n0\n", 8)),
-      edge("terminator_without_line_feed", "0 without its line feed: invalid", "12\n0"),
-      edge("last_line_without_line_feed", "a number without its line feed at the end", "12\n34"),
-      edge("text_after_terminator", "lines after the 0 are never read", "12\n0\nabc\n"),
-      edge("empty_input", "no input at all: invalid", ""),
-      edge("missing_terminator", "numbers without the terminating 0", "12\n7\n"),
-  };
+  std::vector<CheckCase> cases = shared_edge_cases();
+  cases.insert(
+      cases.end(),
+      {
+          edge("twice_the_largest_table_prime", "1999966 = 2 x 999983", "1999966\n0\n"),
+          edge("cofactor_prime",
+               "1000003, the smallest prime above 1,000,000: the line 1 x 1000003", "1000003\n0\n"),
+          edge("square_of_largest_table_prime", "999966000289 = 999983^2", "999966000289\n0\n"),
+          edge("product_across_the_bound",
+               "999985999949 = 999983 x 1000003: a factor and a cofactor", "999985999949\n0\n"),
+          edge("square_cofactor", "1000006000009 = 1000003^2: a composite cofactor",
+               "1000006000009\n0\n"),
+          edge("leading_zeros", "02 and 007: the header keeps the zeros as typed", "02\n007\n0\n"),
+          edge("leading_zeros_and_cofactor",
+               "0001000003: no factor below 1,000,000, the cofactor as typed", "0001000003\n0\n"),
+          edge("zeros_as_terminator", "the line 000 ends the run like 0", "12\n000\n"),
+          edge("two_to_the_64_minus_1", "18446744073709551615 = 2^64 - 1",
+               "18446744073709551615\n0\n"),
+          edge("two_to_the_64", "18446744073709551616 = 2^64", "18446744073709551616\n0\n"),
+          edge("two_to_the_64_plus_1", "18446744073709551617 = 274177 x 67280421310721",
+               "18446744073709551617\n0\n"),
+          edge("largest_prime_below_2_to_the_64", "18446744073709551557: a cofactor of one word",
+               "18446744073709551557\n0\n"),
+          edge("hundred_digits", "10^99, 100 digits: 2^99 x 5^99", hundred_digits + "\n0\n"),
+          edge("long_with_cofactor", "10^40 x (10^60 + 7): a long number with a long cofactor",
+               "1" + std::string(59, '0') + "7" + std::string(40, '0') + "\n0\n"),
+          edge(
+              "two_hundred_digits", "3^400 (191 digits) and 2^600 (181 digits)",
+              "705507910865533257124642715759347962165079496127873157628712232092620855515829341565"
+              "792985294471341581549523348253559118669297930718245666941450844545352570279602853237"
+              "60313192443283334088001\n"
+              "414951556888099295851240786369116115101244623224243689999565732969065281141290814639"
+              "970704894710379428819788661130078918239515107541177530788687483411396368706118180340"
+              "1509523685376\n0\n"),
+          edge("empty_line", "an empty line after a number: invalid", "12\n\n0\n"),
+          edge("trailing_blank", "a blank after the digits: invalid", "12\n5 \n0\n"),
+          edge("leading_blank", "a blank before the digits: invalid", "12\n 5\n0\n"),
+          edge("plus_sign", "a sign before the digits: invalid", "12\n+5\n0\n"),
+          edge("two_numbers_on_a_line", "5 7 on one line: invalid", "12\n5 7\n0\n"),
+          edge("letter_after_digits", "12a: invalid, nothing printed for it", "7\n12a\n0\n"),
+          edge("crlf_line_ends", "a line ended by CR LF: invalid", "12\r\n0\r\n"),
+          edge("nul_byte", "a NUL byte in a line: invalid", std::string("12\n3\0\n0\n", 8)),
+          edge("terminator_without_line_feed", "0 without its line feed: invalid", "12\n0"),
+          edge("last_line_without_line_feed", "a number without its line feed at the end",
+               "12\n34"),
+          edge("text_after_terminator", "lines after the 0 are never read", "12\n0\nabc\n"),
+          edge("empty_input", "no input at all: invalid", ""),
+          edge("missing_terminator", "numbers without the terminating 0", "12\n7\n"),
+      });
+  return cases;
 }
 
 // Products of random primes of the table: numbers that factor completely.

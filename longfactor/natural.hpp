@@ -14,21 +14,6 @@
 
 namespace factor {
 
-// One step of Hensel's recurrence for an odd modulus m with inverse
-// m^-1 mod 2^64: finds q and the next c with limb - c = q m - c' 2^64, and
-// returns q. The low word vanishes because q m == limb - c (mod 2^64);
-// since q < 2^64, the high word of q m is below m and c' <= m. Over the
-// limbs of N from the lowest, with c = 0 at first, the steps sum to
-// N = Q m - c 2^(64 k): the q are the limbs of N / m when m divides N, and
-// every odd divisor of m divides N exactly when it divides the final c.
-inline std::uint64_t hensel_step(std::uint64_t limb, std::uint64_t& c, std::uint64_t modulus,
-                                 std::uint64_t inverse) {
-  const std::uint64_t borrow = limb < c;
-  const std::uint64_t q = (limb - c) * inverse;
-  c = static_cast<std::uint64_t>((uint128{q} * modulus) >> 64) + borrow;
-  return q;
-}
-
 class Natural {
  public:
   Natural() = default;

@@ -22,10 +22,15 @@ const std::vector<int>& primes() {
   return table;
 }
 
-long long walk(long long n, const std::vector<int>& primes, std::vector<Factor>& factors) {
-  long long r = n;
+namespace {
+
+// The walk in the integer type of the caller: signed as the solver reads
+// its numbers, unsigned for the whole range of a word.
+template <typename Integer>
+Integer walk_in(Integer n, const std::vector<int>& primes, std::vector<Factor>& factors) {
+  Integer r = n;
   for (int prime : primes) {
-    const long long p = prime;
+    const auto p = static_cast<Integer>(prime);
     if (r < p) break;
     int e = 0;
     while (r > 1 && r % p == 0) {
@@ -37,20 +42,15 @@ long long walk(long long n, const std::vector<int>& primes, std::vector<Factor>&
   return r;
 }
 
+}  // namespace
+
+long long walk(long long n, const std::vector<int>& primes, std::vector<Factor>& factors) {
+  return walk_in(n, primes, factors);
+}
+
 std::uint64_t walk_unsigned(std::uint64_t n, const std::vector<int>& primes,
                             std::vector<Factor>& factors) {
-  std::uint64_t r = n;
-  for (int prime : primes) {
-    const auto p = static_cast<std::uint64_t>(prime);
-    if (r < p) break;
-    int e = 0;
-    while (r > 1 && r % p == 0) {
-      r /= p;
-      ++e;
-    }
-    if (e > 0) factors.push_back({prime, e});
-  }
-  return r;
+  return walk_in(n, primes, factors);
 }
 
 bool is_prime(std::uint64_t n) {

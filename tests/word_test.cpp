@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <string>
 
 #include "plain_word_model.hpp"
 #include "prime_table.hpp"
+#include "primorial.hpp"
 #include "scripted_random.hpp"
 #include "stream_capture.hpp"
 #include "test_names.hpp"
@@ -227,9 +229,51 @@ std::vector<std::uint64_t> whole_range_numbers() {
     }
   }
   std::mt19937_64 random(20261223);
+  // For the primorial's path: several primes of one segment, or of several,
+  // prime powers (whose base the gcd shows once), the largest table primes,
+  // each times a large prime or two.
+  const auto& primes = model::primes();
+  for (int i = 0; i < 300; ++i) {
+    const std::uint64_t large = near_2_32[random() % near_2_32.size()];
+    std::uint64_t n = (i % 4 == 0) ? large : 1000003;
+    for (int k = 0; k < 1 + i % 3; ++k) {
+      const std::size_t index =
+          i % 5 == 0 ? primes.size() - 1 - random() % 50 : 1 + random() % (primes.size() - 1);
+      const std::uint64_t p = static_cast<std::uint64_t>(primes[index]);
+      const int power = i % 7 == 0 ? 3 : 1;
+      for (int e = 0; e < power; ++e) {
+        if (n <= UINT64_MAX / p) n *= p;
+      }
+    }
+    numbers.push_back(n);
+  }
   for (int i = 0; i < 300; ++i) numbers.push_back(random() | (1ULL << 63));
   for (int i = 0; i < 200; ++i) numbers.push_back(random() >> (i % 64));
   return numbers;
+}
+
+TEST(Primorial, ResiduesShowEachSegmentsPrimesOnce) {
+  const auto& primes = model::primes();
+  const auto segments = factor::primorial_segments();
+  std::mt19937_64 random(77);
+  for (int round = 0; round < 300; ++round) {
+    std::uint64_t n = round % 3 == 0 ? (random() | 1) : 1000003;
+    if (round % 3 != 0) {
+      for (int k = 0; k < 1 + round % 4; ++k) {
+        const auto p = static_cast<std::uint64_t>(primes[1 + random() % (primes.size() - 1)]);
+        if (n <= UINT64_MAX / (p * p)) n *= round % 5 == 0 ? p * p : p;
+      }
+    }
+    const auto c = factor::primorial_residues(n, factor::inverse_mod_2_64(n));
+    for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
+      std::uint64_t expected = 1;  // the primes of the segment that divide n, once each
+      for (std::uint32_t k = segments[s].first; k < segments[s].end; ++k) {
+        if (n % static_cast<std::uint64_t>(primes[k]) == 0)
+          expected *= static_cast<std::uint64_t>(primes[k]);
+      }
+      ASSERT_EQ(std::gcd(n, c[s]), expected) << n << " segment " << s;
+    }
+  }
 }
 
 TEST(WordKernel, AgreesWithTheUnsignedWalkOverTheWholeRange) {
