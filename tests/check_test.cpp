@@ -1,4 +1,4 @@
-// factorcheck's pure parts: the verdict of a run, the description of the
+// factorcheck's pure parts: the verdict of a run, the account of where two
 // first difference, visible bytes, and the case tables.
 #include <gtest/gtest.h>
 
