@@ -1,5 +1,5 @@
 // factorcheck's pure parts: the verdict of a run, the account of where two
-// first difference, visible bytes, and the case tables.
+// outputs first part, visible bytes, and the case tables.
 #include <gtest/gtest.h>
 
 #include <set>
