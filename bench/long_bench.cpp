@@ -13,6 +13,9 @@
 #include "natural.hpp"
 #include "plain_long_model.hpp"
 #include "smoothness.hpp"
+#ifdef FACTOR_HAVE_GMP
+#include "gmp_peer.hpp"
+#endif
 
 namespace {
 
@@ -47,6 +50,18 @@ void BM_FastKernel(benchmark::State& state) {
   state.SetLabel(std::to_string(digits.size()) + " digits, no factor below 1e6");
 }
 BENCHMARK(BM_FastKernel)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+#ifdef FACTOR_HAVE_GMP
+// GMP's remainder of the primorial and gcd on the same numbers.
+void BM_GmpPeer(benchmark::State& state) {
+  static peer::GmpPrimorial gmp;
+  const std::string digits = hard_number(static_cast<std::size_t>(state.range(0)));
+  gmp.set(digits);
+  for (auto _ : state) benchmark::DoNotOptimize(gmp.has_small_factor());
+  state.SetLabel(std::to_string(digits.size()) + " digits, mpz_mod by the primorial + mpz_gcd");
+}
+BENCHMARK(BM_GmpPeer)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+#endif
 
 // The model's trial division by every integer from 2 to bound - 1.
 void plain_trial_division(model::Digits n, int bound) {

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "plain_word_model.hpp"
+#ifdef FACTOR_HAVE_GMP
+#include "gmp_peer.hpp"
+#endif
 #include "word_primality.hpp"
 #include "word_trial_division.hpp"
 
@@ -89,6 +93,24 @@ void BM_Walk(benchmark::State& state) {
   }
   state.SetLabel(kKindNames[state.range(0)]);
 }
+
+#ifdef FACTOR_HAVE_GMP
+// GMP's remainder of the primorial and gcd, which only tells whether a
+// factor below 1,000,000 exists: less than the kernels find.
+void BM_GmpPeer(benchmark::State& state) {
+  static peer::GmpPrimorial gmp;
+  const auto numbers = inputs(static_cast<int>(state.range(0)));
+  std::vector<std::string> texts;
+  for (const std::uint64_t n : numbers) texts.push_back(std::to_string(n));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    gmp.set(texts[i++ % texts.size()]);
+    benchmark::DoNotOptimize(gmp.has_small_factor());
+  }
+  state.SetLabel(kKindNames[state.range(0)]);
+}
+BENCHMARK(BM_GmpPeer)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+#endif
 
 void BM_PlainWalk(benchmark::State& state) {
   const auto numbers = inputs(static_cast<int>(state.range(0)));
