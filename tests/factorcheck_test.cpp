@@ -110,21 +110,6 @@ TEST(Factorcheck, WrittenCasesAreTheGeneratorsInstancesAndTheReferencesAnswers) 
   }
 }
 
-// Whether pid is a live process. A killed process whose parent has gone may
-// stay a zombie for a while when the system's first process is slow to reap
-// (or never reaps, as in some containers): it counts as gone.
-bool alive(int pid) {
-  if (kill(pid, 0) != 0) return false;
-#ifdef __linux__
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string skip, state;
-  stat >> skip >> skip >> state;  // pid, (name), state; test names have no blanks
-  return state != "Z";
-#else
-  return true;
-#endif
-}
-
 struct Fault {
   std::string name;    // the fault of faulty_solution
   std::string target;  // wordfactor or longfactor
@@ -155,7 +140,7 @@ TEST_P(FaultySolution, IsCaughtByTheRightCaseAndLine) {
   // Every process that the solution started is gone.
   std::ifstream pids(pid_file);
   for (int pid; pids >> pid;)
-    EXPECT_FALSE(alive(pid)) << "process " << pid << " outlived the check";
+    EXPECT_FALSE(testing_support::process_alive(pid)) << "process " << pid << " outlived the check";
   unlink(pid_file);
 }
 

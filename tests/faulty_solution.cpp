@@ -14,36 +14,17 @@
 #include <string>
 
 #include "long_solver.hpp"
-#include "output_stream.hpp"
+#include "stream_capture.hpp"
 #include "word_solver.hpp"
 
 namespace {
 
-struct Run {
-  std::string out;
-  std::string err;
-  int status = 0;
-};
+using Run = testing_support::Captured;
 
 Run solve(const std::string& input, bool word) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
-  factor::OutputStream stream(out);
-  Run run;
-  run.status = word ? factor::solve_words(in, stream, err) : factor::solve_long(in, stream, err);
-  std::fflush(out);
-  for (auto [file, text] : {std::pair{out, &run.out}, std::pair{err, &run.err}}) {
-    std::rewind(file);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-      text->append(buffer, n);
-    std::fclose(file);
-  }
-  std::fclose(in);
-  return run;
+  if (word)
+    return testing_support::capture(input, testing_support::through_stream(factor::solve_words));
+  return testing_support::capture(input, testing_support::through_stream(factor::solve_long));
 }
 
 std::string replaced(const std::string& text, const std::string& pattern, const std::string& with) {

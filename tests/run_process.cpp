@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -35,6 +36,18 @@ std::vector<std::string> wrapper_words() {
 }  // namespace
 
 bool wrapper_active() { return !wrapper_words().empty(); }
+
+bool process_alive(int pid) {
+  if (kill(pid, 0) != 0) return false;
+#ifdef __linux__
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string skip, state;
+  stat >> skip >> skip >> state;  // pid, (name), state: the names here have no blanks
+  return state != "Z";
+#else
+  return true;
+#endif
+}
 
 ProcessResult run_process(const std::string& path, const std::string& argv0,
                           const std::vector<std::string>& args, const std::string& input,

@@ -38,4 +38,9 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
 
 bool wrapper_active();
 
+// Whether pid is a live process. A killed process whose parent has gone may
+// stay a zombie for a while when the system's first process is slow to reap
+// (or never reaps, as in some containers): it counts as gone.
+bool process_alive(int pid);
+
 }  // namespace testing_support

@@ -252,11 +252,10 @@ TEST(TimeLimit, KillsAHangingRunWithItsWholeGroup) {
   EXPECT_TRUE(got.timed_out);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   const pid_t sleeper = static_cast<pid_t>(std::stol(got.err));
-  // The sleeper was killed with its group (it may linger a moment as a zombie
-  // of init, whose reaping kill(pid, 0) cannot tell from life).
+  // The sleeper was killed with its group.
   bool gone = false;
   for (int i = 0; i < 100 && !gone; ++i) {
-    gone = kill(sleeper, 0) != 0;
+    gone = !testing_support::process_alive(sleeper);
     if (!gone) usleep(20000);
   }
   EXPECT_TRUE(gone) << "pid " << sleeper << " outlived the run";
