@@ -101,6 +101,7 @@ void BM_GmpPeer(benchmark::State& state) {
   static peer::GmpPrimorial gmp;
   const auto numbers = inputs(static_cast<int>(state.range(0)));
   std::vector<std::string> texts;
+  texts.reserve(numbers.size());
   for (const std::uint64_t n : numbers) texts.push_back(std::to_string(n));
   std::size_t i = 0;
   for (auto _ : state) {
