@@ -5,13 +5,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
-#include <regex>
 #include <string>
+#include <vector>
 
 #include "long_solver.hpp"
 #include "stream_capture.hpp"
@@ -27,8 +28,66 @@ Run solve(const std::string& input, bool word) {
   return testing_support::capture(input, testing_support::through_stream(factor::solve_long));
 }
 
-std::string replaced(const std::string& text, const std::string& pattern, const std::string& with) {
-  return std::regex_replace(text, std::regex(pattern), with);
+// text with every occurrence of pattern replaced by with.
+std::string replaced(std::string text, const std::string& pattern, const std::string& with) {
+  for (std::size_t at = text.find(pattern); at != std::string::npos;
+       at = text.find(pattern, at + with.size())) {
+    text.replace(at, pattern.size(), with);
+  }
+  return text;
+}
+
+// The length of the longest run of digits in text.
+std::size_t longest_digit_run(const std::string& text) {
+  std::size_t longest = 0, run = 0;
+  for (const char c : text) {
+    run = c >= '0' && c <= '9' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// The lines of text, each with its line feed.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size() - 1);
+    lines.push_back(text.substr(start, end + 1 - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool is_header(const std::string& line) { return line.rfind("Prvociselny", 0) == 0; }
+
+// Every factor without an exponent written with ^1.
+std::string with_exponent_one(const std::string& out) {
+  std::string result;
+  for (const std::string& line : lines_of(out)) {
+    if (is_header(line)) {
+      result += line;
+      continue;
+    }
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = line.find_first_of(" \n", start);
+      const std::string token = line.substr(start, end - start);
+      result += token;
+      if (token != "x" && !token.empty() && token.find('^') == std::string::npos) result += "^1";
+      if (end == std::string::npos) break;
+      result += line[end];
+      start = end + 1;
+    }
+  }
+  return result;
+}
+
+// Whether a factor line holds a cofactor: a number of seven digits or more.
+bool has_cofactor(const std::string& out) {
+  for (const std::string& line : lines_of(out)) {
+    if (!is_header(line) && longest_digit_run(line) >= 7) return true;
+  }
+  return false;
 }
 
 void note_pid() {
@@ -52,15 +111,14 @@ int main(int argc, char** argv) {
   const bool word = std::strcmp(argv[2], "wordfactor") == 0;
   const std::string input{std::istreambuf_iterator<char>(std::cin), {}};
   Run run = solve(input, word);
-  const bool has_cofactor = std::regex_search(run.out, std::regex("(^|\n)1 x |[0-9]{7,}\n"));
   if (fault == "power_stars") {  // p**e for p^e
-    run.out = replaced(run.out, "\\^", "**");
+    run.out = replaced(run.out, "^", "**");
   } else if (fault == "bare_cofactor") {  // the cofactor without "1 x "
     run.out = replaced(run.out, "\n1 x ", "\n");
   } else if (fault == "one_wrong") {  // an empty factor line for the number 1
-    run.out = replaced(run.out, "cisla (0*)1 je:\n1\n", "cisla $011 je:\n\n");
+    run.out = replaced(run.out, "je:\n1\n", "je:\n\n");
   } else if (fault == "exponents_always") {  // p^1 for p
-    run.out = replaced(run.out, "(\n|x )([0-9]+)(?=\n| x)", "$1$2^1");
+    run.out = with_exponent_one(run.out);
   } else if (fault == "no_error_message") {
     run.err.clear();
   } else if (fault == "wrong_status") {  // 1 for invalid input
@@ -76,9 +134,12 @@ int main(int argc, char** argv) {
     run.err.clear();
     run.status = 0;
   } else if (fault == "crash_on_large") {  // crashes on a number of 19 or more digits
-    if (std::regex_search(input, std::regex("[0-9]{19}"))) raise(SIGSEGV);
+    if (longest_digit_run(input) >= 19) {
+      signal(SIGSEGV, SIG_DFL);  // the default death, whatever handler a sanitizer installed
+      raise(SIGSEGV);
+    }
   } else if (fault == "loop_on_cofactor") {  // hangs, with a child of its own, on a cofactor
-    if (has_cofactor) {
+    if (has_cofactor(run.out)) {
       if (fork() == 0) {
         note_pid();
         hang();
