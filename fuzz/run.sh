@@ -23,7 +23,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work"
   cp fuzz/corpus/"$t"/* "$work"/
   # Short inputs keep the plain models fast enough for many runs a second.
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=256 -timeout=20 \
+  "$build/modules/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=256 -timeout=20 \
     -artifact_prefix="$build/crashes/$t-" -print_final_stats=1 "$work" > "$build/fuzz-$t.log" 2>&1 &
   pids+=($!)
 done
