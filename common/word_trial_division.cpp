@@ -123,13 +123,21 @@ std::uint64_t divide_word(std::uint64_t n, std::size_t first, std::vector<PrimeP
   }
   while (n > 1) {
     if (n >= kPrimalityTestFloor && is_prime_word(n)) return n;
-    const std::size_t bound = end_of_square_bound(primes, n);
-    std::size_t end = bound;
-    if (use_primorial && bound > i + kPrimorialCrossover) {
+    const std::size_t end = end_of_square_bound(primes, n);
+    if (use_primorial && end > i + kPrimorialCrossover) {
       // The smallest primes are walked first: they divide most numbers, and
-      // the walk over them costs far less than the remainders.
-      if (i >= kWalkedFirst) return divide_by_primorial(n, i, factors);
-      end = kWalkedFirst;
+      // the walk over them costs far less than the remainders. When none of
+      // them divides n, n is unchanged, still composite, and the remainders
+      // take over at once.
+      if (i < kWalkedFirst) {
+        i = find_divisor(n, divisors.data(), i, kWalkedFirst);
+        if (i < kWalkedFirst) {
+          take_prime(n, i, factors);
+          ++i;
+          continue;
+        }
+      }
+      return divide_by_primorial(n, i, factors);
     }
     i = find_divisor(n, divisors.data(), i, end);
     if (i < end) {
@@ -137,7 +145,6 @@ std::uint64_t divide_word(std::uint64_t n, std::size_t first, std::vector<PrimeP
       ++i;
       continue;
     }
-    if (end < bound) continue;           // only the smallest primes were walked
     if (end == primes.size()) return n;  // every prime tried; n may be composite
     // No prime up to the square root of n divides it: n is a prime.
     if (n < kDivisorBound) {

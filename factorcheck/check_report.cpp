@@ -52,6 +52,31 @@ std::string mebibytes(double kb) {
   return text;
 }
 
+// The median and the worst value of a measure over the runs of the solution
+// or of the reference, with the case of the worst.
+struct Spread {
+  double median = 0;
+  double worst = 0;
+  const CheckCase* worst_case = nullptr;
+};
+
+Spread spread_of(const std::vector<CaseResult>& results, bool solution, bool memory) {
+  std::vector<std::pair<double, const CheckCase*>> values;
+  for (const CaseResult& r : results) {
+    const Outcome& o = solution ? r.actual : r.expected;
+    if (o.timed_out || o.output_capped || o.exec_error != 0) continue;
+    values.emplace_back(memory ? static_cast<double>(o.max_rss_kb) : o.cpu_seconds, r.check_case);
+  }
+  Spread s;
+  if (values.empty()) return s;
+  std::sort(values.begin(), values.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  s.median = values[values.size() / 2].first;
+  s.worst = values.back().first;
+  s.worst_case = values.back().second;
+  return s;
+}
+
 }  // namespace
 
 void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& info) {
@@ -92,23 +117,6 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
     std::fprintf(out, "  exit status: expected %s, actual %s\n", status_text(want).c_str(),
                  status_text(got).c_str());
   }
-}
-
-Spread spread_of(const std::vector<CaseResult>& results, bool solution, bool memory) {
-  std::vector<std::pair<double, const CheckCase*>> values;
-  for (const CaseResult& r : results) {
-    const Outcome& o = solution ? r.actual : r.expected;
-    if (o.timed_out || o.output_capped || o.exec_error != 0) continue;
-    values.emplace_back(memory ? static_cast<double>(o.max_rss_kb) : o.cpu_seconds, r.check_case);
-  }
-  Spread s;
-  if (values.empty()) return s;
-  std::sort(values.begin(), values.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  s.median = values[values.size() / 2].first;
-  s.worst = values.back().first;
-  s.worst_case = values.back().second;
-  return s;
 }
 
 void print_summary(std::FILE* out, const std::vector<CaseResult>& results,

@@ -36,12 +36,4 @@ void print_failure(std::FILE* out, const CaseResult& result, const RunSummaryInf
 void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
                    const RunSummaryInfo& info);
 
-// A run's median and worst value of a measure, with the case of the worst.
-struct Spread {
-  double median = 0;
-  double worst = 0;
-  const CheckCase* worst_case = nullptr;
-};
-Spread spread_of(const std::vector<CaseResult>& results, bool solution, bool memory);
-
 }  // namespace factor::check

@@ -118,20 +118,18 @@ void start(Running& r, const Job& job, const std::string& helper) {
   if (job.input.empty()) close_fd(r.in);
 }
 
-// Reads what fd has; closes it at its end. Returns the bytes read.
-std::size_t drain(int& fd, std::string& into) {
-  std::size_t total = 0;
+// Reads what fd has; closes it at its end.
+void drain(int& fd, std::string& into) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n > 0) {
       into.append(buffer, static_cast<std::size_t>(n));
-      total += static_cast<std::size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) close_fd(fd);
-    return total;
+    return;
   }
 }
 

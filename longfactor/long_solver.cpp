@@ -4,6 +4,7 @@
 #include "long_solver.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decimal_number.hpp"
@@ -17,14 +18,14 @@ int solve_long(std::FILE* in, OutputStream& out, std::FILE* err) {
   DecimalNumber number;
   std::vector<PrimePower> factors;
   std::string report;
-  std::string cofactor_digits;
+  std::string cofactor_text;
   for (;;) {
     if (number.read(in, err) != 0) return kStatusInvalidInput;
     if (number.zero()) return kStatusSuccess;
     report.clear();
     append_header(report, number.digits());
     factors.clear();
-    cofactor_digits.clear();
+    std::string_view cofactor_digits;
     if (!number.is_one()) {
       const Natural cofactor = trial_divide_long(Natural::from_digits(number.digits()), factors);
       if (cofactor.size() > 1 || cofactor.low() > 1) {
@@ -32,7 +33,8 @@ int solve_long(std::FILE* in, OutputStream& out, std::FILE* err) {
         if (factors.empty()) {
           cofactor_digits = number.digits();
         } else {
-          cofactor_digits = cofactor.to_decimal();
+          cofactor_text = cofactor.to_decimal();
+          cofactor_digits = cofactor_text;
         }
       }
     }
