@@ -6,6 +6,7 @@
 // same digits.
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,37 @@ void BM_FastTest(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(factor::test(kCandidate.c_str()));
 }
 BENCHMARK(BM_FastTest)->Unit(benchmark::kMicrosecond);
+
+// The generator's question of its candidates, smooth or not, on random
+// candidates of the given length (as the generator draws them: no leading
+// zero; almost none smooth): by the trial division of test, and by the
+// primorial criterion of accepts.
+std::vector<std::string> candidates(std::size_t digits) {
+  std::mt19937_64 random(digits);
+  std::vector<std::string> texts(16);
+  for (std::string& text : texts) {
+    text = static_cast<char>('1' + random() % 9);
+    while (text.size() < digits) text += static_cast<char>('0' + random() % 10);
+  }
+  return texts;
+}
+
+void BM_CandidateByTest(benchmark::State& state) {
+  const std::vector<std::string> texts = candidates(static_cast<std::size_t>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(factor::test(texts[i++ % texts.size()].c_str()) == 0);
+  state.SetLabel(std::to_string(state.range(0)) + " digits, trial division");
+}
+BENCHMARK(BM_CandidateByTest)->DenseRange(20, 100, 20)->Unit(benchmark::kMicrosecond);
+
+void BM_CandidateByCriterion(benchmark::State& state) {
+  const std::vector<std::string> texts = candidates(static_cast<std::size_t>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(factor::accepts(texts[i++ % texts.size()].c_str()));
+  state.SetLabel(std::to_string(state.range(0)) + " digits, primorial criterion");
+}
+BENCHMARK(BM_CandidateByCriterion)->DenseRange(20, 100, 20)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainTest(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(model::test(kCandidate.c_str()));

@@ -1,5 +1,6 @@
 // The smoothness test on arbitrary strings against the plain model: the
-// same code, 0, 13, 100, 102 or 103.
+// same code, 0, 13, 100, 102 or 103; and the generator's question, accepts,
+// true exactly for 0.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);  // NUL-terminated copy
-  if (factor::test(text.c_str()) != model::test(text.c_str(), model::prime_divisors()))
-    std::abort();
+  const int code = model::test(text.c_str(), model::prime_divisors());
+  if (factor::test(text.c_str()) != code) std::abort();
+  if (factor::accepts(text.c_str()) != (code == 0)) std::abort();
   return 0;
 }

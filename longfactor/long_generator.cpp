@@ -23,7 +23,7 @@ void generate_long(RandomSource& random, std::FILE* out, std::FILE* err) {
         candidate[static_cast<std::size_t>(k)] = kDigits[random.draw() % 10];
       std::fputc(kTrailAttempt, err);
       std::fflush(err);
-      if (test(candidate.data()) == kSmooth) break;
+      if (accepts(candidate.data())) break;
     }
     std::fputs(candidate.data(), out);
     std::fputc('\n', out);

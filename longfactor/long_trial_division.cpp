@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "prime_table.hpp"
 #include "word_trial_division.hpp"
@@ -109,29 +110,45 @@ std::size_t find_batch(const Natural& n, std::size_t g, std::span<const PrimeGro
   }
 }
 
-}  // namespace
-
-Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
-  if (n.size() <= 1) return Natural(trial_divide_word(n.low(), 0, factors));
-  if (const std::uint64_t twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
-  const std::span<const PrimeGroup> groups = prime_groups();
-  // Invariant: no prime before group g divides n. The residues of a batch
-  // stay valid while primes of earlier groups of the batch are divided out,
-  // since those primes are coprime to the later groups.
-  std::size_t g = 0;
-  while (g + kWays <= groups.size()) {
-    if (n.size() <= 1) return Natural(trial_divide_word(n.low(), groups[g].first, factors));
+// Divides out every prime of the batches of groups from g on, while n has
+// two limbs or more. Returns the first group not tried: groups.size() less
+// the groups of a last partial batch when n still has two limbs or more.
+// Invariant: no prime before group g divides n. The residues of a batch
+// stay valid while primes of earlier groups of the batch are divided out,
+// since those primes are coprime to the later groups.
+std::size_t divide_batches(Natural& n, std::size_t g, std::span<const PrimeGroup> groups,
+                           std::vector<PrimePower>& factors) {
+  while (g + kWays <= groups.size() && n.size() > 1) {
     g = find_batch(n, g, groups);
     if (g + kWays > groups.size()) break;
     const Residues c = batch_residues(n.limbs(), &groups[g]);
     for (std::size_t k = 0; k < kWays; ++k) divide_group(n, groups[g + k], c[k], factors);
     g += kWays;
   }
+  return g;
+}
+
+}  // namespace
+
+Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
+  if (n.size() <= 1) return Natural(trial_divide_word(n.low(), 0, factors));
+  if (const std::uint64_t twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
+  const std::span<const PrimeGroup> groups = prime_groups();
+  std::size_t g = divide_batches(n, 0, groups, factors);
   for (; g < groups.size(); ++g) {
     if (n.size() <= 1) return Natural(trial_divide_word(n.low(), groups[g].first, factors));
     divide_group(n, groups[g], n.residue(groups[g].modulus, groups[g].inverse), factors);
   }
   return n;
+}
+
+std::size_t divide_small_primes(Natural& n, std::vector<PrimePower>& factors) {
+  assert(n.size() >= 2);
+  if (const std::uint64_t twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
+  const std::span<const PrimeGroup> groups = prime_groups();
+  static_assert(kSmallGroups % kWays == 0, "whole batches only");
+  const std::size_t g = divide_batches(n, 0, groups.first(kSmallGroups), factors);
+  return groups[g].first;
 }
 
 }  // namespace factor

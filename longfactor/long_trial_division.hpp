@@ -23,4 +23,15 @@ namespace factor {
 // returns the cofactor.
 Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors);
 
+// Groups of the smallest primes that divide_small_primes takes: the odd
+// primes below 10,271, the first 1,258 of them.
+inline constexpr std::size_t kSmallGroups = 256;
+
+// The start of trial_divide_long for an n of two limbs or more: divides out
+// the factors 2 and the primes of the first kSmallGroups groups, and stops
+// early once n fits one word. Appends their powers to factors and returns
+// the index of the first prime not tried, from which the word kernel
+// continues (trial_divide_word) when n fits one word.
+std::size_t divide_small_primes(Natural& n, std::vector<PrimePower>& factors);
+
 }  // namespace factor

@@ -7,6 +7,8 @@
 
 #include "long_trial_division.hpp"
 #include "natural.hpp"
+#include "primorial_smoothness.hpp"
+#include "word_trial_division.hpp"
 
 namespace factor {
 
@@ -32,6 +34,24 @@ int test(const char* text) {
   DecimalNumber left;
   left.parse(std::to_string(cofactor.low()).c_str());
   return test_max(left);
+}
+
+bool accepts(const char* text) {
+  DecimalNumber number;
+  if (number.parse(text) != 0) return false;
+  Natural n = Natural::from_digits(number.digits());
+  if (n.size() < kCriterionMinLimbs || n.size() > kCriterionMaxLimbs) return test(text) == kSmooth;
+  // n >= 2^64 > 1. When it is smooth, test divides until the cofactor is 1
+  // and gives 0. When not, the cofactor holds a prime above 1,000,000, and
+  // test gives 102 or 103 for it, or, when nothing divided, 102 for the
+  // text of 20 digits or more.
+  // The smallest primes first: they divide most numbers, cost little to
+  // divide out, and often leave a number of one word, for the word kernel,
+  // or of fewer limbs.
+  std::vector<PrimePower> factors;
+  const std::size_t next = divide_small_primes(n, factors);
+  if (n.size() < kCriterionMinLimbs) return trial_divide_word(n.low(), next, factors) == 1;
+  return odd_is_smooth(n.limbs());
 }
 
 }  // namespace factor

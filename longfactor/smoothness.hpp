@@ -25,4 +25,11 @@ int test_max(const DecimalNumber& cofactor);
 // one.
 int test(const char* text);
 
+// Exactly test(text) == 0, the question the generator asks of a candidate.
+// A value of two to six limbs (at least 2^64, so its text is far longer
+// than 7 digits) passes test exactly when it is smooth, and that is decided
+// by the primorial's remainder (primorial_smoothness.hpp); other values go
+// through test itself.
+bool accepts(const char* text);
+
 }  // namespace factor

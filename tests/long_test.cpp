@@ -3,6 +3,7 @@
 // generator's draws.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "natural.hpp"
 #include "plain_long_model.hpp"
 #include "plain_word_model.hpp"
+#include "prime_table.hpp"
 #include "scripted_random.hpp"
 #include "smoothness.hpp"
 #include "stream_capture.hpp"
@@ -342,6 +344,99 @@ TEST(Smoothness, AgreesWithTheDigitModel) {
   for (const std::string& text : texts) {
     ASSERT_EQ(factor::test(text.c_str()), model::test(text.c_str(), primes())) << text;
   }
+}
+
+// 2^k in decimal, and 2^k plus or minus one: its last digit is 2, 4, 6 or 8
+// for k >= 1, so neither borrows nor carries.
+std::string power_of_two(int k, int plus) {
+  std::string s = "1";
+  for (int i = 0; i < k; ++i) s = multiplied(s, 2);
+  s.back() = static_cast<char>(s.back() + plus);
+  return s;
+}
+
+// The largest power of p below 2^bits, in decimal.
+std::string largest_power_below(std::uint64_t p, int bits) {
+  const std::string bound = power_of_two(bits, 0);
+  auto below = [&](const std::string& a) {
+    return a.size() != bound.size() ? a.size() < bound.size() : a < bound;
+  };
+  std::string power = "1";
+  while (below(multiplied(power, p))) power = multiplied(power, p);
+  return power;
+}
+
+// Numbers of two to six limbs on both sides of smoothness: the limits of
+// each size; the highest powers of 3 and of 999983 that fit, whose exponent
+// tests the number of squarings; powers of two, which leave one limb or
+// nothing after the factors 2; products of primes from the top of the
+// table or from anywhere, alone and times a prime above 1,000,000.
+std::vector<std::string> criterion_inputs() {
+  std::mt19937_64 random(7);
+  std::vector<std::string> inputs;
+  for (int limbs = 2; limbs <= 6; ++limbs) {
+    const int bits = 64 * limbs;
+    for (int plus : {-1, 1}) inputs.push_back(power_of_two(bits, plus));
+    for (int plus : {-1, 0, 1}) inputs.push_back(power_of_two(bits - 64, plus));
+    inputs.push_back(power_of_two(bits - 1, 0));
+    for (std::uint64_t p : {3u, 999983u, 999979u}) {
+      const std::string power = largest_power_below(p, bits);
+      inputs.push_back(power);
+      inputs.push_back(multiplied(power, 2));
+      inputs.push_back(multiplied(power, 1000003));
+    }
+  }
+  const std::uint64_t above[] = {1000003, 1000033, 4294967291ULL, 18446744073709551557ULL};
+  for (int i = 0; i < 300; ++i) {
+    std::string product = "1";
+    const int bits = 64 + static_cast<int>(random() % (6 * 64 - 64 - 32));
+    int have = 0;
+    while (have < bits) {
+      const std::uint64_t p = i % 2 == 0 ? primes()[primes().size() - 1 - random() % 3000]
+                                         : primes()[random() % primes().size()];
+      product = multiplied(product, p);
+      have += static_cast<int>(std::bit_width(p));
+    }
+    inputs.push_back(product);
+    inputs.push_back(multiplied(product, above[random() % std::size(above)]));
+  }
+  return inputs;
+}
+
+TEST(Smoothness, AcceptsExactlyWhatTheTestAccepts) {
+  std::mt19937_64 random(5);
+  std::vector<std::string> texts = criterion_inputs();
+  const std::vector<std::string> more = long_inputs();
+  texts.insert(texts.end(), more.begin(), more.end());
+  // The generator's candidates: 12 to 98 digits, no leading zero.
+  for (int i = 0; i < 300; ++i) texts.push_back(random_digits(random, 12 + random() % 87, false));
+  // Texts that test refuses or that only it sees: leading zeros, a tail,
+  // zero, one.
+  const std::size_t plain = texts.size();
+  for (std::size_t i = 0; i < plain; i += 7) {
+    texts.push_back("000" + texts[i]);
+    texts.push_back(texts[i] + "x1");
+  }
+  for (const char* t : {"", "x", "0", "00000000000000000000000", "1", "000000000000000000000001",
+                        "18446744073709551616", "18446744073709551615"})
+    texts.push_back(t);
+  // The smallest primes' groups end where their comment says.
+  EXPECT_EQ(factor::build_prime_table()[factor::prime_groups()[factor::kSmallGroups].first],
+            10271u);
+  int smooth = 0;
+  for (const std::string& text : texts) {
+    const int code = factor::test(text.c_str());
+    ASSERT_EQ(factor::accepts(text.c_str()), code == factor::kSmooth) << text;
+    smooth += code == factor::kSmooth;
+  }
+  // Both sides are well represented.
+  EXPECT_GT(smooth, 300);
+  EXPECT_GT(static_cast<int>(texts.size()) - smooth, 300);
+  // And the test itself agrees with the digit model on a sample of the new inputs.
+  const std::vector<std::string> sample = criterion_inputs();
+  for (std::size_t i = 0; i < sample.size(); i += 61)
+    ASSERT_EQ(factor::test(sample[i].c_str()), model::test(sample[i].c_str(), primes()))
+        << sample[i];
 }
 
 // Draws that make the given candidate: its length, first digit, the rest.
