@@ -1,5 +1,5 @@
 // Trial division of a long number by groups of primes: Hensel residues of
-// four groups per pass over the limbs, then one multiplication per prime.
+// eight groups per pass over the limbs, then one multiplication per prime.
 #include "long_trial_division.hpp"
 
 #include <algorithm>
@@ -29,7 +29,10 @@ void divide_group(Natural& n, const PrimeGroup& group, std::uint64_t c,
   }
 }
 
-constexpr std::size_t kWays = 4;  // groups whose residues share one pass
+// Groups whose residues share one pass: eight chains of Hensel steps hide
+// each step's latency (four left a 1000-digit sweep latency-bound: 1.68 ms
+// against 1.11 ms with eight in bench/long_bench).
+constexpr std::size_t kWays = 8;
 using Residues = std::array<std::uint64_t, kWays>;
 
 // Whether a prime of the batch of groups starting at group divides its
