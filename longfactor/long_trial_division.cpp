@@ -1,5 +1,5 @@
 // Trial division of a long number by groups of primes: Hensel residues of
-// eight groups per pass over the limbs, then one multiplication per prime.
+// eight or sixteen groups per pass over the limbs, then one multiplication per prime.
 #include "long_trial_division.hpp"
 
 #include <algorithm>
@@ -29,31 +29,38 @@ void divide_group(Natural& n, const PrimeGroup& group, std::uint64_t c,
   }
 }
 
-// Groups whose residues share one pass: eight chains of Hensel steps hide
-// each step's latency (four left a 1000-digit sweep latency-bound: 1.68 ms
-// against 1.11 ms with eight in bench/long_bench).
+// Groups whose residues share one pass: independent chains of Hensel steps
+// hide each step's latency. Eight for numbers of up to kLargestFixed limbs,
+// whose limbs stay in registers; sixteen above, where each limb is loaded
+// from memory once per pass. Measured in bench/long_bench: four chains left
+// a 1,000-digit sweep latency-bound (1.68 ms against 1.11 ms with eight and
+// about 1.0 ms with sixteen); at 100 digits sixteen was slower than eight.
 constexpr std::size_t kWays = 8;
-using Residues = std::array<std::uint64_t, kWays>;
+constexpr std::size_t kWideWays = 16;
+constexpr std::size_t kLargestFixed = 6;
+template <std::size_t W>
+using Residues = std::array<std::uint64_t, W>;
 
-// Whether a prime of the batch of groups starting at group divides its
+// Whether a prime of the batch of W groups starting at group divides its
 // group's residue. Group sizes never grow along the table, so when the
 // first group of a batch holds three primes, every group does, and the
-// 3 * kWays primes of the batch follow one another in the table: nearly all
+// 3 W primes of the batch follow one another in the table: nearly all
 // batches take that straight run of tests.
 // Inlined into the sweeps, whose limbs then stay in registers across it.
-[[gnu::always_inline]] inline bool batch_hit(const PrimeGroup* group, const Residues& c,
+template <std::size_t W>
+[[gnu::always_inline]] inline bool batch_hit(const PrimeGroup* group, const Residues<W>& c,
                                              const PrimeDivisor* divisors) {
   bool hit = false;
   if (group[0].count == 3) {
     const PrimeDivisor* d = divisors + group[0].first;
-    for (std::size_t k = 0; k < kWays; ++k) {
+    for (std::size_t k = 0; k < W; ++k) {
       hit |= divides(c[k], d[3 * k]);
       hit |= divides(c[k], d[3 * k + 1]);
       hit |= divides(c[k], d[3 * k + 2]);
     }
     return hit;
   }
-  for (std::size_t k = 0; k < kWays; ++k) {
+  for (std::size_t k = 0; k < W; ++k) {
     for (std::size_t i = group[k].first; i < group[k].first + group[k].count; ++i) {
       hit |= divides(c[k], divisors[i]);
     }
@@ -62,26 +69,26 @@ using Residues = std::array<std::uint64_t, kWays>;
 }
 
 // The residues of the number with the given limbs modulo the moduli of the
-// batch of groups starting at group, in one pass over the limbs so that the
-// multiplication chains of the groups overlap.
-template <typename Limbs>
-Residues batch_residues(const Limbs& limbs, const PrimeGroup* group) {
-  Residues c{};
+// batch of W groups starting at group, in one pass over the limbs so that
+// the multiplication chains of the groups overlap.
+template <std::size_t W, typename Limbs>
+Residues<W> batch_residues(const Limbs& limbs, const PrimeGroup* group) {
+  Residues<W> c{};
   for (const std::uint64_t limb : limbs) {
-    for (std::size_t k = 0; k < kWays; ++k) {
+    for (std::size_t k = 0; k < W; ++k) {
       hensel_step(limb, c[k], group[k].modulus, group[k].inverse);
     }
   }
   return c;
 }
 
-// The first batch from g on in which a prime divides the number with the
-// given limbs, or the index past the last whole batch.
-template <typename Limbs>
+// The first batch of W groups from g on in which a prime divides the
+// number with the given limbs, or the index past the last whole batch.
+template <std::size_t W, typename Limbs>
 std::size_t sweep(const Limbs& limbs, std::size_t g, std::span<const PrimeGroup> groups) {
   const PrimeDivisor* divisors = prime_divisors().data();
-  for (; g + kWays <= groups.size(); g += kWays) {
-    if (batch_hit(&groups[g], batch_residues(limbs, &groups[g]), divisors)) break;
+  for (; g + W <= groups.size(); g += W) {
+    if (batch_hit<W>(&groups[g], batch_residues<W>(limbs, &groups[g]), divisors)) break;
   }
   return g;
 }
@@ -93,10 +100,15 @@ std::size_t sweep_fixed(const std::vector<std::uint64_t>& n, std::size_t g,
                         std::span<const PrimeGroup> groups) {
   std::array<std::uint64_t, L> limbs;
   std::copy_n(n.begin(), L, limbs.begin());
-  return sweep(limbs, g, groups);
+  return sweep<kWays>(limbs, g, groups);
 }
 
+// The batch width for a number of the given size.
+std::size_t ways(const Natural& n) { return n.size() > kLargestFixed ? kWideWays : kWays; }
+
+// The first batch from g on, of ways(n) groups, in which a prime divides n.
 std::size_t find_batch(const Natural& n, std::size_t g, std::span<const PrimeGroup> groups) {
+  static_assert(kLargestFixed == 6);
   switch (n.size()) {
     case 2:
       return sweep_fixed<2>(n.limbs(), g, groups);
@@ -109,8 +121,16 @@ std::size_t find_batch(const Natural& n, std::size_t g, std::span<const PrimeGro
     case 6:
       return sweep_fixed<6>(n.limbs(), g, groups);
     default:
-      return sweep(n.limbs(), g, groups);
+      return sweep<kWideWays>(n.limbs(), g, groups);
   }
+}
+
+// Divides out of n every prime of the W groups from g on.
+template <std::size_t W>
+void divide_batch(Natural& n, std::size_t g, std::span<const PrimeGroup> groups,
+                  std::vector<PrimePower>& factors) {
+  const Residues<W> c = batch_residues<W>(n.limbs(), &groups[g]);
+  for (std::size_t k = 0; k < W; ++k) divide_group(n, groups[g + k], c[k], factors);
 }
 
 // Divides out every prime of the batches of groups from g on, while n has
@@ -118,15 +138,21 @@ std::size_t find_batch(const Natural& n, std::size_t g, std::span<const PrimeGro
 // the groups of a last partial batch when n still has two limbs or more.
 // Invariant: no prime before group g divides n. The residues of a batch
 // stay valid while primes of earlier groups of the batch are divided out,
-// since those primes are coprime to the later groups.
+// since those primes are coprime to the later groups. The batches need not
+// be aligned: the width changes as n shrinks.
 std::size_t divide_batches(Natural& n, std::size_t g, std::span<const PrimeGroup> groups,
                            std::vector<PrimePower>& factors) {
-  while (g + kWays <= groups.size() && n.size() > 1) {
+  while (n.size() > 1) {
+    const std::size_t width = ways(n);
+    if (g + width > groups.size()) break;
     g = find_batch(n, g, groups);
-    if (g + kWays > groups.size()) break;
-    const Residues c = batch_residues(n.limbs(), &groups[g]);
-    for (std::size_t k = 0; k < kWays; ++k) divide_group(n, groups[g + k], c[k], factors);
-    g += kWays;
+    if (g + width > groups.size()) break;
+    if (width == kWays) {
+      divide_batch<kWays>(n, g, groups, factors);
+    } else {
+      divide_batch<kWideWays>(n, g, groups, factors);
+    }
+    g += width;
   }
   return g;
 }
@@ -149,7 +175,7 @@ std::size_t divide_small_primes(Natural& n, std::vector<PrimePower>& factors) {
   assert(n.size() >= 2);
   if (const std::uint64_t twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
   const std::span<const PrimeGroup> groups = prime_groups();
-  static_assert(kSmallGroups % kWays == 0, "whole batches only");
+  static_assert(kSmallGroups % kWays == 0, "whole batches only: candidates have few limbs");
   const std::size_t g = divide_batches(n, 0, groups.first(kSmallGroups), factors);
   return groups[g].first;
 }
