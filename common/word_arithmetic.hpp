@@ -1,6 +1,6 @@
 // The few pieces of 64-bit arithmetic that the kernels share: the 128-bit
-// product type, the inverse of an odd number modulo 2^64, and one step of
-// Hensel's (2-adic) division.
+// product type, the inverse of an odd number modulo 2^64, one step of
+// Hensel's (2-adic) division, and Montgomery's product.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,21 @@ inline std::uint64_t hensel_step(std::uint64_t limb, std::uint64_t& c, std::uint
   const std::uint64_t q = (limb - c) * inverse;
   c = static_cast<std::uint64_t>((uint128{q} * modulus) >> 64) + borrow;
   return q;
+}
+
+// a b 2^-64 mod n, in [0, n), for an odd n with inverse n^-1 mod 2^64 and
+// a, b <= n (Montgomery's product). With m = (a b mod 2^64) n^-1, the low
+// word of m n equals the low word of a b, so (a b - m n) / 2^64 is exactly
+// the difference of the high words, which lies in (-n, n) since both are
+// below n (a b <= n^2 < n 2^64); adding n when it is negative keeps the
+// result in [0, n) without 128-bit overflow.
+inline std::uint64_t montgomery_multiply(std::uint64_t a, std::uint64_t b, std::uint64_t n,
+                                         std::uint64_t inverse) {
+  const uint128 t = uint128{a} * b;
+  const std::uint64_t m = static_cast<std::uint64_t>(t) * inverse;
+  const std::uint64_t mn_high = static_cast<std::uint64_t>((uint128{m} * n) >> 64);
+  const std::uint64_t t_high = static_cast<std::uint64_t>(t >> 64);
+  return t_high >= mn_high ? t_high - mn_high : t_high - mn_high + n;
 }
 
 }  // namespace factor

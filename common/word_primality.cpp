@@ -20,15 +20,9 @@ class Montgomery {
   std::uint64_t one() const { return one_; }
   std::uint64_t minus_one() const { return n_ - one_; }
 
-  // a * b / R mod n for a, b < n. Since the low word of m * n equals the
-  // low word of a * b, the difference of the high words is exact; adding n
-  // when it is negative keeps the result in [0, n) without 128-bit overflow.
+  // a * b / R mod n for a, b < n.
   std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const {
-    const uint128 t = uint128{a} * b;
-    const std::uint64_t m = static_cast<std::uint64_t>(t) * n_inverse_;
-    const std::uint64_t mn_high = static_cast<std::uint64_t>((uint128{m} * n_) >> 64);
-    const std::uint64_t t_high = static_cast<std::uint64_t>(t >> 64);
-    return t_high >= mn_high ? t_high - mn_high : t_high - mn_high + n_;
+    return montgomery_multiply(a, b, n_, n_inverse_);
   }
 
   std::uint64_t power(std::uint64_t base, std::uint64_t exponent) const {

@@ -77,8 +77,16 @@ std::uint64_t divide_by_primorial(std::uint64_t n, std::size_t i,
   const std::span<const std::uint32_t> primes = build_prime_table();
   const std::span<const PrimeDivisor> divisors = prime_divisors();
   assert(n % 2 == 1 && n > 1);
-  const std::array<std::uint64_t, kPrimorialSegments> c =
-      primorial_residues(n, inverse_mod_2_64(n));
+  const std::uint64_t inverse = inverse_mod_2_64(n);
+  const std::array<std::uint64_t, kPrimorialSegments> c = primorial_residues(n, inverse);
+  // One gcd first, of n and the product of the residues (times a unit, a
+  // power of 2^-64): 1 exactly when no segment's gcd shows a prime, since a
+  // prime that divides n and the product divides one of the residues. By
+  // far the common case on this path.
+  std::uint64_t product = c[0];
+  for (std::size_t s = 1; s < kPrimorialSegments; ++s)
+    product = montgomery_multiply(product, c[s], n, inverse);
+  if (std::gcd(n, product) == 1) return n;
   const std::span<const PrimorialSegment> segments = primorial_segments();
   for (std::size_t s = 0; s < kPrimorialSegments; ++s) {
     if (segments[s].end <= i) continue;  // its primes were all tried
