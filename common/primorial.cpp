@@ -14,11 +14,13 @@ constexpr PrimorialSegment kSegments[] = {
 #include "primorial_segments.inc"
 };
 
-constexpr std::uint64_t kLimbs[] = {
+// One row of kPrimorialSegments limbs per cache line.
+alignas(64) constexpr std::uint64_t kLimbs[] = {
 #include "primorial.inc"
 };
 
 static_assert(std::size(kSegments) == kPrimorialSegments);
+static_assert(kPrimorialSegments * sizeof(std::uint64_t) == 64, "a row fills one cache line");
 static_assert(kSegments[0].first == 1, "the segments start at the prime 3");
 static_assert(kSegments[kPrimorialSegments - 1].end == kPrimeCount, "and end with the last prime");
 static_assert(std::size(kLimbs) % kPrimorialSegments == 0);

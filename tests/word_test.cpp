@@ -69,6 +69,36 @@ TEST(Primality, AgreesWithTrialDivisionNearTheFloor) {
   EXPECT_FALSE(factor::is_prime_word(4611686014132420609ULL));  // (2^31 - 1)^2
 }
 
+// Whether n passes the strong test to base 2, by 128-bit remainders.
+bool passes_base_2(std::uint64_t n) {
+  const auto multiply = [n](std::uint64_t a, std::uint64_t b) {
+    return static_cast<std::uint64_t>(factor::uint128{a} * b % n);
+  };
+  std::uint64_t odd = n - 1;
+  int shift = 0;
+  for (; odd % 2 == 0; odd /= 2) ++shift;
+  std::uint64_t x = 1;
+  for (std::uint64_t base = 2, e = odd; e != 0; e /= 2, base = multiply(base, base)) {
+    if (e % 2 == 1) x = multiply(x, base);
+  }
+  for (int k = 0; k < shift; ++k, x = multiply(x, x)) {
+    if (x == n - 1 || (k == 0 && x == 1)) return true;
+  }
+  return false;
+}
+
+TEST(Primality, RejectsStrongPseudoprimesToBase2) {
+  // Composites that base 2 passes, so the other bases must reject them: the
+  // least strong pseudoprimes to the first 4, 5, 6, 7 and 9 prime bases (OEIS
+  // A014233) and the least one above the floor.
+  for (const std::uint64_t n : {3215031751ULL, 2152302898747ULL, 3474749660383ULL,
+                                341550071728321ULL, 3825123056546413051ULL, 1802510669ULL}) {
+    EXPECT_TRUE(passes_base_2(n)) << n;
+    EXPECT_FALSE(factor::is_prime_word(n)) << n;
+    EXPECT_FALSE(model::is_prime(n)) << n;
+  }
+}
+
 TEST(Primality, IsExactAtTheTopOfTheRange) {
   // The primes from 2^64 - 400 to 2^64 - 1 (OEIS A013603 and its list):
   // the Montgomery arithmetic works at moduli next to 2^64.
