@@ -50,7 +50,7 @@ void BM_FastKernel(benchmark::State& state) {
   }
   state.SetLabel(std::to_string(digits.size()) + " digits, no factor below 1e6");
 }
-BENCHMARK(BM_FastKernel)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastKernel)->Arg(100)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 #ifdef FACTOR_HAVE_GMP
 // GMP's remainder of the primorial and gcd on the same numbers.
@@ -61,7 +61,7 @@ void BM_GmpPeer(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gmp.has_small_factor());
   state.SetLabel(std::to_string(digits.size()) + " digits, mpz_mod by the primorial + mpz_gcd");
 }
-BENCHMARK(BM_GmpPeer)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GmpPeer)->Arg(100)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 #endif
 
 // The model's trial division by every integer from 2 to bound - 1.

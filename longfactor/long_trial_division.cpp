@@ -1,5 +1,5 @@
 // Trial division of a long number by groups of primes: Hensel residues of
-// eight or sixteen groups per pass over the limbs, then one multiplication per prime.
+// eight or twelve groups per pass over the limbs, then one multiplication per prime.
 #include "long_trial_division.hpp"
 
 #include <algorithm>
@@ -32,12 +32,15 @@ void divide_group(Natural& n, const PrimeGroup& group, std::uint64_t c,
 
 // Groups whose residues share one pass: independent chains of Hensel steps
 // hide each step's latency. Eight for numbers of up to kLargestFixed limbs,
-// whose limbs stay in registers; sixteen above, where each limb is loaded
-// from memory once per pass. Measured in bench/long_bench: four chains left
-// a 1,000-digit sweep latency-bound (1.68 ms against 1.11 ms with eight and
-// about 1.0 ms with sixteen); at 100 digits sixteen was slower than eight.
+// whose limbs stay in registers; twelve above, where each limb is loaded
+// from memory once per pass. Measured in bench/long_bench at 1,000 digits:
+// four chains left the sweep latency-bound (1.68 ms, against 1.11 ms with
+// eight); twelve, fourteen and sixteen measure alike within the noise
+// (0.89 to 0.94 ms), twelve the steadiest, ten 0.97 and twenty-four 1.2; at
+// 150 and 300 digits twelve and sixteen are equal, and at 100 digits sixteen
+// was slower than eight.
 constexpr std::size_t kWays = 8;
-constexpr std::size_t kWideWays = 16;
+constexpr std::size_t kWideWays = 12;
 constexpr std::size_t kLargestFixed = 6;
 template <std::size_t W>
 using Residues = std::array<std::uint64_t, W>;
