@@ -75,14 +75,14 @@ template <std::size_t W>
 // The residues of the number with the given limbs modulo the moduli of the
 // batch of W groups starting at group, in one pass over the limbs so that
 // the multiplication chains of the groups overlap.
-// The first Hensel step, from c = 0, sets each residue without clearing the
-// array first.
+// Each residue is set to 0 just before its first Hensel step, not in a
+// clearing of the whole array first.
 template <std::size_t W, typename Limbs>
 Residues<W> batch_residues(const Limbs& limbs, const PrimeGroup* group) {
   Residues<W> c;
   for (std::size_t k = 0; k < W; ++k) {
-    const std::uint64_t q = limbs[0] * group[k].inverse;
-    c[k] = static_cast<std::uint64_t>((uint128{q} * group[k].modulus) >> 64);
+    c[k] = 0;
+    hensel_step(limbs[0], c[k], group[k].modulus, group[k].inverse);
   }
   for (std::size_t j = 1; j < std::size(limbs); ++j) {
     const std::uint64_t limb = limbs[j];
