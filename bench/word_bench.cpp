@@ -12,6 +12,9 @@
 #ifdef FACTOR_HAVE_GMP
 #include "gmp_peer.hpp"
 #endif
+#include "primorial.hpp"
+#include "primorial_fold.hpp"
+#include "word_arithmetic.hpp"
 #include "word_primality.hpp"
 #include "word_trial_division.hpp"
 
@@ -125,6 +128,25 @@ void BM_PlainWalk(benchmark::State& state) {
   state.SetLabel(kKindNames[state.range(0)]);
 }
 
+// The primorial's residues alone, on the semiprimes: 0 Hensel's recurrence,
+// 1 the vector fold (where the processor has it).
+void BM_Residues(benchmark::State& state) {
+  if (state.range(0) == 1 && !factor::primorial_fold_available()) {
+    state.SkipWithError("no vector fold on this processor");
+    return;
+  }
+  const auto kernel = state.range(0) == 0 ? factor::primorial_residues_by_hensel
+                                          : factor::primorial_residues_by_fold;
+  const auto numbers = inputs(0);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::uint64_t n = numbers[i++ % numbers.size()];
+    benchmark::DoNotOptimize(kernel(n, factor::inverse_mod_2_64(n)));
+  }
+  state.SetLabel(state.range(0) == 0 ? "hensel" : "fold");
+}
+
+BENCHMARK(BM_Residues)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Fast)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Walk)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainWalk)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);

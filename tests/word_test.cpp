@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <iostream>
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plain_word_model.hpp"
 #include "prime_table.hpp"
 #include "primorial.hpp"
+#include "primorial_fold.hpp"
 #include "scripted_random.hpp"
 #include "stream_capture.hpp"
 #include "test_names.hpp"
@@ -282,9 +287,22 @@ std::vector<std::uint64_t> whole_range_numbers() {
   return numbers;
 }
 
-TEST(Primorial, ResiduesShowEachSegmentsPrimesOnce) {
+// Odd moduli for the primorial's residues: the limits of the word, products
+// of the segments' primes (several per segment, squares, the largest primes
+// below 10^6) and random words.
+std::vector<std::uint64_t> primorial_moduli() {
   const auto& primes = model::primes();
-  const auto segments = factor::primorial_segments();
+  std::vector<std::uint64_t> moduli = {3,
+                                       5,
+                                       (1ULL << 32) + 1,
+                                       (1ULL << 63) - 1,
+                                       (1ULL << 63) + 1,
+                                       UINT64_MAX,
+                                       UINT64_MAX - 2,
+                                       7927ULL * 7933,
+                                       999983ULL * 999979,
+                                       999983ULL * 999983 * 999983,
+                                       999983ULL * 4294967291ULL};
   std::mt19937_64 random(77);
   for (int round = 0; round < 300; ++round) {
     std::uint64_t n = round % 3 == 0 ? (random() | 1) : 1000003;
@@ -294,14 +312,68 @@ TEST(Primorial, ResiduesShowEachSegmentsPrimesOnce) {
         if (n <= UINT64_MAX / (p * p)) n *= round % 5 == 0 ? p * p : p;
       }
     }
-    const auto c = factor::primorial_residues(n, factor::inverse_mod_2_64(n));
-    for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
-      std::uint64_t expected = 1;  // the primes of the segment that divide n, once each
-      for (std::uint32_t k = segments[s].first; k < segments[s].end; ++k) {
-        if (n % static_cast<std::uint64_t>(primes[k]) == 0)
-          expected *= static_cast<std::uint64_t>(primes[k]);
+    moduli.push_back(n);
+  }
+  return moduli;
+}
+
+using Residues = std::array<std::uint64_t, factor::kPrimorialSegments>;
+using ResidueKernel = Residues (*)(std::uint64_t, std::uint64_t);
+
+// The kernels this processor runs: Hensel's everywhere, the fold where it
+// is available, and the choice between them.
+std::vector<std::pair<std::string, ResidueKernel>> residue_kernels() {
+  std::vector<std::pair<std::string, ResidueKernel>> kernels = {
+      {"hensel", factor::primorial_residues_by_hensel}, {"chosen", factor::primorial_residues}};
+  if (factor::primorial_fold_available())
+    kernels.emplace_back("fold", factor::primorial_residues_by_fold);
+  return kernels;
+}
+
+TEST(Primorial, ResiduesShowEachSegmentsPrimesOnce) {
+  const auto& primes = model::primes();
+  const auto segments = factor::primorial_segments();
+  for (const auto& [name, kernel] : residue_kernels()) {
+    for (const std::uint64_t n : primorial_moduli()) {
+      const Residues c = kernel(n, factor::inverse_mod_2_64(n));
+      for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
+        std::uint64_t expected = 1;  // the primes of the segment that divide n, once each
+        for (std::uint32_t k = segments[s].first; k < segments[s].end; ++k) {
+          if (n % static_cast<std::uint64_t>(primes[k]) == 0)
+            expected *= static_cast<std::uint64_t>(primes[k]);
+        }
+        ASSERT_LE(c[s], n) << name << " " << n;
+        ASSERT_EQ(std::gcd(n, c[s]), expected) << name << " " << n << " segment " << s;
       }
-      ASSERT_EQ(std::gcd(n, c[s]), expected) << n << " segment " << s;
+    }
+  }
+}
+
+// Each kernel's exact value against the straightforward remainder of each
+// segment's product, limb by limb from the top with 128-bit %.
+TEST(Primorial, ResiduesEqualTheStraightforwardRemainders) {
+  const auto limbs = factor::primorial_limbs();
+  const std::size_t rows = factor::primorial_rows();
+  const bool fold = factor::primorial_fold_available();
+  if (!fold) std::cout << "no vector fold on this processor: only Hensel's kernel checked\n";
+  std::vector<std::uint64_t> moduli = primorial_moduli();
+  moduli.resize(40);
+  for (const std::uint64_t n : moduli) {
+    const std::uint64_t inverse = factor::inverse_mod_2_64(n);
+    const Residues hensel = factor::primorial_residues_by_hensel(n, inverse);
+    // 2^(64 rows) mod n, by which Hensel's residue is scaled.
+    factor::uint128 scale = 1;
+    for (std::size_t j = 0; j < rows; ++j) scale = (scale << 64) % n;
+    for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
+      factor::uint128 r = 0;
+      for (std::size_t j = rows; j-- > 0;)
+        r = ((r << 64) | limbs[j * factor::kPrimorialSegments + s]) % n;
+      // c == -P_s 2^(-64 rows): c 2^(64 rows) + P_s == 0 (mod n).
+      ASSERT_EQ((factor::uint128{hensel[s]} * scale % n + r) % n, 0U) << n << " segment " << s;
+      if (fold) {
+        ASSERT_EQ(factor::primorial_residues_by_fold(n, inverse)[s], static_cast<std::uint64_t>(r))
+            << n << " segment " << s;
+      }
     }
   }
 }
