@@ -38,9 +38,44 @@ with open(f"{work}/hard.txt", "w") as f:
     primes = [p for p in range(2147483647, 2147480000, -2) if all(p % d for d in range(3, 46341, 2))]
     f.writelines(f"{rng.choice(primes) * rng.choice(primes)}\n" for _ in range(2000))
     f.write("0\n")
+
+def is_prime(n):  # Miller-Rabin with the seven bases that decide every 64-bit n
+    if n < 2 or n % 2 == 0:
+        return n == 2
+    d, s = n - 1, 0
+    while d % 2 == 0:
+        d, s = d // 2, s + 1
+    for a in (2, 325, 9375, 28178, 450775, 9780504, 1795265022):
+        x = pow(a % n, d, n)
+        if x in (0, 1, n - 1):
+            continue
+        for _ in range(s - 1):
+            x = x * x % n
+            if x == n - 1:
+                break
+        else:
+            return False
+    return True
+
+def prime_below(n):
+    while not is_prime(n):
+        n -= 1
+    return n
+
+with open(f"{work}/mix.txt", "w") as f:
+    # The hard mix, a third each: 63-bit primes, products of two primes below
+    # 2^31, and a prime near 1,000,000 times a prime near 2^43.
+    for i in range(3000):
+        if i % 3 == 0:
+            f.write(f"{prime_below(rng.getrandbits(63) | 1 << 62)}\n")
+        elif i % 3 == 1:
+            f.write(f"{rng.choice(primes) * rng.choice(primes)}\n")
+        else:
+            f.write(f"{prime_below(999983 - rng.randrange(1000)) * prime_below((1 << 43) - rng.randrange(100000))}\n")
+    f.write("0\n")
 PY
 "$build/wordfactor" -generate > "$work/instance.txt" 2>/dev/null
-for input in random63 hard; do
+for input in random63 hard mix; do
   row "wordfactor, $input" "$(median_ms 5 "$work/$input.txt" "$build/wordfactor")"
   row "plain model, $input" "$(median_ms 3 "$work/$input.txt" "$build/bench/plain_wordfactor")"
   if command -v factor > /dev/null; then

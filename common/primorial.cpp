@@ -48,8 +48,8 @@ std::span<const PrimorialSegment> primorial_segments() { return kSegments; }
 std::span<const std::uint64_t> primorial_limbs() { return kLimbs; }
 std::size_t primorial_rows() { return kRows; }
 
-std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_hensel(
-    std::uint64_t n, std::uint64_t inverse) {
+std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_hensel(std::uint64_t n,
+                                                                           std::uint64_t inverse) {
   // Over a segment's limbs from the lowest, with c = 0 at first, Hensel's
   // steps give P_s = Q n - c 2^(64 rows): so c == -P_s 2^(-64 rows) (mod n).
   // Zero limbs above a product's top only multiply c by a unit. The chains of

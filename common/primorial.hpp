@@ -42,7 +42,7 @@ std::array<std::uint64_t, kPrimorialSegments> primorial_residues(std::uint64_t n
 // The same by Hensel's recurrence over the segments' limbs, the segments'
 // chains interleaved, on every processor: c_s <= n, congruent to
 // -P_s 2^(-64 primorial_rows()).
-std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_hensel(
-    std::uint64_t n, std::uint64_t inverse);
+std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_hensel(std::uint64_t n,
+                                                                           std::uint64_t inverse);
 
 }  // namespace factor

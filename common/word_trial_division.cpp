@@ -69,9 +69,11 @@ void take_prime(std::uint64_t& n, std::size_t k, std::vector<PrimePower>& factor
 }
 
 // The rest of the walk from prime index i on, for an odd n > 1 that no prime
-// before i divides, by the primorial's remainders: for each segment,
-// g = gcd(n, c_s) is the product of the segment's primes that divide n, each
-// once, and only what g holds is walked. Returns the cofactor.
+// before i divides, by the primorial's remainders: gcd(n, P) holds the
+// primes from i on that divide n, each once. When it is 1 or a single prime
+// the walk is done; otherwise for each segment g = gcd(n, c_s) is the
+// product of the segment's primes that divide n, each once, and only what g
+// holds is walked. Returns the cofactor.
 std::uint64_t divide_by_primorial(std::uint64_t n, std::size_t i,
                                   std::vector<PrimePower>& factors) {
   const std::span<const std::uint32_t> primes = build_prime_table();
@@ -86,7 +88,20 @@ std::uint64_t divide_by_primorial(std::uint64_t n, std::size_t i,
   std::uint64_t product = c[0];
   for (std::size_t s = 1; s < kPrimorialSegments; ++s)
     product = montgomery_multiply(product, c[s], n, inverse);
-  if (std::gcd(n, product) == 1) return n;
+  // So g = gcd(n, product) is the product of the primes from index i on
+  // that divide n, each once.
+  const std::uint64_t g = std::gcd(n, product);
+  if (g == 1) return n;
+  if (g / primes[i] < primes[i]) {
+    // Below the square of the least prime it may hold, g is that one prime
+    // (the common case on this path when a gcd shows one): no segment's gcd
+    // is needed.
+    const auto k = static_cast<std::size_t>(
+        std::lower_bound(primes.begin() + static_cast<std::ptrdiff_t>(i), primes.end(), g) -
+        primes.begin());
+    take_prime(n, k, factors);
+    return n;
+  }
   const std::span<const PrimorialSegment> segments = primorial_segments();
   for (std::size_t s = 0; s < kPrimorialSegments; ++s) {
     if (segments[s].end <= i) continue;  // its primes were all tried
