@@ -14,8 +14,12 @@
 //                 the odd primes cut, in ascending order, into kSegments runs
 //                 of about equal total bit length, and the product of each
 //                 run in 64-bit limbs, interleaved: row j holds limb j of every
-//                 segment's product (zero above a product's top limb).
-// Usage: make_prime_tables primes|divisors|groups|primorial_segments|primorial > FILE
+//                 segment's product (zero above a product's top limb);
+//   primorial_digits.inc
+//                 the product of all odd primes in digits of 26 bits, least
+//                 significant first (from the segments' products multiplied
+//                 together by schoolbook multiplication).
+// Usage: make_prime_tables primes|divisors|groups|primorial_segments|primorial|primorial_digits > FILE
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -86,11 +90,31 @@ std::vector<Segment> primorial_segments(const std::vector<std::uint32_t>& primes
   return segments;
 }
 
+// The product of a and b, schoolbook.
+std::vector<std::uint64_t> product_of(const std::vector<std::uint64_t>& a,
+                                      const std::vector<std::uint64_t>& b) {
+  std::vector<std::uint64_t> c(a.size() + b.size(), 0);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    factor::uint128 carry = 0;
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      const factor::uint128 v = factor::uint128{a[i]} * b[j] + c[i + j] + carry;
+      c[i + j] = static_cast<std::uint64_t>(v);
+      carry = v >> 64;
+    }
+    c[i + b.size()] = static_cast<std::uint64_t>(carry);
+  }
+  while (!c.empty() && c.back() == 0) c.pop_back();
+  return c;
+}
+
+constexpr int kDigitBits = 26;  // must match kPrimorialDigitBits
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s primes|divisors|groups|primorial_segments|primorial\n",
+    std::fprintf(stderr,
+                 "usage: %s primes|divisors|groups|primorial_segments|primorial|primorial_digits\n",
                  argv[0]);
     return 2;
   }
@@ -128,6 +152,27 @@ int main(int argc, char** argv) {
       }
       std::printf("\n");
     }
+  } else if (std::strcmp(argv[1], "primorial_digits") == 0) {
+    // A product tree over the segments: halves of about equal size.
+    std::vector<std::vector<std::uint64_t>> level;
+    for (Segment& s : primorial_segments(primes)) level.push_back(std::move(s.product));
+    while (level.size() > 1) {
+      std::vector<std::vector<std::uint64_t>> next;
+      for (std::size_t k = 0; k + 1 < level.size(); k += 2)
+        next.push_back(product_of(level[k], level[k + 1]));
+      if (level.size() % 2 == 1) next.push_back(std::move(level.back()));
+      level = std::move(next);
+    }
+    const std::vector<std::uint64_t>& all = level[0];
+    const std::size_t bits = 64 * all.size() - static_cast<std::size_t>(__builtin_clzll(all.back()));
+    for (std::size_t at = 0; at < bits; at += kDigitBits) {
+      const std::size_t limb = at / 64, shift = at % 64;
+      std::uint64_t digit = all[limb] >> shift;
+      if (shift + kDigitBits > 64 && limb + 1 < all.size()) digit |= all[limb + 1] << (64 - shift);
+      std::printf("%#llxu,%s", static_cast<unsigned long long>(digit & ((1u << kDigitBits) - 1)),
+                  (at / kDigitBits) % 8 == 7 ? "\n" : "");
+    }
+    std::printf("\n");
   } else {
     std::fprintf(stderr, "%s: unknown table '%s'\n", argv[0], argv[1]);
     return 2;

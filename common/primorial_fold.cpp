@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cstddef>
 
+#include "cpu_features.hpp"
 #include "primorial.hpp"
 #include "word_arithmetic.hpp"
 
@@ -135,13 +136,7 @@ __attribute__((target("avx2"))) void sum_block(const std::uint64_t* block, std::
 
 }  // namespace
 
-bool primorial_fold_available() {
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return available;
-}
+bool primorial_fold_available() { return cpu_has_avx2(); }
 
 std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_fold(std::uint64_t n,
                                                                          std::uint64_t inverse) {

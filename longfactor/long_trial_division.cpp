@@ -7,26 +7,33 @@
 #include <cassert>
 
 #include "prime_table.hpp"
+#include "primorial_remainder.hpp"
 #include "word_arithmetic.hpp"
 #include "word_trial_division.hpp"
 
 namespace factor {
 namespace {
 
+// Divides primes[k], which divides n, out of n as often as it goes and
+// appends it with its exponent.
+void divide_out(Natural& n, std::size_t k, std::vector<PrimePower>& factors) {
+  const auto primes = build_prime_table();
+  const auto divisors = prime_divisors();
+  const std::uint64_t p = primes[k];
+  std::uint64_t exponent = 0;
+  do {
+    n.divide_exact(p, divisors[k].inverse);
+    ++exponent;
+  } while (divides(n.residue(p, divisors[k].inverse), divisors[k]));
+  factors.push_back({primes[k], exponent});
+}
+
 // Divides out of n every prime of the group that divides the residue c.
 void divide_group(Natural& n, const PrimeGroup& group, std::uint64_t c,
                   std::vector<PrimePower>& factors) {
-  const auto primes = build_prime_table();
   const auto divisors = prime_divisors();
   for (std::size_t k = group.first; k < group.first + group.count; ++k) {
-    if (!divides(c, divisors[k])) continue;
-    const std::uint64_t p = primes[k];
-    std::uint64_t exponent = 0;
-    do {
-      n.divide_exact(p, divisors[k].inverse);
-      ++exponent;
-    } while (divides(n.residue(p, divisors[k].inverse), divisors[k]));
-    factors.push_back({primes[k], exponent});
+    if (divides(c, divisors[k])) divide_out(n, k, factors);
   }
 }
 
@@ -168,18 +175,53 @@ std::size_t divide_batches(Natural& n, std::size_t g, std::span<const PrimeGroup
   return g;
 }
 
-}  // namespace
-
-Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
-  if (n.size() <= 1) return Natural(trial_divide_word(n.low(), 0, factors));
-  if (const std::uint64_t twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
-  const std::span<const PrimeGroup> groups = prime_groups();
-  std::size_t g = divide_batches(n, 0, groups, factors);
+// The groups' way: every batch, then what is left one group at a time.
+Natural divide_by_groups(Natural n, std::size_t g, std::span<const PrimeGroup> groups,
+                         std::vector<PrimePower>& factors) {
+  g = divide_batches(n, g, groups, factors);
   for (; g < groups.size(); ++g) {
     if (n.size() <= 1) return Natural(trial_divide_word(n.low(), groups[g].first, factors));
     divide_group(n, groups[g], n.residue(groups[g].modulus, groups[g].inverse), factors);
   }
   return n;
+}
+
+// The primorial's way, for an odd n of two limbs or more that no prime
+// before group g divides: d = gcd(n, P mod n) is the product of the primes
+// from group g on that divide n, each once. Its primes, found by the
+// groups' way on d (far shorter than n, and 1 for most numbers), are
+// divided out in ascending order.
+Natural divide_by_remainder(Natural n, std::vector<PrimePower>& factors) {
+  Natural d = Natural::gcd(n, Natural::from_limbs(primorial_remainder(n.limbs())));
+  if (d.size() == 1 && d.low() == 1) return n;
+  std::vector<PrimePower> primes_of_d;
+  [[maybe_unused]] const Natural rest = trial_divide_long_by_groups(std::move(d), primes_of_d);
+  assert(rest.size() == 1 && rest.low() == 1);
+  const auto primes = build_prime_table();
+  for (const PrimePower& factor : primes_of_d) {
+    const auto k = static_cast<std::size_t>(
+        std::lower_bound(primes.begin(), primes.end(), factor.prime) - primes.begin());
+    divide_out(n, k, factors);
+  }
+  return n;
+}
+
+}  // namespace
+
+Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors) {
+  if (n.size() <= 1) return Natural(trial_divide_word(n.low(), 0, factors));
+  if (const std::uint64_t twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
+  return divide_by_groups(std::move(n), 0, prime_groups(), factors);
+}
+
+Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
+  if (n.size() < kRemainderMinLimbs || !primorial_remainder_available() ||
+      !primorial_remainder_fits(n.limbs()))
+    return trial_divide_long_by_groups(std::move(n), factors);
+  // The smallest primes first, by the groups: they divide most numbers.
+  const std::size_t first = divide_small_primes(n, factors);
+  if (n.size() <= 1) return Natural(trial_divide_word(n.low(), first, factors));
+  return divide_by_remainder(std::move(n), factors);
 }
 
 std::size_t divide_small_primes(Natural& n, std::vector<PrimePower>& factors) {

@@ -8,6 +8,11 @@
 //     Hensel residue of the whole number modulo m (one multiplication pair
 //     per limb) is divisible by a prime of the group exactly when the number
 //     is, and each prime is tested on that one-word residue;
+//   - from kRemainderMinLimbs limbs on, where the processor has the vector
+//     remainder (primorial_remainder.hpp), only the primes below 10,271 go
+//     by the groups; d = gcd(n, P mod n), P the product of the odd primes
+//     below 1,000,000, then holds every other prime that divides n, each
+//     once, and only d's primes are divided out;
 //   - once the number fits one word, the word kernel takes over, with its
 //     square-root bound and its exact primality test.
 #pragma once
@@ -22,6 +27,13 @@ namespace factor {
 // Appends the prime powers of n (n >= 1) below 1,000,000 to factors and
 // returns the cofactor.
 Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors);
+
+// The same by the groups alone, at every size and on every processor.
+Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors);
+
+// Limbs from which the primorial's remainder and a gcd replace the groups
+// above the smallest primes (measured in bench/long_bench).
+inline constexpr std::size_t kRemainderMinLimbs = 20;
 
 // Groups of the smallest primes that divide_small_primes takes: the odd
 // primes below 10,271, the first 1,258 of them.

@@ -16,6 +16,62 @@ void Natural::trim() {
   while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
 }
 
+Natural Natural::from_limbs(std::vector<std::uint64_t> limbs) {
+  Natural n;
+  n.limbs_ = std::move(limbs);
+  n.trim();
+  return n;
+}
+
+namespace {
+
+// -1, 0 or 1 as a < b, a == b or a > b, for limbs with no zero on top.
+int compare(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  for (std::size_t i = a.size(); i-- > 0;) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+// a = (a - b) / 2^k, odd, for odd a > b: the difference is even and not zero.
+void subtract_and_halve(std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
+  std::uint64_t borrow = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::uint64_t bi = i < b.size() ? b[i] : 0;
+    const std::uint64_t d = a[i] - bi;
+    const std::uint64_t next = (a[i] < bi) | (d < borrow);
+    a[i] = d - borrow;
+    borrow = next;
+  }
+  std::size_t zero_limbs = 0;
+  while (a[zero_limbs] == 0) ++zero_limbs;
+  const unsigned shift = static_cast<unsigned>(std::countr_zero(a[zero_limbs]));
+  const std::size_t size = a.size() - zero_limbs;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint64_t high = i + zero_limbs + 1 < a.size() ? a[i + zero_limbs + 1] : 0;
+    a[i] = shift == 0 ? a[i + zero_limbs] : (a[i + zero_limbs] >> shift) | (high << (64 - shift));
+  }
+  a.resize(size);
+  while (!a.empty() && a.back() == 0) a.pop_back();
+}
+
+}  // namespace
+
+Natural Natural::gcd(Natural odd, Natural other) {
+  assert(!odd.limbs_.empty() && odd.limbs_[0] % 2 == 1);
+  if (other.limbs_.empty()) return odd;
+  other.strip_twos();  // the gcd is odd
+  std::vector<std::uint64_t> a = std::move(odd.limbs_);
+  std::vector<std::uint64_t> b = std::move(other.limbs_);
+  // Invariant: a and b are odd and have the gcd sought; a + b decreases.
+  for (int order = compare(a, b); order != 0; order = compare(a, b)) {
+    if (order < 0) a.swap(b);
+    subtract_and_halve(a, b);
+  }
+  return from_limbs(std::move(a));
+}
+
 Natural Natural::from_digits(std::string_view digits) {
   // Horner's rule over chunks of up to 19 digits, most significant first:
   // value = value * 10^k + chunk, with 10^19 < 2^64.

@@ -22,6 +22,13 @@ class Natural {
   // zeros allowed; no digits is zero).
   static Natural from_digits(std::string_view digits);
 
+  // The number with the given limbs, least significant first.
+  static Natural from_limbs(std::vector<std::uint64_t> limbs);
+
+  // The greatest common divisor of an odd number and any other, by the
+  // binary method.
+  static Natural gcd(Natural odd, Natural other);
+
   // The value in decimal, without leading zeros ("0" for zero).
   std::string to_decimal() const;
 

@@ -1,0 +1,243 @@
+// The primorial's remainder by a long odd number: Montgomery's reduction of
+// P, digit by digit from the lowest, with the multiples of the modulus
+// added in 64-bit vector lanes (AVX2) and their carries left for later.
+//
+// Digits are of 26 bits (beta = 2^26), so that a product of two digits is
+// below 2^52 and a lane can take 4,095 of them before it could wrap.
+//
+// The modulus is not n itself but N = c n with c = -n^-1 mod beta, so that
+// N == -1 (mod beta): the quotient digit of each step is then the low digit
+// of the accumulator itself, and its carry the sum of the accumulator's
+// high part and that digit, with no multiplication on the chain from one
+// step to the next. A value congruent to P times a unit modulo N is one
+// modulo n too.
+//
+// Each step adds P's next digit to the accumulator A, takes
+// q = A_0 mod beta, adds q N (which clears the low digit) and drops it:
+// after all S digits, A = (P + Q N) / beta^S, so A == P beta^-S (mod N).
+// The quotients of a block of kBlock steps need only the block's low lanes,
+// with the earlier quotients' products added in on the way (a small
+// triangle); then one pass over the window adds sum_t q_t N x^t for all of
+// them, each lane of the window taking kBlock products. The next block's
+// quotients are computed right after the pass has updated their lanes, so
+// that their chain overlaps the rest of the pass.
+#include "primorial_remainder.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "cpu_features.hpp"
+#include "primorial.hpp"
+#include "word_arithmetic.hpp"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FACTOR_PRIMORIAL_REMAINDER_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace factor {
+namespace {
+
+constexpr int kBits = kPrimorialDigitBits;
+constexpr std::uint64_t kMask = (std::uint64_t{1} << kBits) - 1;
+// A lane takes one product below 2^52 per digit of N, a digit of P and a
+// carry below 2^39: it cannot wrap while N has at most this many digits.
+constexpr std::size_t kMaxDigits = 4000;
+static_assert(uint128{kMaxDigits} * (kMask * kMask) + kMask + (std::uint64_t{1} << 39) <=
+              UINT64_MAX);
+
+// The digits of a number given in 64-bit limbs.
+std::vector<std::uint64_t> digits_of(std::span<const std::uint64_t> limbs) {
+  std::vector<std::uint64_t> digits;
+  uint128 window = 0;
+  int held = 0;
+  for (const std::uint64_t limb : limbs) {
+    window |= uint128{limb} << held;
+    held += 64;
+    while (held >= kBits) {
+      digits.push_back(static_cast<std::uint64_t>(window) & kMask);
+      window >>= kBits;
+      held -= kBits;
+    }
+  }
+  if (held > 0) digits.push_back(static_cast<std::uint64_t>(window));
+  while (!digits.empty() && digits.back() == 0) digits.pop_back();
+  return digits;
+}
+
+// The 64-bit limbs of sum_j lanes[j] beta^j, for lanes that may exceed a
+// digit: the carries are propagated first, then the digits packed.
+std::vector<std::uint64_t> limbs_of(std::span<const std::uint64_t> lanes) {
+  std::vector<std::uint64_t> digits;
+  uint128 carry = 0;
+  for (const std::uint64_t lane : lanes) {
+    carry += lane;
+    digits.push_back(static_cast<std::uint64_t>(carry) & kMask);
+    carry >>= kBits;
+  }
+  for (; carry != 0; carry >>= kBits) digits.push_back(static_cast<std::uint64_t>(carry) & kMask);
+  std::vector<std::uint64_t> limbs((digits.size() * kBits + 63) / 64, 0);
+  for (std::size_t j = 0; j < digits.size(); ++j) {
+    const std::size_t at = j * kBits;
+    limbs[at / 64] |= digits[j] << (at % 64);
+    if (at % 64 + kBits > 64) limbs[at / 64 + 1] |= digits[j] >> (64 - at % 64);
+  }
+  while (!limbs.empty() && limbs.back() == 0) limbs.pop_back();
+  return limbs;
+}
+
+#ifdef FACTOR_PRIMORIAL_REMAINDER_AVX2
+
+constexpr std::size_t kBlock = 8;     // steps per pass over the window
+constexpr std::size_t kSlide = 1024;  // steps between moves of the window
+
+// The quotients of the next kBlock steps. a: the block's low lanes, with
+// every earlier block's products in; y: P's digits for them; n: N's digits;
+// carry: the carry into a[0], updated to the carry out of the block.
+void block_quotients(const std::uint64_t* a, const std::uint64_t* y, const std::uint64_t* n,
+                     std::uint64_t& carry, std::uint64_t (&q)[kBlock]) {
+  // Unrolled, so that the sums stay in registers.
+  std::uint64_t sum[kBlock];
+#pragma GCC unroll 8
+  for (std::size_t t = 0; t < kBlock; ++t) sum[t] = a[t] + y[t];
+  sum[0] += carry;
+#pragma GCC unroll 8
+  for (std::size_t t = 0; t < kBlock; ++t) {
+    // With N == -1 (mod beta), q = sum mod beta clears the low digit, and
+    // (sum + q N_0) / beta = sum / beta + q, exactly.
+    const std::uint64_t v = sum[t];
+    q[t] = v & kMask;
+    const std::uint64_t out = (v >> kBits) + q[t];
+    if (t + 1 < kBlock) {
+      sum[t + 1] += out;
+    } else {
+      carry = out;
+    }
+#pragma GCC unroll 8
+    for (std::size_t u = t + 1; u < kBlock; ++u) sum[u] += q[t] * n[u - t];
+  }
+}
+
+// lanes[0, 4 count) += sum_t q_t shifted[t][...]: shifted[t] holds N's
+// digits moved up by t lanes, so that lane j takes q_t N_(j - t).
+__attribute__((target("avx2"))) void add_multiples(std::uint64_t* lanes, std::size_t count,
+                                                   const __m256i (&q)[kBlock],
+                                                   const std::uint64_t* shifted,
+                                                   std::size_t stride) {
+  for (std::size_t c = 0; c < count; ++c, lanes += 4, shifted += 4) {
+    __m256i acc = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+#pragma GCC unroll 8
+    for (std::size_t t = 0; t < kBlock; ++t) {
+      const __m256i digits =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(shifted + t * stride));
+      acc = _mm256_add_epi64(acc, _mm256_mul_epu32(q[t], digits));
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), acc);
+  }
+}
+
+// A 64-byte aligned array of zeros.
+class Lanes {
+ public:
+  explicit Lanes(std::size_t count) : storage_(count + 8, 0) {}
+  std::uint64_t* data() {
+    const auto at = reinterpret_cast<std::uintptr_t>(storage_.data());
+    return storage_.data() + ((64 - at % 64) % 64) / sizeof(std::uint64_t);
+  }
+
+ private:
+  std::vector<std::uint64_t> storage_;
+};
+
+__attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
+    const std::vector<std::uint64_t>& n_digits) {
+  // N = c n with c = -n^-1 mod beta.
+  const std::uint64_t c = (0 - inverse_mod_2_64(n_digits[0])) & kMask;
+  std::vector<std::uint64_t> big;
+  std::uint64_t carry = 0;
+  for (const std::uint64_t d : n_digits) {
+    carry += c * d;
+    big.push_back(carry & kMask);
+    carry >>= kBits;
+  }
+  for (; carry != 0; carry >>= kBits) big.push_back(carry & kMask);
+  assert((big[0] + 1) % (kMask + 1) == 0);
+  // The window: lanes 0 .. kBlock take the block's quotients' own products
+  // (in block_quotients); the pass covers the chunks from lane kBlock on
+  // while a product can land there.
+  const std::size_t chunks = (big.size() + 3) / 4 + 1;
+  const std::size_t stride = 4 * chunks + kBlock + 4;
+  Lanes shifted_store(kBlock * stride);
+  std::uint64_t* const shifted = shifted_store.data();
+  // shifted[t][x] = N_(x + kBlock - t): lane kBlock + x of the pass takes
+  // q_t N_(kBlock + x - t).
+  for (std::size_t t = 0; t < kBlock; ++t) {
+    for (std::size_t x = 0; x < stride; ++x) {
+      const std::size_t index = x + kBlock - t;
+      shifted[t * stride + x] = index < big.size() ? big[index] : 0;
+    }
+  }
+  const std::span<const std::uint32_t> p = primorial_digits();
+  const std::size_t steps = (p.size() + kBlock - 1) / kBlock * kBlock;
+  std::vector<std::uint64_t> y(steps + kBlock, 0);
+  std::copy(p.begin(), p.end(), y.begin());
+  const std::size_t span = 4 * chunks + 2 * kBlock;  // lanes a block can touch
+  Lanes window_store(kSlide + span + kBlock);
+  std::uint64_t* const window = window_store.data();
+  std::size_t base = 0;  // the step whose lane is window[0]
+  carry = 0;
+  std::uint64_t q[kBlock];
+  block_quotients(window, y.data(), big.data(), carry, q);
+  for (std::size_t i = 0; i < steps; i += kBlock) {
+    if (i - base >= kSlide) {
+      std::memmove(window, window + (i - base), span * sizeof(std::uint64_t));
+      std::fill(window + span, window + kSlide + span + kBlock, 0);
+      base = i;
+    }
+    std::uint64_t* const a = window + (i - base);
+    __m256i broadcast[kBlock];
+    for (std::size_t t = 0; t < kBlock; ++t)
+      broadcast[t] = _mm256_set1_epi64x(static_cast<long long>(q[t]));
+    // The next block's lanes first, then its quotients, then the rest.
+    static_assert(kBlock == 8, "the next block's lanes are the pass's first two chunks");
+    add_multiples(a + kBlock, 2, broadcast, shifted, stride);
+    if (i + kBlock < steps) block_quotients(a + kBlock, y.data() + i + kBlock, big.data(), carry, q);
+    add_multiples(a + kBlock + 8, chunks - 2, broadcast, shifted + 8, stride);
+  }
+  // A = carry + sum_j window[j] beta^j from the last step on.
+  std::uint64_t* const rest = window + (steps - base);
+  std::vector<std::uint64_t> lanes(rest, rest + 4 * chunks + kBlock);
+  lanes[0] += carry;
+  return limbs_of(lanes);
+}
+
+#endif
+
+}  // namespace
+
+bool primorial_remainder_available() {
+#ifdef FACTOR_PRIMORIAL_REMAINDER_AVX2
+  return cpu_has_avx2();
+#else
+  return false;
+#endif
+}
+
+bool primorial_remainder_fits(std::span<const std::uint64_t> n) {
+  // N = c n has at most one digit more than n.
+  return (64 * n.size() + kBits - 1) / kBits + 1 <= kMaxDigits;
+}
+
+std::vector<std::uint64_t> primorial_remainder(std::span<const std::uint64_t> n) {
+  assert(n.size() >= 2 && n[0] % 2 == 1 && n.back() != 0 && primorial_remainder_fits(n));
+#ifdef FACTOR_PRIMORIAL_REMAINDER_AVX2
+  assert(primorial_remainder_available());
+  return reduce(digits_of(n));
+#else
+  assert(false && "no vector remainder on this target");
+  return {};
+#endif
+}
+
+}  // namespace factor
