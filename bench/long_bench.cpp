@@ -50,7 +50,35 @@ void BM_FastKernel(benchmark::State& state) {
   }
   state.SetLabel(std::to_string(digits.size()) + " digits, no factor below 1e6");
 }
-BENCHMARK(BM_FastKernel)->Arg(100)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastKernel)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(300)
+    ->Arg(400)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond);
+
+// The groups' residues alone, the kernel's way below kRemainderMinLimbs
+// and without the vector remainder: where they cross is the threshold.
+void BM_GroupsKernel(benchmark::State& state) {
+  const std::string digits = hard_number(static_cast<std::size_t>(state.range(0)));
+  const factor::Natural n = factor::Natural::from_digits(digits);
+  std::vector<factor::PrimePower> factors;
+  for (auto _ : state) {
+    factors.clear();
+    benchmark::DoNotOptimize(factor::trial_divide_long_by_groups(n, factors));
+  }
+  state.SetLabel(std::to_string(digits.size()) + " digits, no factor below 1e6");
+}
+BENCHMARK(BM_GroupsKernel)
+    ->Arg(300)
+    ->Arg(400)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 #ifdef FACTOR_HAVE_GMP
 // GMP's remainder of the primorial and gcd on the same numbers.
@@ -61,7 +89,15 @@ void BM_GmpPeer(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gmp.has_small_factor());
   state.SetLabel(std::to_string(digits.size()) + " digits, mpz_mod by the primorial + mpz_gcd");
 }
-BENCHMARK(BM_GmpPeer)->Arg(100)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GmpPeer)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(300)
+    ->Arg(400)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond);
 #endif
 
 // The model's trial division by every integer from 2 to bound - 1.

@@ -19,7 +19,8 @@
 //                 the product of all odd primes in digits of 26 bits, least
 //                 significant first (from the segments' products multiplied
 //                 together by schoolbook multiplication).
-// Usage: make_prime_tables primes|divisors|groups|primorial_segments|primorial|primorial_digits > FILE
+// Usage: make_prime_tables primes|divisors|groups|primorial_segments|primorial|primorial_digits >
+// FILE
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
       level = std::move(next);
     }
     const std::vector<std::uint64_t>& all = level[0];
-    const std::size_t bits = 64 * all.size() - static_cast<std::size_t>(__builtin_clzll(all.back()));
+    const std::size_t bits =
+        64 * all.size() - static_cast<std::size_t>(__builtin_clzll(all.back()));
     for (std::size_t at = 0; at < bits; at += kDigitBits) {
       const std::size_t limb = at / 64, shift = at % 64;
       std::uint64_t digit = all[limb] >> shift;

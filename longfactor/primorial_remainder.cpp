@@ -178,6 +178,9 @@ __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
       shifted[t * stride + x] = index < big.size() ? big[index] : 0;
     }
   }
+  // N's low digits for the triangle, zero above N's top.
+  std::uint64_t low[kBlock] = {};
+  std::copy_n(big.begin(), std::min(big.size(), kBlock), low);
   const std::span<const std::uint32_t> p = primorial_digits();
   const std::size_t steps = (p.size() + kBlock - 1) / kBlock * kBlock;
   std::vector<std::uint64_t> y(steps + kBlock, 0);
@@ -188,7 +191,7 @@ __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
   std::size_t base = 0;  // the step whose lane is window[0]
   carry = 0;
   std::uint64_t q[kBlock];
-  block_quotients(window, y.data(), big.data(), carry, q);
+  block_quotients(window, y.data(), low, carry, q);
   for (std::size_t i = 0; i < steps; i += kBlock) {
     if (i - base >= kSlide) {
       std::memmove(window, window + (i - base), span * sizeof(std::uint64_t));
@@ -202,7 +205,7 @@ __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
     // The next block's lanes first, then its quotients, then the rest.
     static_assert(kBlock == 8, "the next block's lanes are the pass's first two chunks");
     add_multiples(a + kBlock, 2, broadcast, shifted, stride);
-    if (i + kBlock < steps) block_quotients(a + kBlock, y.data() + i + kBlock, big.data(), carry, q);
+    if (i + kBlock < steps) block_quotients(a + kBlock, y.data() + i + kBlock, low, carry, q);
     add_multiples(a + kBlock + 8, chunks - 2, broadcast, shifted + 8, stride);
   }
   // A = carry + sum_j window[j] beta^j from the last step on.

@@ -15,6 +15,7 @@
 #include "plain_long_model.hpp"
 #include "plain_word_model.hpp"
 #include "prime_table.hpp"
+#include "primorial_remainder.hpp"
 #include "scripted_random.hpp"
 #include "smoothness.hpp"
 #include "stream_capture.hpp"
@@ -279,6 +280,19 @@ std::vector<std::string> long_inputs() {
     inputs.push_back(multiplied(product, large[random() % std::size(large)]));
     inputs.push_back(multiplied(multiplied(product, large[random() % 3]), large[random() % 3]));
   }
+  // From 16 limbs (309 digits) on the primorial's remainder takes over
+  // above the smallest primes: random numbers, and products of primes from
+  // 10,271 up (several per gcd, some squared) with a large factor.
+  for (int i = 0; i < 6; ++i) {
+    inputs.push_back(random_digits(random, 310 + random() % 500, false));
+    std::string product = random_digits(random, 320 + random() % 300, false);
+    for (int k = 0; k < 1 + i % 3; ++k) {
+      const auto p =
+          static_cast<std::uint64_t>(primes()[1258 + random() % (primes().size() - 1258)]);
+      product = multiplied(product, i % 2 == 0 ? p * p : p);
+    }
+    inputs.push_back(product);
+  }
   return inputs;
 }
 
@@ -289,6 +303,104 @@ TEST(LongSolve, AgreesWithTheDigitModel) {
   const Captured fast = fast_solve(input);
   ASSERT_EQ(fast.status, 0);
   EXPECT_EQ(fast.out, plain_solve(input, primes()).out);
+}
+
+// gcd(g u, g v) == g for distinct primes u, v, at sizes from one limb to
+// hundreds, with the limits of a limb among g's and with zero, one and
+// equal operands.
+TEST(Natural, GcdOfConstructedPairs) {
+  using factor::Natural;
+  std::mt19937_64 random(17);
+  const std::uint64_t u_primes[] = {3, 1000003, 4294967291ULL, 18446744073709551557ULL};
+  const std::uint64_t v_primes[] = {5, 999983, 4294967279ULL, 18446744073709551533ULL};
+  std::vector<std::string> gs = {"1", "2", "18446744073709551615", "18446744073709551616",
+                                 "340282366920938463463374607431768211455"};
+  for (int i = 0; i < 60; ++i) gs.push_back(random_digits(random, 1 + random() % 3000, false));
+  for (const std::string& g : gs) {
+    const std::uint64_t u = u_primes[random() % 4], v = v_primes[random() % 4];
+    const std::string a = multiplied(g, u);
+    if (a.back() % 2 == 0) continue;  // the first operand must be odd
+    const Natural got =
+        Natural::gcd(Natural::from_digits(a), Natural::from_digits(multiplied(g, v)));
+    ASSERT_EQ(got.to_decimal(), g) << a;
+  }
+  const Natural odd = Natural::from_digits("340282366920938463463374607431768211457");
+  EXPECT_EQ(Natural::gcd(odd, Natural()).to_decimal(), odd.to_decimal());
+  EXPECT_EQ(Natural::gcd(odd, odd).to_decimal(), odd.to_decimal());
+  EXPECT_EQ(Natural::gcd(Natural(1), odd).to_decimal(), "1");
+  EXPECT_EQ(Natural::gcd(odd, Natural::from_digits(power_of_ten(40))).to_decimal(), "1");
+  EXPECT_EQ(Natural::gcd(Natural(15), Natural::from_digits(power_of_ten(30))).to_decimal(), "5");
+}
+
+// The primes below 1,000,000 that divide n, each once, as the groups find
+// them, multiplied out in decimal.
+std::string small_primes_product(const factor::Natural& n) {
+  std::vector<factor::PrimePower> factors;
+  factor::trial_divide_long_by_groups(n, factors);
+  std::string product = "1";
+  for (const factor::PrimePower& f : factors) {
+    if (f.prime != 2) product = multiplied(product, f.prime);
+  }
+  return product;
+}
+
+// Numbers from two limbs up to the longest the lanes take, made odd, times
+// chosen primes: gcd(n, remainder) must hold exactly the odd primes below
+// 1,000,000 that divide n, each once.
+TEST(PrimorialRemainder, GcdHoldsEachSmallPrimeOnce) {
+  if (!factor::primorial_remainder_available()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937_64 random(23);
+  const std::size_t lengths[] = {21, 39, 300, 1000, 3000, 31000};
+  for (int round = 0; round < 30; ++round) {
+    std::string text = random_digits(random, lengths[round % std::size(lengths)], false);
+    text.back() = static_cast<char>('1' + 2 * (random() % 5));  // odd
+    if (round % 3 != 0) {
+      for (int k = 0; k < 1 + round % 5; ++k) {
+        const std::uint64_t p =
+            k % 2 == 0 ? static_cast<std::uint64_t>(primes()[primes().size() - 1 - random() % 100])
+                       : static_cast<std::uint64_t>(primes()[1 + random() % 3000]);
+        text = multiplied(text, round % 4 == 0 ? p * p : p);
+      }
+    }
+    const factor::Natural n = factor::Natural::from_digits(text);
+    ASSERT_TRUE(factor::primorial_remainder_fits(n.limbs()));
+    const factor::Natural r = factor::Natural::from_limbs(factor::primorial_remainder(n.limbs()));
+    ASSERT_EQ(factor::Natural::gcd(n, r).to_decimal(), small_primes_product(n))
+        << text.size() << " digits, round " << round;
+  }
+}
+
+// The kernel against the groups alone on numbers from 16 limbs up: exactly
+// the same factors, exponents and cofactor; beyond what the lanes take, the
+// groups themselves.
+TEST(LongKernel, RemainderWayAgreesWithTheGroups) {
+  std::mt19937_64 random(29);
+  std::vector<std::string> inputs;
+  for (const std::size_t digits : {309, 400, 1000, 3000}) {
+    inputs.push_back(random_digits(random, digits, false));
+    std::string product = random_digits(random, digits, false);
+    for (int k = 0; k < 6; ++k) {
+      const auto p = static_cast<std::uint64_t>(primes()[random() % primes().size()]);
+      product = multiplied(product, k % 3 == 0 ? p * p * p : p);
+    }
+    inputs.push_back(product);
+    std::string no_small_factor = "1";  // a power of 1,000,003
+    while (no_small_factor.size() < digits) no_small_factor = multiplied(no_small_factor, 1000003);
+    inputs.push_back(multiplied(no_small_factor, 999983));
+  }
+  inputs.push_back(random_digits(random, 31400, false));  // beyond the lanes: the groups
+  for (const std::string& text : inputs) {
+    const factor::Natural n = factor::Natural::from_digits(text);
+    std::vector<factor::PrimePower> fast, groups;
+    const factor::Natural fast_rest = factor::trial_divide_long(n, fast);
+    const factor::Natural groups_rest = factor::trial_divide_long_by_groups(n, groups);
+    ASSERT_EQ(fast_rest.to_decimal(), groups_rest.to_decimal()) << text.size() << " digits";
+    ASSERT_EQ(fast.size(), groups.size()) << text.size() << " digits";
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+      ASSERT_EQ(fast[i].prime, groups[i].prime);
+      ASSERT_EQ(fast[i].exponent, groups[i].exponent);
+    }
+  }
 }
 
 TEST(Smoothness, CodesAtEveryBoundary) {
