@@ -56,7 +56,7 @@ constexpr bool digits_are_sound() {
   std::size_t bits = 0;
   for (std::size_t s = 0; s < kPrimorialSegments; ++s) {
     const std::uint64_t top = kLimbs[(kSegments[s].limbs - 1) * kPrimorialSegments + s];
-    bits += 64 * kSegments[s].limbs - static_cast<std::size_t>(std::countl_zero(top));
+    bits += std::size_t{64} * kSegments[s].limbs - static_cast<std::size_t>(std::countl_zero(top));
   }
   // The product of the segments has their bit lengths' sum, or one less.
   const std::size_t digits = std::size(kDigits);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <numeric>
 
 namespace factor {
 
@@ -56,20 +57,101 @@ void subtract_and_halve(std::vector<std::uint64_t>& a, const std::vector<std::ui
   while (!a.empty() && a.back() == 0) a.pop_back();
 }
 
+std::size_t bit_length(const std::vector<std::uint64_t>& a) {
+  return a.empty() ? 0 : 64 * a.size() - static_cast<std::size_t>(std::countl_zero(a.back()));
+}
+
+// floor(a / 2^shift), for a value below 2^63.
+std::int64_t bits_from(const std::vector<std::uint64_t>& a, std::size_t shift) {
+  const std::size_t limb = shift / 64;
+  if (limb >= a.size()) return 0;
+  uint128 window = a[limb];
+  if (limb + 1 < a.size()) window |= uint128{a[limb + 1]} << 64;
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(window >> (shift % 64)));
+}
+
+// s x + t y for cofactors of opposite signs (or zero) whose result is not
+// negative and no longer than x or y: each limb's sum of a 128-bit product
+// and a negated one, with a signed carry, fits a signed 128-bit word.
+std::vector<std::uint64_t> combination(std::int64_t s, const std::vector<std::uint64_t>& x,
+                                       std::int64_t t, const std::vector<std::uint64_t>& y) {
+  __extension__ typedef __int128 int128;
+  std::vector<std::uint64_t> r(std::max(x.size(), y.size()));
+  int128 carry = 0;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    const int128 xi = i < x.size() ? static_cast<int128>(x[i]) : 0;
+    const int128 yi = i < y.size() ? static_cast<int128>(y[i]) : 0;
+    const int128 v = xi * s + yi * t + carry;
+    r[i] = static_cast<std::uint64_t>(v);
+    carry = v >> 64;  // arithmetic: floor
+  }
+  assert(carry == 0);
+  while (!r.empty() && r.back() == 0) r.pop_back();
+  return r;
+}
+
+// Makes a non-zero a odd, dropping its factors 2.
+void make_odd(std::vector<std::uint64_t>& a) {
+  std::size_t zero_limbs = 0;
+  while (a[zero_limbs] == 0) ++zero_limbs;
+  const unsigned shift = static_cast<unsigned>(std::countr_zero(a[zero_limbs]));
+  if (zero_limbs == 0 && shift == 0) return;
+  const std::size_t size = a.size() - zero_limbs;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint64_t high = i + zero_limbs + 1 < a.size() ? a[i + zero_limbs + 1] : 0;
+    a[i] = shift == 0 ? a[i + zero_limbs] : (a[i + zero_limbs] >> shift) | (high << (64 - shift));
+  }
+  a.resize(size);
+  while (!a.empty() && a.back() == 0) a.pop_back();
+}
+
 }  // namespace
 
+// Lehmer's method: the quotients of Euclid's algorithm on the top 62 bits of
+// both numbers, as long as the two bounds agree on them (Knuth's test), are
+// those of the numbers themselves; their product matrix, applied to the
+// numbers at once, replaces some thirty bits of Euclid's steps at a time.
+// Where no quotient is certain, one binary step (both odd: the gcd is odd,
+// so factors 2 may be dropped) makes progress instead. When the smaller
+// number fits a word, its gcd with the residue of the other finishes.
 Natural Natural::gcd(Natural odd, Natural other) {
   assert(!odd.limbs_.empty() && odd.limbs_[0] % 2 == 1);
-  if (other.limbs_.empty()) return odd;
-  other.strip_twos();  // the gcd is odd
   std::vector<std::uint64_t> a = std::move(odd.limbs_);
   std::vector<std::uint64_t> b = std::move(other.limbs_);
-  // Invariant: a and b are odd and have the gcd sought; a + b decreases.
-  for (int order = compare(a, b); order != 0; order = compare(a, b)) {
-    if (order < 0) a.swap(b);
-    subtract_and_halve(a, b);
+  // Invariant: gcd(a, b) is the gcd sought.
+  for (;;) {
+    if (compare(a, b) < 0) a.swap(b);
+    if (b.empty()) return from_limbs(std::move(a));
+    if (b.size() == 1) {
+      make_odd(b);
+      const std::uint64_t w = b[0];
+      const Natural rest = from_limbs(std::move(a));
+      return Natural(std::gcd(w, rest.residue(w, inverse_mod_2_64(w))));
+    }
+    // a >= b, both of two limbs or more.
+    const std::size_t shift = bit_length(a) - 62;
+    std::int64_t x = bits_from(a, shift), y = bits_from(b, shift);
+    std::int64_t ca = 1, cb = 0, cc = 0, cd = 1;  // (a, b) <- (ca a + cb b, cc a + cd b)
+    while (y + cc > 0 && y + cd > 0) {
+      const std::int64_t q = (x + ca) / (y + cc);
+      if (q != (x + cb) / (y + cd)) break;
+      const std::int64_t next_c = ca - q * cc, next_d = cb - q * cd, next_y = x - q * y;
+      ca = cc, cb = cd, x = y;
+      cc = next_c, cd = next_d, y = next_y;
+    }
+    if (cb == 0) {
+      make_odd(a);
+      make_odd(b);
+      const int order = compare(a, b);
+      if (order == 0) return from_limbs(std::move(a));
+      if (order < 0) a.swap(b);
+      subtract_and_halve(a, b);
+      continue;
+    }
+    std::vector<std::uint64_t> next_a = combination(ca, a, cb, b);
+    b = combination(cc, a, cd, b);
+    a = std::move(next_a);
   }
-  return from_limbs(std::move(a));
 }
 
 Natural Natural::from_digits(std::string_view digits) {

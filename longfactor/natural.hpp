@@ -25,8 +25,8 @@ class Natural {
   // The number with the given limbs, least significant first.
   static Natural from_limbs(std::vector<std::uint64_t> limbs);
 
-  // The greatest common divisor of an odd number and any other, by the
-  // binary method.
+  // The greatest common divisor of an odd number and any other, by
+  // Lehmer's method.
   static Natural gcd(Natural odd, Natural other);
 
   // The value in decimal, without leading zeros ("0" for zero).

@@ -44,7 +44,8 @@ constexpr std::uint64_t kMask = (std::uint64_t{1} << kBits) - 1;
 // A lane takes one product below 2^52 per digit of N, a digit of P and a
 // carry below 2^39: it cannot wrap while N has at most this many digits.
 constexpr std::size_t kMaxDigits = 4000;
-static_assert(uint128{kMaxDigits} * (kMask * kMask) + kMask + (std::uint64_t{1} << 39) <=
+constexpr uint128 kLargestProduct = uint128{kMask} * kMask;
+static_assert(uint128{kMaxDigits} * kLargestProduct + kMask + (std::uint64_t{1} << 39) <=
               UINT64_MAX);
 
 // The digits of a number given in 64-bit limbs.

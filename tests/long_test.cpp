@@ -324,6 +324,41 @@ TEST(Natural, GcdOfConstructedPairs) {
         Natural::gcd(Natural::from_digits(a), Natural::from_digits(multiplied(g, v)));
     ASSERT_EQ(got.to_decimal(), g) << a;
   }
+  // Operands of very different lengths: g u^k against g v, g odd.
+  for (int k : {5, 40, 300}) {
+    std::string g = random_digits(random, 20 + random() % 40, false);
+    g.back() = '7';
+    std::string a = g;
+    for (int i = 0; i < k; ++i) a = multiplied(a, 1000003);
+    const Natural got =
+        Natural::gcd(Natural::from_digits(a), Natural::from_digits(multiplied(g, 999983)));
+    ASSERT_EQ(got.to_decimal(), g) << k;
+    const Natural swapped =
+        Natural::gcd(Natural::from_digits(multiplied(g, 999983)), Natural::from_digits(a));
+    ASSERT_EQ(swapped.to_decimal(), g) << k;
+  }
+  // Consecutive Fibonacci numbers, Euclid's slowest case (every quotient 1),
+  // coprime, and times a common odd factor.
+  std::string f0 = "0", f1 = "1";
+  for (int i = 1; i < 5000; ++i) {
+    std::string sum;
+    int carry = 0;
+    for (std::size_t k = 0; k < std::max(f0.size(), f1.size()) || carry != 0; ++k) {
+      const int d = carry + (k < f0.size() ? f0[f0.size() - 1 - k] - '0' : 0) +
+                    (k < f1.size() ? f1[f1.size() - 1 - k] - '0' : 0);
+      sum.insert(sum.begin(), static_cast<char>('0' + d % 10));
+      carry = d / 10;
+    }
+    f0 = std::move(f1);
+    f1 = std::move(sum);
+  }
+  // f0 = F(4999), odd since 3 does not divide 4999; f1 = F(5000).
+  ASSERT_EQ(f0.back() % 2, 1);
+  EXPECT_EQ(Natural::gcd(Natural::from_digits(f0), Natural::from_digits(f1)).to_decimal(), "1");
+  EXPECT_EQ(Natural::gcd(Natural::from_digits(multiplied(f0, 4294967291ULL)),
+                         Natural::from_digits(multiplied(f1, 4294967291ULL)))
+                .to_decimal(),
+            "4294967291");
   const Natural odd = Natural::from_digits("340282366920938463463374607431768211457");
   EXPECT_EQ(Natural::gcd(odd, Natural()).to_decimal(), odd.to_decimal());
   EXPECT_EQ(Natural::gcd(odd, odd).to_decimal(), odd.to_decimal());
