@@ -48,6 +48,8 @@ constexpr uint128 kLargestProduct = uint128{kMask} * kMask;
 static_assert(uint128{kMaxDigits} * kLargestProduct + kMask + (std::uint64_t{1} << 39) <=
               UINT64_MAX);
 
+#ifdef FACTOR_PRIMORIAL_REMAINDER_AVX2
+
 // The digits of a number given in 64-bit limbs.
 std::vector<std::uint64_t> digits_of(std::span<const std::uint64_t> limbs) {
   std::vector<std::uint64_t> digits;
@@ -87,8 +89,6 @@ std::vector<std::uint64_t> limbs_of(std::span<const std::uint64_t> lanes) {
   while (!limbs.empty() && limbs.back() == 0) limbs.pop_back();
   return limbs;
 }
-
-#ifdef FACTOR_PRIMORIAL_REMAINDER_AVX2
 
 constexpr std::size_t kBlock = 8;     // steps per pass over the window
 constexpr std::size_t kSlide = 1024;  // steps between moves of the window
