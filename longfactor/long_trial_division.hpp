@@ -33,7 +33,7 @@ Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors)
 
 // Limbs from which the primorial's remainder and a gcd replace the groups
 // above the smallest primes (measured in bench/long_bench).
-inline constexpr std::size_t kRemainderMinLimbs = 16;
+inline constexpr std::size_t kRemainderMinLimbs = 8;
 
 // Groups of the smallest primes that divide_small_primes takes: the odd
 // primes below 10,271, the first 1,258 of them.

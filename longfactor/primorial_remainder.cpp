@@ -5,22 +5,20 @@
 // Digits are of 26 bits (beta = 2^26), so that a product of two digits is
 // below 2^52 and a lane can take 4,095 of them before it could wrap.
 //
-// The modulus is not n itself but N = c n with c = -n^-1 mod beta, so that
-// N == -1 (mod beta): the quotient digit of each step is then the low digit
-// of the accumulator itself, and its carry the sum of the accumulator's
-// high part and that digit, with no multiplication on the chain from one
-// step to the next. A value congruent to P times a unit modulo N is one
-// modulo n too.
+// The modulus is not n itself but N = c n with c = -n^-1 mod beta^8, so
+// that N == -1 (mod beta^8). Then eight steps at once are simple: with Q
+// the low eight digits of the accumulator A (its lanes' carries carried
+// through them), A + Q N = (A - Q) + Q (N + 1) is divisible by beta^8, and
+//   (A + Q N) / beta^8 = floor(A / beta^8) + Q N',  N' = (N + 1) / beta^8,
+// so a block needs no quotient chain, only the carries through its low
+// lanes, and one pass over the window adds sum_t q_t N' beta^t. A value
+// congruent to P times a unit modulo N is one modulo n too.
 //
-// Each step adds P's next digit to the accumulator A, takes
-// q = A_0 mod beta, adds q N (which clears the low digit) and drops it:
-// after all S digits, A = (P + Q N) / beta^S, so A == P beta^-S (mod N).
-// The quotients of a block of kBlock steps need only the block's low lanes,
-// with the earlier quotients' products added in on the way (a small
-// triangle); then one pass over the window adds sum_t q_t N x^t for all of
-// them, each lane of the window taking kBlock products. The next block's
-// quotients are computed right after the pass has updated their lanes, so
-// that their chain overlaps the rest of the pass.
+// Each block adds P's next eight digits to the accumulator's low lanes and
+// drops them: after all S digits, A = (P + M N) / beta^S for some M, so
+// A == P beta^-S (mod N), and A <= N. The next block's digits are found as
+// soon as the pass has updated their lanes, so that the carries' chain
+// overlaps the rest of the pass.
 #include "primorial_remainder.hpp"
 
 #include <algorithm>
@@ -93,35 +91,21 @@ std::vector<std::uint64_t> limbs_of(std::span<const std::uint64_t> lanes) {
 constexpr std::size_t kBlock = 8;     // steps per pass over the window
 constexpr std::size_t kSlide = 1024;  // steps between moves of the window
 
-// The quotients of the next kBlock steps. a: the block's low lanes, with
-// every earlier block's products in; y: P's digits for them; n: N's digits;
-// carry: the carry into a[0], updated to the carry out of the block.
-void block_quotients(const std::uint64_t* a, const std::uint64_t* y, const std::uint64_t* n,
-                     std::uint64_t& carry, std::uint64_t (&q)[kBlock]) {
-  // Unrolled, so that the sums stay in registers.
-  std::uint64_t sum[kBlock];
-#pragma GCC unroll 8
-  for (std::size_t t = 0; t < kBlock; ++t) sum[t] = a[t] + y[t];
-  sum[0] += carry;
+// The low kBlock digits of the accumulator: a, its low lanes, with every
+// earlier block's products in; y, P's digits for them; carry, the carry
+// into a[0], updated to the carry out of the block.
+void block_digits(const std::uint64_t* a, const std::uint64_t* y, std::uint64_t& carry,
+                  std::uint64_t (&q)[kBlock]) {
 #pragma GCC unroll 8
   for (std::size_t t = 0; t < kBlock; ++t) {
-    // With N == -1 (mod beta), q = sum mod beta clears the low digit, and
-    // (sum + q N_0) / beta = sum / beta + q, exactly.
-    const std::uint64_t v = sum[t];
+    const std::uint64_t v = a[t] + y[t] + carry;
     q[t] = v & kMask;
-    const std::uint64_t out = (v >> kBits) + q[t];
-    if (t + 1 < kBlock) {
-      sum[t + 1] += out;
-    } else {
-      carry = out;
-    }
-#pragma GCC unroll 8
-    for (std::size_t u = t + 1; u < kBlock; ++u) sum[u] += q[t] * n[u - t];
+    carry = v >> kBits;
   }
 }
 
 // lanes[0, 4 count) += sum_t q_t shifted[t][...]: shifted[t] holds N's
-// digits moved up by t lanes, so that lane j takes q_t N_(j - t).
+// digits moved up by t lanes, so that lane j takes q_t N'_(j - t).
 __attribute__((target("avx2"))) void add_multiples(std::uint64_t* lanes, std::size_t count,
                                                    const __m256i (&q)[kBlock],
                                                    const std::uint64_t* shifted,
@@ -153,35 +137,49 @@ class Lanes {
 
 __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
     const std::vector<std::uint64_t>& n_digits) {
-  // N = c n with c = -n^-1 mod beta.
-  const std::uint64_t c = (0 - inverse_mod_2_64(n_digits[0])) & kMask;
-  std::vector<std::uint64_t> big;
-  std::uint64_t carry = 0;
-  for (const std::uint64_t d : n_digits) {
-    carry += c * d;
-    big.push_back(carry & kMask);
-    carry >>= kBits;
-  }
-  for (; carry != 0; carry >>= kBits) big.push_back(carry & kMask);
-  assert((big[0] + 1) % (kMask + 1) == 0);
-  // The window: lanes 0 .. kBlock take the block's quotients' own products
-  // (in block_quotients); the pass covers the chunks from lane kBlock on
-  // while a product can land there.
-  const std::size_t chunks = (big.size() + 3) / 4 + 1;
-  const std::size_t stride = 4 * chunks + kBlock + 4;
-  Lanes shifted_store(kBlock * stride);
-  std::uint64_t* const shifted = shifted_store.data();
-  // shifted[t][x] = N_(x + kBlock - t): lane kBlock + x of the pass takes
-  // q_t N_(kBlock + x - t).
-  for (std::size_t t = 0; t < kBlock; ++t) {
-    for (std::size_t x = 0; x < stride; ++x) {
-      const std::size_t index = x + kBlock - t;
-      shifted[t * stride + x] = index < big.size() ? big[index] : 0;
+  // c = -n^-1 mod beta^kBlock, digit by digit: the quotients of
+  // Montgomery's reduction of 1 by n, so that 1 + c n == 0 (mod beta^kBlock).
+  const std::size_t m = n_digits.size();
+  const std::uint64_t minus_inverse = (0 - inverse_mod_2_64(n_digits[0])) & kMask;
+  std::vector<std::uint64_t> t(m + kBlock + 2, 0);
+  std::vector<std::uint64_t> c(kBlock);
+  t[0] = 1;
+  for (std::size_t k = 0; k < kBlock; ++k) {
+    c[k] = (t[k] * minus_inverse) & kMask;
+    for (std::size_t j = 0; j < m; ++j) t[k + j] += c[k] * n_digits[j];
+    assert((t[k] & kMask) == 0);
+    t[k + 1] += t[k] >> kBits;  // below 2^64: each lane holds a few products
+    for (std::size_t j = k + 1; j + 1 < t.size() && j <= k + m; ++j) {
+      t[j + 1] += t[j] >> kBits;
+      t[j] &= kMask;
     }
   }
-  // N's low digits for the triangle, zero above N's top.
-  std::uint64_t low[kBlock] = {};
-  std::copy_n(big.begin(), std::min(big.size(), kBlock), low);
+  // N' = (c n + 1) / beta^kBlock, exactly.
+  std::vector<std::uint64_t> lanes(m + kBlock + 1, 0);
+  lanes[0] = 1;
+  for (std::size_t k = 0; k < kBlock; ++k) {
+    for (std::size_t j = 0; j < m; ++j) lanes[k + j] += c[k] * n_digits[j];
+  }
+  std::vector<std::uint64_t> big;  // N'
+  uint128 sum = 0;
+  for (std::size_t j = 0; j < lanes.size(); ++j) {
+    sum += lanes[j];
+    assert(j >= kBlock || (static_cast<std::uint64_t>(sum) & kMask) == 0);
+    if (j >= kBlock) big.push_back(static_cast<std::uint64_t>(sum) & kMask);
+    sum >>= kBits;
+  }
+  for (; sum != 0; sum >>= kBits) big.push_back(static_cast<std::uint64_t>(sum) & kMask);
+  while (!big.empty() && big.back() == 0) big.pop_back();
+  // The pass covers lane kBlock + x for the x where a product q_t N'_(x - t)
+  // can land: x < N' digits + kBlock - 1.
+  const std::size_t chunks = (big.size() + kBlock - 1 + 3) / 4;
+  const std::size_t stride = 4 * chunks + 4;
+  Lanes shifted_store(kBlock * stride);
+  std::uint64_t* const shifted = shifted_store.data();
+  for (std::size_t k = 0; k < kBlock; ++k) {
+    for (std::size_t x = k; x < stride && x - k < big.size(); ++x)
+      shifted[k * stride + x] = big[x - k];
+  }
   const std::span<const std::uint32_t> p = primorial_digits();
   const std::size_t steps = (p.size() + kBlock - 1) / kBlock * kBlock;
   std::vector<std::uint64_t> y(steps + kBlock, 0);
@@ -190,9 +188,9 @@ __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
   Lanes window_store(kSlide + span + kBlock);
   std::uint64_t* const window = window_store.data();
   std::size_t base = 0;  // the step whose lane is window[0]
-  carry = 0;
+  std::uint64_t carry = 0;
   std::uint64_t q[kBlock];
-  block_quotients(window, y.data(), low, carry, q);
+  block_digits(window, y.data(), carry, q);
   for (std::size_t i = 0; i < steps; i += kBlock) {
     if (i - base >= kSlide) {
       std::memmove(window, window + (i - base), span * sizeof(std::uint64_t));
@@ -203,17 +201,17 @@ __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
     __m256i broadcast[kBlock];
     for (std::size_t t = 0; t < kBlock; ++t)
       broadcast[t] = _mm256_set1_epi64x(static_cast<long long>(q[t]));
-    // The next block's lanes first, then its quotients, then the rest.
+    // The next block's lanes first, then its digits, then the rest.
     static_assert(kBlock == 8, "the next block's lanes are the pass's first two chunks");
     add_multiples(a + kBlock, 2, broadcast, shifted, stride);
-    if (i + kBlock < steps) block_quotients(a + kBlock, y.data() + i + kBlock, low, carry, q);
+    if (i + kBlock < steps) block_digits(a + kBlock, y.data() + i + kBlock, carry, q);
     add_multiples(a + kBlock + 8, chunks - 2, broadcast, shifted + 8, stride);
   }
   // A = carry + sum_j window[j] beta^j from the last step on.
   std::uint64_t* const rest = window + (steps - base);
-  std::vector<std::uint64_t> lanes(rest, rest + 4 * chunks + kBlock);
-  lanes[0] += carry;
-  return limbs_of(lanes);
+  std::vector<std::uint64_t> value(rest, rest + 4 * chunks + kBlock);
+  value[0] += carry;
+  return limbs_of(value);
 }
 
 #endif
@@ -229,7 +227,7 @@ bool primorial_remainder_available() {
 }
 
 bool primorial_remainder_fits(std::span<const std::uint64_t> n) {
-  // N = c n has at most one digit more than n.
+  // N' = (c n + 1) / beta^8 has at most one digit more than n.
   return (64 * n.size() + kBits - 1) / kBits + 1 <= kMaxDigits;
 }
 

@@ -280,12 +280,12 @@ std::vector<std::string> long_inputs() {
     inputs.push_back(multiplied(product, large[random() % std::size(large)]));
     inputs.push_back(multiplied(multiplied(product, large[random() % 3]), large[random() % 3]));
   }
-  // From 16 limbs (309 digits) on the primorial's remainder takes over
+  // From 8 limbs (136 digits) on the primorial's remainder takes over
   // above the smallest primes: random numbers, and products of primes from
   // 10,271 up (several per gcd, some squared) with a large factor.
   for (int i = 0; i < 6; ++i) {
-    inputs.push_back(random_digits(random, 310 + random() % 500, false));
-    std::string product = random_digits(random, 320 + random() % 300, false);
+    inputs.push_back(random_digits(random, 136 + random() % 500, false));
+    std::string product = random_digits(random, 136 + random() % 300, false);
     for (int k = 0; k < 1 + i % 3; ++k) {
       const auto p =
           static_cast<std::uint64_t>(primes()[1258 + random() % (primes().size() - 1258)]);
@@ -405,13 +405,13 @@ TEST(PrimorialRemainder, GcdHoldsEachSmallPrimeOnce) {
   }
 }
 
-// The kernel against the groups alone on numbers from 16 limbs up: exactly
+// The kernel against the groups alone on numbers from 8 limbs up: exactly
 // the same factors, exponents and cofactor; beyond what the lanes take, the
 // groups themselves.
 TEST(LongKernel, RemainderWayAgreesWithTheGroups) {
   std::mt19937_64 random(29);
   std::vector<std::string> inputs;
-  for (const std::size_t digits : {309, 400, 1000, 3000}) {
+  for (const std::size_t digits : {136, 150, 400, 1000, 3000}) {
     inputs.push_back(random_digits(random, digits, false));
     std::string product = random_digits(random, digits, false);
     for (int k = 0; k < 6; ++k) {
@@ -419,6 +419,10 @@ TEST(LongKernel, RemainderWayAgreesWithTheGroups) {
       product = multiplied(product, k % 3 == 0 ? p * p * p : p);
     }
     inputs.push_back(product);
+    std::string smooth = "1";  // many primes of the gcd: its own factoring is long
+    while (smooth.size() < digits)
+      smooth = multiplied(smooth, static_cast<std::uint64_t>(primes()[random() % primes().size()]));
+    inputs.push_back(smooth);
     std::string no_small_factor = "1";  // a power of 1,000,003
     while (no_small_factor.size() < digits) no_small_factor = multiplied(no_small_factor, 1000003);
     inputs.push_back(multiplied(no_small_factor, 999983));
