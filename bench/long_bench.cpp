@@ -13,6 +13,7 @@
 #include "long_trial_division.hpp"
 #include "natural.hpp"
 #include "plain_long_model.hpp"
+#include "prime_table.hpp"
 #include "smoothness.hpp"
 #ifdef FACTOR_HAVE_GMP
 #include "gmp_peer.hpp"
@@ -79,6 +80,47 @@ BENCHMARK(BM_GroupsKernel)
     ->Arg(1000)
     ->Arg(3000)
     ->Unit(benchmark::kMicrosecond);
+
+// Random numbers and nearly smooth ones (products of random primes below
+// 1,000,000) of 1,000 digits: the kernel (0) and the groups alone (1).
+std::string number_of_kind(int kind) {
+  std::mt19937_64 random(99);
+  std::string text;
+  if (kind == 0) {
+    for (int i = 0; i < 1000; ++i) text += static_cast<char>('0' + random() % 10);
+    text[0] = '7';
+    return text;
+  }
+  const auto primes = factor::build_prime_table();
+  std::vector<std::uint64_t> digits = {1};  // least significant first
+  while (digits.size() < 1000) {
+    const std::uint64_t p = primes[random() % primes.size()];
+    std::uint64_t carry = 0;
+    for (std::uint64_t& d : digits) {
+      const std::uint64_t v = d * p + carry;
+      d = v % 10;
+      carry = v / 10;
+    }
+    for (; carry > 0; carry /= 10) digits.push_back(carry % 10);
+  }
+  for (std::size_t i = digits.size(); i-- > 0;) text += static_cast<char>('0' + digits[i]);
+  return text;
+}
+
+void BM_ByKind(benchmark::State& state) {
+  const factor::Natural n =
+      factor::Natural::from_digits(number_of_kind(static_cast<int>(state.range(0))));
+  const bool groups = state.range(1) == 1;
+  std::vector<factor::PrimePower> factors;
+  for (auto _ : state) {
+    factors.clear();
+    benchmark::DoNotOptimize(groups ? factor::trial_divide_long_by_groups(n, factors)
+                                    : factor::trial_divide_long(n, factors));
+  }
+  state.SetLabel(std::string(state.range(0) == 0 ? "random" : "nearly smooth") + ", 1000 digits, " +
+                 (groups ? "groups alone" : "kernel"));
+}
+BENCHMARK(BM_ByKind)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 #ifdef FACTOR_HAVE_GMP
 // GMP's remainder of the primorial and gcd on the same numbers.
