@@ -1,5 +1,7 @@
 // Trial division of a long number by groups of primes: Hensel residues of
-// eight or twelve groups per pass over the limbs, then one multiplication per prime.
+// eight or twelve groups per pass over the limbs, then one multiplication per
+// prime; from kRemainderMinLimbs limbs on, above the smallest primes, one gcd
+// with the primorial's remainder (primorial_remainder.hpp) in their place.
 #include "long_trial_division.hpp"
 
 #include <algorithm>
@@ -186,11 +188,11 @@ Natural divide_by_groups(Natural n, std::size_t g, std::span<const PrimeGroup> g
   return n;
 }
 
-// The primorial's way, for an odd n of two limbs or more that no prime
-// before group g divides: d = gcd(n, P mod n) is the product of the primes
-// from group g on that divide n, each once. Its primes, found by the
-// groups' way on d (far shorter than n, and 1 for most numbers), are
-// divided out in ascending order.
+// The primorial's way, for an odd n of two limbs or more:
+// d = gcd(n, P mod n) is the product of the odd primes below 1,000,000 that
+// divide n, each once. Its primes, found by the groups on d (1 for most
+// numbers, and far shorter than n unless n is nearly smooth), are divided
+// out of n in ascending order, each as often as it goes.
 Natural divide_by_remainder(Natural n, std::vector<PrimePower>& factors) {
   Natural d = Natural::gcd(n, Natural::from_limbs(primorial_remainder(n.limbs())));
   if (d.size() == 1 && d.low() == 1) return n;

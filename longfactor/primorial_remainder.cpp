@@ -104,8 +104,8 @@ void block_digits(const std::uint64_t* a, const std::uint64_t* y, std::uint64_t&
   }
 }
 
-// lanes[0, 4 count) += sum_t q_t shifted[t][...]: shifted[t] holds N's
-// digits moved up by t lanes, so that lane j takes q_t N'_(j - t).
+// lanes[0, 4 count) += sum_t q_t shifted[t][...]: shifted[t] holds the
+// digits of N' moved up by t lanes, so that lane j takes q_t N'_(j - t).
 __attribute__((target("avx2"))) void add_multiples(std::uint64_t* lanes, std::size_t count,
                                                    const __m256i (&q)[kBlock],
                                                    const std::uint64_t* shifted,
