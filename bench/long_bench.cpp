@@ -41,15 +41,22 @@ std::string hard_number(std::size_t digits) {
   return text;
 }
 
-void BM_FastKernel(benchmark::State& state) {
+using LongKernel = factor::Natural (*)(factor::Natural, std::vector<factor::PrimePower>&);
+
+// A kernel on a number of state.range(0) digits with no factor below 10^6.
+void run_on_hard_number(benchmark::State& state, LongKernel kernel) {
   const std::string digits = hard_number(static_cast<std::size_t>(state.range(0)));
   const factor::Natural n = factor::Natural::from_digits(digits);
   std::vector<factor::PrimePower> factors;
   for (auto _ : state) {
     factors.clear();
-    benchmark::DoNotOptimize(factor::trial_divide_long(n, factors));
+    benchmark::DoNotOptimize(kernel(n, factors));
   }
   state.SetLabel(std::to_string(digits.size()) + " digits, no factor below 1e6");
+}
+
+void BM_FastKernel(benchmark::State& state) {
+  run_on_hard_number(state, factor::trial_divide_long);
 }
 BENCHMARK(BM_FastKernel)
     ->Arg(100)
@@ -64,14 +71,7 @@ BENCHMARK(BM_FastKernel)
 // The groups' residues alone, the kernel's way below kRemainderMinLimbs
 // and without the vector remainder: where they cross is the threshold.
 void BM_GroupsKernel(benchmark::State& state) {
-  const std::string digits = hard_number(static_cast<std::size_t>(state.range(0)));
-  const factor::Natural n = factor::Natural::from_digits(digits);
-  std::vector<factor::PrimePower> factors;
-  for (auto _ : state) {
-    factors.clear();
-    benchmark::DoNotOptimize(factor::trial_divide_long_by_groups(n, factors));
-  }
-  state.SetLabel(std::to_string(digits.size()) + " digits, no factor below 1e6");
+  run_on_hard_number(state, factor::trial_divide_long_by_groups);
 }
 BENCHMARK(BM_GroupsKernel)
     ->Arg(300)
@@ -111,11 +111,12 @@ void BM_ByKind(benchmark::State& state) {
   const factor::Natural n =
       factor::Natural::from_digits(number_of_kind(static_cast<int>(state.range(0))));
   const bool groups = state.range(1) == 1;
+  const LongKernel kernel =
+      groups ? factor::trial_divide_long_by_groups : factor::trial_divide_long;
   std::vector<factor::PrimePower> factors;
   for (auto _ : state) {
     factors.clear();
-    benchmark::DoNotOptimize(groups ? factor::trial_divide_long_by_groups(n, factors)
-                                    : factor::trial_divide_long(n, factors));
+    benchmark::DoNotOptimize(kernel(n, factors));
   }
   state.SetLabel(std::string(state.range(0) == 0 ? "random" : "nearly smooth") + ", 1000 digits, " +
                  (groups ? "groups alone" : "kernel"));

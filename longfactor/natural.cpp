@@ -35,6 +35,24 @@ int compare(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t
   return 0;
 }
 
+// Divides a non-zero a by the largest power of two that divides it and
+// returns its exponent.
+std::uint64_t strip_twos_of(std::vector<std::uint64_t>& a) {
+  std::size_t zero_limbs = 0;
+  while (a[zero_limbs] == 0) ++zero_limbs;
+  const unsigned shift = static_cast<unsigned>(std::countr_zero(a[zero_limbs]));
+  if (zero_limbs != 0 || shift != 0) {
+    const std::size_t size = a.size() - zero_limbs;
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::uint64_t high = i + zero_limbs + 1 < a.size() ? a[i + zero_limbs + 1] : 0;
+      a[i] = shift == 0 ? a[i + zero_limbs] : (a[i + zero_limbs] >> shift) | (high << (64 - shift));
+    }
+    a.resize(size);
+    while (!a.empty() && a.back() == 0) a.pop_back();
+  }
+  return std::uint64_t{zero_limbs} * 64 + shift;
+}
+
 // a = (a - b) / 2^k, odd, for odd a > b: the difference is even and not zero.
 void subtract_and_halve(std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
   std::uint64_t borrow = 0;
@@ -45,16 +63,7 @@ void subtract_and_halve(std::vector<std::uint64_t>& a, const std::vector<std::ui
     a[i] = d - borrow;
     borrow = next;
   }
-  std::size_t zero_limbs = 0;
-  while (a[zero_limbs] == 0) ++zero_limbs;
-  const unsigned shift = static_cast<unsigned>(std::countr_zero(a[zero_limbs]));
-  const std::size_t size = a.size() - zero_limbs;
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint64_t high = i + zero_limbs + 1 < a.size() ? a[i + zero_limbs + 1] : 0;
-    a[i] = shift == 0 ? a[i + zero_limbs] : (a[i + zero_limbs] >> shift) | (high << (64 - shift));
-  }
-  a.resize(size);
-  while (!a.empty() && a.back() == 0) a.pop_back();
+  strip_twos_of(a);
 }
 
 std::size_t bit_length(const std::vector<std::uint64_t>& a) {
@@ -90,21 +99,6 @@ std::vector<std::uint64_t> combination(std::int64_t s, const std::vector<std::ui
   return r;
 }
 
-// Makes a non-zero a odd, dropping its factors 2.
-void make_odd(std::vector<std::uint64_t>& a) {
-  std::size_t zero_limbs = 0;
-  while (a[zero_limbs] == 0) ++zero_limbs;
-  const unsigned shift = static_cast<unsigned>(std::countr_zero(a[zero_limbs]));
-  if (zero_limbs == 0 && shift == 0) return;
-  const std::size_t size = a.size() - zero_limbs;
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint64_t high = i + zero_limbs + 1 < a.size() ? a[i + zero_limbs + 1] : 0;
-    a[i] = shift == 0 ? a[i + zero_limbs] : (a[i + zero_limbs] >> shift) | (high << (64 - shift));
-  }
-  a.resize(size);
-  while (!a.empty() && a.back() == 0) a.pop_back();
-}
-
 }  // namespace
 
 // Lehmer's method: the quotients of Euclid's algorithm on the top 62 bits of
@@ -123,7 +117,7 @@ Natural Natural::gcd(Natural odd, Natural other) {
     if (compare(a, b) < 0) a.swap(b);
     if (b.empty()) return from_limbs(std::move(a));
     if (b.size() == 1) {
-      make_odd(b);
+      strip_twos_of(b);
       const std::uint64_t w = b[0];
       const Natural rest = from_limbs(std::move(a));
       return Natural(std::gcd(w, rest.residue(w, inverse_mod_2_64(w))));
@@ -140,8 +134,8 @@ Natural Natural::gcd(Natural odd, Natural other) {
       cc = next_c, cd = next_d, y = next_y;
     }
     if (cb == 0) {
-      make_odd(a);
-      make_odd(b);
+      strip_twos_of(a);
+      strip_twos_of(b);
       const int order = compare(a, b);
       if (order == 0) return from_limbs(std::move(a));
       if (order < 0) a.swap(b);
@@ -215,18 +209,7 @@ std::string Natural::to_decimal() const {
 
 std::uint64_t Natural::strip_twos() {
   assert(!limbs_.empty());
-  std::size_t zero_limbs = 0;
-  while (limbs_[zero_limbs] == 0) ++zero_limbs;
-  const unsigned shift = static_cast<unsigned>(std::countr_zero(limbs_[zero_limbs]));
-  limbs_.erase(limbs_.begin(), limbs_.begin() + static_cast<std::ptrdiff_t>(zero_limbs));
-  if (shift != 0) {
-    for (std::size_t i = 0; i + 1 < limbs_.size(); ++i) {
-      limbs_[i] = (limbs_[i] >> shift) | (limbs_[i + 1] << (64 - shift));
-    }
-    limbs_.back() >>= shift;
-    trim();
-  }
-  return std::uint64_t{zero_limbs} * 64 + shift;
+  return strip_twos_of(limbs_);
 }
 
 std::uint64_t Natural::residue(std::uint64_t modulus, std::uint64_t inverse) const {

@@ -94,7 +94,7 @@ constexpr std::size_t kSlide = 1024;  // steps between moves of the window
 // The low kBlock digits of the accumulator: a, its low lanes, with every
 // earlier block's products in; y, P's digits for them; carry, the carry
 // into a[0], updated to the carry out of the block.
-void block_digits(const std::uint64_t* a, const std::uint64_t* y, std::uint64_t& carry,
+void block_digits(const std::uint64_t* a, const std::uint32_t* y, std::uint64_t& carry,
                   std::uint64_t (&q)[kBlock]) {
 #pragma GCC unroll 8
   for (std::size_t t = 0; t < kBlock; ++t) {
@@ -180,17 +180,21 @@ __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
     for (std::size_t x = k; x < stride && x - k < big.size(); ++x)
       shifted[k * stride + x] = big[x - k];
   }
+  // P's digits, read in place; the last block's, padded with zeros.
   const std::span<const std::uint32_t> p = primorial_digits();
   const std::size_t steps = (p.size() + kBlock - 1) / kBlock * kBlock;
-  std::vector<std::uint64_t> y(steps + kBlock, 0);
-  std::copy(p.begin(), p.end(), y.begin());
+  std::uint32_t tail[kBlock] = {};
+  std::copy(p.begin() + static_cast<std::ptrdiff_t>(steps - kBlock), p.end(), tail);
+  const auto digits_at = [&](std::size_t i) {
+    return i + kBlock <= p.size() ? p.data() + i : tail;
+  };
   const std::size_t span = 4 * chunks + 2 * kBlock;  // lanes a block can touch
   Lanes window_store(kSlide + span + kBlock);
   std::uint64_t* const window = window_store.data();
   std::size_t base = 0;  // the step whose lane is window[0]
   std::uint64_t carry = 0;
   std::uint64_t q[kBlock];
-  block_digits(window, y.data(), carry, q);
+  block_digits(window, digits_at(0), carry, q);
   for (std::size_t i = 0; i < steps; i += kBlock) {
     if (i - base >= kSlide) {
       std::memmove(window, window + (i - base), span * sizeof(std::uint64_t));
@@ -204,7 +208,7 @@ __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
     // The next block's lanes first, then its digits, then the rest.
     static_assert(kBlock == 8, "the next block's lanes are the pass's first two chunks");
     add_multiples(a + kBlock, 2, broadcast, shifted, stride);
-    if (i + kBlock < steps) block_digits(a + kBlock, y.data() + i + kBlock, carry, q);
+    if (i + kBlock < steps) block_digits(a + kBlock, digits_at(i + kBlock), carry, q);
     add_multiples(a + kBlock + 8, chunks - 2, broadcast, shifted + 8, stride);
   }
   // A = carry + sum_j window[j] beta^j from the last step on.
