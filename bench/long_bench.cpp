@@ -41,6 +41,12 @@ std::string hard_number(std::size_t digits) {
   return text;
 }
 
+// The lengths in digits at which the kernels and GMP are timed.
+void lengths(benchmark::internal::Benchmark* benchmark) {
+  for (const int digits : {100, 150, 300, 400, 600, 1000, 3000}) benchmark->Arg(digits);
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+
 using LongKernel = factor::Natural (*)(factor::Natural, std::vector<factor::PrimePower>&);
 
 // A kernel on a number of state.range(0) digits with no factor below 10^6.
@@ -58,28 +64,14 @@ void run_on_hard_number(benchmark::State& state, LongKernel kernel) {
 void BM_FastKernel(benchmark::State& state) {
   run_on_hard_number(state, factor::trial_divide_long);
 }
-BENCHMARK(BM_FastKernel)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(300)
-    ->Arg(400)
-    ->Arg(600)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastKernel)->Apply(lengths);
 
 // The groups' residues alone, the kernel's way below kRemainderMinLimbs
 // and without the vector remainder: where they cross is the threshold.
 void BM_GroupsKernel(benchmark::State& state) {
   run_on_hard_number(state, factor::trial_divide_long_by_groups);
 }
-BENCHMARK(BM_GroupsKernel)
-    ->Arg(300)
-    ->Arg(400)
-    ->Arg(600)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupsKernel)->Apply(lengths);
 
 // Random numbers and nearly smooth ones (products of random primes below
 // 1,000,000) of 1,000 digits: the kernel (0) and the groups alone (1).
@@ -132,15 +124,7 @@ void BM_GmpPeer(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gmp.has_small_factor());
   state.SetLabel(std::to_string(digits.size()) + " digits, mpz_mod by the primorial + mpz_gcd");
 }
-BENCHMARK(BM_GmpPeer)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(300)
-    ->Arg(400)
-    ->Arg(600)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GmpPeer)->Apply(lengths);
 #endif
 
 // The model's trial division by every integer from 2 to bound - 1.
