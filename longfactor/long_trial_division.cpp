@@ -177,17 +177,6 @@ std::size_t divide_batches(Natural& n, std::size_t g, std::span<const PrimeGroup
   return g;
 }
 
-// The groups' way: every batch, then what is left one group at a time.
-Natural divide_by_groups(Natural n, std::size_t g, std::span<const PrimeGroup> groups,
-                         std::vector<PrimePower>& factors) {
-  g = divide_batches(n, g, groups, factors);
-  for (; g < groups.size(); ++g) {
-    if (n.size() <= 1) return Natural(trial_divide_word(n.low(), groups[g].first, factors));
-    divide_group(n, groups[g], n.residue(groups[g].modulus, groups[g].inverse), factors);
-  }
-  return n;
-}
-
 // The primorial's way, for an odd n of two limbs or more:
 // d = gcd(n, P mod n) is the product of the odd primes below 1,000,000 that
 // divide n, each once. Its primes, found by the groups on d (1 for most
@@ -213,7 +202,14 @@ Natural divide_by_remainder(Natural n, std::vector<PrimePower>& factors) {
 Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors) {
   if (n.size() <= 1) return Natural(trial_divide_word(n.low(), 0, factors));
   if (const std::uint64_t twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
-  return divide_by_groups(std::move(n), 0, prime_groups(), factors);
+  // Every batch, then what is left one group at a time.
+  const std::span<const PrimeGroup> groups = prime_groups();
+  std::size_t g = divide_batches(n, 0, groups, factors);
+  for (; g < groups.size(); ++g) {
+    if (n.size() <= 1) return Natural(trial_divide_word(n.low(), groups[g].first, factors));
+    divide_group(n, groups[g], n.residue(groups[g].modulus, groups[g].inverse), factors);
+  }
+  return n;
 }
 
 Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
