@@ -91,8 +91,8 @@ std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_hensel(std::
 
 std::array<std::uint64_t, kPrimorialSegments> primorial_residues(std::uint64_t n,
                                                                  std::uint64_t inverse) {
-  static const bool fold = primorial_fold_available();
-  return fold ? primorial_residues_by_fold(n, inverse) : primorial_residues_by_hensel(n, inverse);
+  return primorial_fold_available() ? primorial_residues_by_fold(n, inverse)
+                                    : primorial_residues_by_hensel(n, inverse);
 }
 
 }  // namespace factor

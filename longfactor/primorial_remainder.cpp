@@ -138,37 +138,25 @@ class Lanes {
 __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
     const std::vector<std::uint64_t>& n_digits) {
   // c = -n^-1 mod beta^kBlock, digit by digit: the quotients of
-  // Montgomery's reduction of 1 by n, so that 1 + c n == 0 (mod beta^kBlock).
+  // Montgomery's reduction of 1 by n. They leave t = 1 + c n, whose low
+  // kBlock digits vanish, so N' is what is above them.
   const std::size_t m = n_digits.size();
   const std::uint64_t minus_inverse = (0 - inverse_mod_2_64(n_digits[0])) & kMask;
-  std::vector<std::uint64_t> t(m + kBlock + 2, 0);
-  std::vector<std::uint64_t> c(kBlock);
+  std::vector<std::uint64_t> t(m + kBlock, 0);
   t[0] = 1;
   for (std::size_t k = 0; k < kBlock; ++k) {
-    c[k] = (t[k] * minus_inverse) & kMask;
-    for (std::size_t j = 0; j < m; ++j) t[k + j] += c[k] * n_digits[j];
-    assert((t[k] & kMask) == 0);
-    t[k + 1] += t[k] >> kBits;  // below 2^64: each lane holds a few products
-    for (std::size_t j = k + 1; j + 1 < t.size() && j <= k + m; ++j) {
+    const std::uint64_t q = (t[k] * minus_inverse) & kMask;  // t[k] is a digit here
+    for (std::size_t j = 0; j < m; ++j) t[k + j] += q * n_digits[j];
+    // Carries up through what q n touched: t[k + 1] is a digit again, and
+    // each lane holds at most a digit and one product meanwhile.
+    for (std::size_t j = k; j < k + m; ++j) {
       t[j + 1] += t[j] >> kBits;
       t[j] &= kMask;
     }
+    assert(t[k] == 0);
   }
-  // N' = (c n + 1) / beta^kBlock, exactly.
-  std::vector<std::uint64_t> lanes(m + kBlock + 1, 0);
-  lanes[0] = 1;
-  for (std::size_t k = 0; k < kBlock; ++k) {
-    for (std::size_t j = 0; j < m; ++j) lanes[k + j] += c[k] * n_digits[j];
-  }
-  std::vector<std::uint64_t> big;  // N'
-  uint128 sum = 0;
-  for (std::size_t j = 0; j < lanes.size(); ++j) {
-    sum += lanes[j];
-    assert(j >= kBlock || (static_cast<std::uint64_t>(sum) & kMask) == 0);
-    if (j >= kBlock) big.push_back(static_cast<std::uint64_t>(sum) & kMask);
-    sum >>= kBits;
-  }
-  for (; sum != 0; sum >>= kBits) big.push_back(static_cast<std::uint64_t>(sum) & kMask);
+  // 1 + c n < beta^(kBlock + m): its digits end at t's top.
+  std::vector<std::uint64_t> big(t.begin() + kBlock, t.end());  // N'
   while (!big.empty() && big.back() == 0) big.pop_back();
   // The pass covers lane kBlock + x for the x where a product q_t N'_(x - t)
   // can land: x < N' digits + kBlock - 1.
