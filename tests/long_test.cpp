@@ -14,6 +14,7 @@
 #include "natural.hpp"
 #include "plain_long_model.hpp"
 #include "plain_word_model.hpp"
+#include "prime_groups.hpp"
 #include "prime_table.hpp"
 #include "primorial_remainder.hpp"
 #include "scripted_random.hpp"
@@ -149,6 +150,20 @@ TEST(DecimalNumber, AgreesWithTheDigitModel) {
       ASSERT_EQ(written(fast), written(plain)) << text;
     }
   }
+}
+
+TEST(PrimeGroups, CoverTheOddPrimesWithExactProducts) {
+  const auto primes = factor::build_prime_table();
+  std::size_t next = 1;
+  for (const factor::PrimeGroup& group : factor::prime_groups()) {
+    ASSERT_EQ(group.first, next);
+    factor::uint128 product = 1;
+    for (std::size_t k = group.first; k < group.first + group.count; ++k) product *= primes[k];
+    ASSERT_EQ(product, group.modulus);
+    ASSERT_EQ(group.modulus * group.inverse, 1u);
+    next = group.first + group.count;
+  }
+  EXPECT_EQ(next, primes.size());
 }
 
 TEST(Natural, ConvertsAndDividesExactly) {

@@ -43,23 +43,13 @@ TEST(PrimeTable, EqualsThePlainSieve) {
     ASSERT_EQ(table[i], std::uint32_t(model::primes()[i]));
 }
 
-TEST(PrimeTable, DivisorsAndGroupsAreConsistent) {
+TEST(PrimeTable, DivisorsAreConsistent) {
   const auto primes = factor::build_prime_table();
   const auto divisors = factor::prime_divisors();
   for (std::size_t i = 1; i < primes.size(); ++i) {
     ASSERT_EQ(divisors[i].inverse * primes[i], 1u) << primes[i];
     ASSERT_EQ(divisors[i].limit, UINT64_MAX / primes[i]) << primes[i];
   }
-  std::size_t next = 1;
-  for (const factor::PrimeGroup& group : factor::prime_groups()) {
-    ASSERT_EQ(group.first, next);
-    factor::uint128 product = 1;
-    for (std::size_t k = group.first; k < group.first + group.count; ++k) product *= primes[k];
-    ASSERT_EQ(product, group.modulus);
-    ASSERT_EQ(group.modulus * group.inverse, 1u);
-    next = group.first + group.count;
-  }
-  EXPECT_EQ(next, primes.size());
 }
 
 TEST(Primality, AgreesWithTrialDivisionNearTheFloor) {

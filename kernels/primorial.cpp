@@ -2,7 +2,6 @@
 // modulo one word.
 #include "primorial.hpp"
 
-#include <bit>
 #include <iterator>
 
 #include "prime_table.hpp"
@@ -19,11 +18,6 @@ constexpr PrimorialSegment kSegments[] = {
 // One row of kPrimorialSegments limbs per cache line.
 alignas(64) constexpr std::uint64_t kLimbs[] = {
 #include "primorial.inc"
-};
-
-// The whole product, in digits of 26 bits.
-constexpr std::uint32_t kDigits[] = {
-#include "primorial_digits.inc"
 };
 
 static_assert(std::size(kSegments) == kPrimorialSegments);
@@ -48,27 +42,7 @@ static_assert(segments_are_sound());
 // (the sum of their binary logarithms), so some 22,500 limbs in all.
 static_assert(kRows * kPrimorialSegments > 22000 && kRows * kPrimorialSegments < 23000);
 
-// As many bits as the segments' limbs hold, less their top limbs' zeros.
-constexpr bool digits_are_sound() {
-  for (const std::uint32_t digit : kDigits) {
-    if (digit >> kPrimorialDigitBits != 0) return false;
-  }
-  std::size_t bits = 0;
-  for (std::size_t s = 0; s < kPrimorialSegments; ++s) {
-    const std::uint64_t top = kLimbs[(kSegments[s].limbs - 1) * kPrimorialSegments + s];
-    bits += std::size_t{64} * kSegments[s].limbs - static_cast<std::size_t>(std::countl_zero(top));
-  }
-  // The product of the segments has their bit lengths' sum, or one less.
-  const std::size_t digits = std::size(kDigits);
-  return kDigits[0] % 2 == 1 && kDigits[digits - 1] != 0 &&
-         (bits - 1 + kPrimorialDigitBits - 1) / kPrimorialDigitBits <= digits &&
-         digits <= (bits + kPrimorialDigitBits - 1) / kPrimorialDigitBits;
-}
-static_assert(digits_are_sound());
-
 }  // namespace
-
-std::span<const std::uint32_t> primorial_digits() { return kDigits; }
 
 std::span<const PrimorialSegment> primorial_segments() { return kSegments; }
 std::span<const std::uint64_t> primorial_limbs() { return kLimbs; }

@@ -31,11 +31,6 @@ std::span<const PrimorialSegment> primorial_segments();
 std::span<const std::uint64_t> primorial_limbs();
 std::size_t primorial_rows();
 
-// The whole product P of the odd primes below 1,000,000 in digits of
-// kPrimorialDigitBits bits, least significant first, the top one not zero.
-inline constexpr int kPrimorialDigitBits = 26;
-std::span<const std::uint32_t> primorial_digits();
-
 // For an odd n > 1 with inverse n^-1 mod 2^64: for every segment s, a value
 // c_s <= n congruent to P_s times a unit modulo n, so that gcd(n, c_s) is the
 // product of the primes of segment s that divide n. By the vector fold

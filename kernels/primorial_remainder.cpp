@@ -26,7 +26,7 @@
 #include <cstring>
 
 #include "cpu_features.hpp"
-#include "primorial.hpp"
+#include "primorial_digits.hpp"
 #include "word_arithmetic.hpp"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -1,30 +1,18 @@
-// Storage of the build-time prime tables and the checks on their invariants.
-#include "prime_table.hpp"
+// Storage of the build-time groups of primes and the checks on their
+// invariants.
+#include "prime_groups.hpp"
 
 #include <iterator>
 
+#include "prime_table.hpp"
+
 namespace factor {
 namespace {
-
-constexpr std::uint32_t kPrimes[] = {
-#include "primes.inc"
-};
-
-constexpr PrimeDivisor kDivisors[] = {
-#include "divisors.inc"
-};
 
 constexpr PrimeGroup kGroups[] = {
 #include "groups.inc"
 };
 
-static_assert(std::size(kPrimes) == kPrimeCount, "78,498 primes lie below 1,000,000");
-static_assert(kPrimes[0] == 2 && kPrimes[1] == 3 && kPrimes[4] == 11);
-static_assert(kPrimes[kPrimeCount - 1] == kLargestPrime);
-static_assert(std::size(kDivisors) == std::size(kPrimes));
-static_assert(kDivisors[1].inverse * 3 == 1 && kDivisors[1].limit == UINT64_MAX / 3);
-static_assert(kDivisors[kPrimeCount - 1].inverse * kLargestPrime == 1);
-static_assert(kDivisors[kPrimeCount - 1].limit == UINT64_MAX / kLargestPrime);
 static_assert(kGroups[0].first == 1, "groups start at the prime 3");
 static_assert(kGroups[std::size(kGroups) - 1].first + kGroups[std::size(kGroups) - 1].count ==
                   kPrimeCount,
@@ -36,8 +24,13 @@ static_assert(kGroups[0].modulus * kGroups[0].inverse == 1);
 // product of its primes (computed without wrapping, so it fits 64 bits) and
 // its inverse is exact; each group holds at least three primes and no group
 // holds more than the one before it, so a batch whose first group holds three
-// primes holds three in every group.
-constexpr bool groups_are_sound() {
+// primes holds three in every group. The primes are read here at compile
+// time only: the table itself is prime_table.cpp's.
+consteval bool groups_are_sound() {
+  constexpr std::uint32_t kPrimes[] = {
+#include "primes.inc"
+  };
+  static_assert(std::size(kPrimes) == kPrimeCount);
   std::uint32_t next = 1;
   std::uint32_t previous_count = UINT32_MAX;
   for (const PrimeGroup& group : kGroups) {
@@ -55,20 +48,8 @@ constexpr bool groups_are_sound() {
 }
 static_assert(groups_are_sound());
 
-// Every divisor entry is p's exact inverse and limit.
-constexpr bool divisors_are_sound() {
-  for (std::size_t i = 1; i < std::size(kPrimes); ++i) {
-    if (kDivisors[i].inverse * kPrimes[i] != 1 || kDivisors[i].limit != UINT64_MAX / kPrimes[i])
-      return false;
-  }
-  return true;
-}
-static_assert(divisors_are_sound());
-
 }  // namespace
 
-std::span<const std::uint32_t> build_prime_table() { return kPrimes; }
-std::span<const PrimeDivisor> prime_divisors() { return kDivisors; }
 std::span<const PrimeGroup> prime_groups() { return kGroups; }
 
 }  // namespace factor

@@ -8,6 +8,7 @@
 #include <array>
 #include <cassert>
 
+#include "prime_groups.hpp"
 #include "prime_table.hpp"
 #include "primorial_remainder.hpp"
 #include "word_arithmetic.hpp"
