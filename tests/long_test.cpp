@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "deadline.hpp"
 #include "decimal_number.hpp"
 #include "long_generator.hpp"
 #include "long_solver.hpp"
@@ -17,6 +18,7 @@
 #include "prime_groups.hpp"
 #include "prime_table.hpp"
 #include "primorial_remainder.hpp"
+#include "primorial_smoothness.hpp"
 #include "scripted_random.hpp"
 #include "smoothness.hpp"
 #include "stream_capture.hpp"
@@ -48,6 +50,59 @@ std::string power_of_ten(std::size_t zeros) {
   std::string s(zeros + 1, '0');
   s[0] = '1';
   return s;
+}
+
+// digits * factor, in decimal.
+std::string multiplied(const std::string& digits, std::uint64_t factor) {
+  using factor::uint128;
+  std::string product = digits;
+  uint128 carry = 0;
+  for (std::size_t i = product.size(); i-- > 0;) {
+    const uint128 v = static_cast<uint128>(product[i] - '0') * factor + carry;
+    product[i] = static_cast<char>('0' + static_cast<int>(v % 10));
+    carry = v / 10;
+  }
+  for (; carry > 0; carry /= 10)
+    product.insert(product.begin(), static_cast<char>('0' + static_cast<int>(carry % 10)));
+  return product;
+}
+
+// p^k in decimal.
+std::string power(std::uint64_t p, int k) {
+  std::string s = "1";
+  for (int i = 0; i < k; ++i) s = multiplied(s, p);
+  return s;
+}
+
+// 2^k in decimal, and 2^k plus or minus one: its last digit is 2, 4, 6 or 8
+// for k >= 1, so neither borrows nor carries.
+std::string power_of_two(int k, int plus) {
+  std::string s = "1";
+  for (int i = 0; i < k; ++i) s = multiplied(s, 2);
+  s.back() = static_cast<char>(s.back() + plus);
+  return s;
+}
+
+// Whether a < b, for decimals without leading zeros.
+bool less(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The largest power of p below 2^bits, in decimal.
+std::string largest_power_below(std::uint64_t p, int bits) {
+  const std::string bound = power_of_two(bits, 0);
+  std::string power = "1";
+  while (less(multiplied(power, p), bound)) power = multiplied(power, p);
+  return power;
+}
+
+// The least exponent k with p^k >= 2^bits.
+std::uint64_t exponent_reaching(std::uint64_t p, int bits) {
+  const std::string bound = power_of_two(bits, 0);
+  std::string power = "1";
+  std::uint64_t k = 0;
+  for (; less(power, bound); ++k) power = multiplied(power, p);
+  return k;
 }
 
 std::string random_digits(std::mt19937_64& random, std::size_t length, bool leading_zero_ok) {
@@ -190,8 +245,12 @@ TEST(Natural, ConvertsAndDividesExactly) {
   EXPECT_EQ(power.to_decimal(), "867361737988403547205962240695953369140625");  // 5^60
 }
 
+// The solver under a time limit of its own: from 136 digits on it takes a
+// gcd, which a fault can make endless.
 Captured fast_solve(const std::string& input) {
-  return capture(input, testing_support::through_stream(factor::solve_long));
+  return testing_support::within_limit("solve_long", [&] {
+    return capture(input, testing_support::through_stream(factor::solve_long));
+  });
 }
 Captured plain_solve(const std::string& input,
                      const std::vector<int>& divisors = model::all_divisors()) {
@@ -229,7 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{power_of_ten(99), "2^99 x 5^99"}, SolveCase{"18446744073709551616", "2^64"},
         SolveCase{"18446744073709551617", "274177 x 67280421310721"},
         SolveCase{"340282366920938463463374607431768211457",
-                  "1 x 340282366920938463463374607431768211457"}),
+                  "1 x 340282366920938463463374607431768211457"},
+        // 3^500 is divided out by the smallest primes' first batch, and
+        // 547^2 is left for the word kernel, which must start at 547.
+        SolveCase{multiplied(power(3, 500), 547 * 547), "3^500 x 547^2"}),
     [](const testing::TestParamInfo<SolveCase>& info) {
       return testing_support::readable_name(info.index, info.param.line);
     });
@@ -256,21 +318,6 @@ TEST(LongSolve, StopsAtZeroOrTheFirstInvalidLine) {
 }
 
 const std::vector<int>& primes() { return model::prime_divisors(); }
-
-// digits * factor, in decimal.
-std::string multiplied(const std::string& digits, std::uint64_t factor) {
-  using factor::uint128;
-  std::string product = digits;
-  uint128 carry = 0;
-  for (std::size_t i = product.size(); i-- > 0;) {
-    const uint128 v = static_cast<uint128>(product[i] - '0') * factor + carry;
-    product[i] = static_cast<char>('0' + static_cast<int>(v % 10));
-    carry = v / 10;
-  }
-  for (; carry > 0; carry /= 10)
-    product.insert(product.begin(), static_cast<char>('0' + static_cast<int>(carry % 10)));
-  return product;
-}
 
 // Random numbers of 1 to 300 digits; smooth products of small primes and of
 // the largest primes below 1,000,000, where every factor must be found with
@@ -320,6 +367,20 @@ TEST(LongSolve, AgreesWithTheDigitModel) {
   EXPECT_EQ(fast.out, plain_solve(input, primes()).out);
 }
 
+// Natural::gcd under a time limit of its own.
+factor::Natural bounded_gcd(const factor::Natural& odd, const factor::Natural& other) {
+  return testing_support::within_limit("Natural::gcd",
+                                       [&] { return factor::Natural::gcd(odd, other); });
+}
+
+// trial_divide_long under a time limit of its own: from kRemainderMinLimbs
+// limbs on it takes a gcd.
+factor::Natural bounded_trial_division(const factor::Natural& n,
+                                       std::vector<factor::PrimePower>& factors) {
+  return testing_support::within_limit("trial_divide_long",
+                                       [&] { return factor::trial_divide_long(n, factors); });
+}
+
 // gcd(g u, g v) == g for distinct primes u, v, at sizes from one limb to
 // hundreds, with the limits of a limb among g's and with zero, one and
 // equal operands.
@@ -336,7 +397,7 @@ TEST(Natural, GcdOfConstructedPairs) {
     const std::string a = multiplied(g, u);
     if (a.back() % 2 == 0) continue;  // the first operand must be odd
     const Natural got =
-        Natural::gcd(Natural::from_digits(a), Natural::from_digits(multiplied(g, v)));
+        bounded_gcd(Natural::from_digits(a), Natural::from_digits(multiplied(g, v)));
     ASSERT_EQ(got.to_decimal(), g) << a;
   }
   // Operands of very different lengths: g u^k against g v, g odd.
@@ -346,10 +407,10 @@ TEST(Natural, GcdOfConstructedPairs) {
     std::string a = g;
     for (int i = 0; i < k; ++i) a = multiplied(a, 1000003);
     const Natural got =
-        Natural::gcd(Natural::from_digits(a), Natural::from_digits(multiplied(g, 999983)));
+        bounded_gcd(Natural::from_digits(a), Natural::from_digits(multiplied(g, 999983)));
     ASSERT_EQ(got.to_decimal(), g) << k;
     const Natural swapped =
-        Natural::gcd(Natural::from_digits(multiplied(g, 999983)), Natural::from_digits(a));
+        bounded_gcd(Natural::from_digits(multiplied(g, 999983)), Natural::from_digits(a));
     ASSERT_EQ(swapped.to_decimal(), g) << k;
   }
   // Consecutive Fibonacci numbers, Euclid's slowest case (every quotient 1),
@@ -369,17 +430,17 @@ TEST(Natural, GcdOfConstructedPairs) {
   }
   // f0 = F(4999), odd since 3 does not divide 4999; f1 = F(5000).
   ASSERT_EQ(f0.back() % 2, 1);
-  EXPECT_EQ(Natural::gcd(Natural::from_digits(f0), Natural::from_digits(f1)).to_decimal(), "1");
-  EXPECT_EQ(Natural::gcd(Natural::from_digits(multiplied(f0, 4294967291ULL)),
+  EXPECT_EQ(bounded_gcd(Natural::from_digits(f0), Natural::from_digits(f1)).to_decimal(), "1");
+  EXPECT_EQ(bounded_gcd(Natural::from_digits(multiplied(f0, 4294967291ULL)),
                          Natural::from_digits(multiplied(f1, 4294967291ULL)))
                 .to_decimal(),
             "4294967291");
   const Natural odd = Natural::from_digits("340282366920938463463374607431768211457");
-  EXPECT_EQ(Natural::gcd(odd, Natural()).to_decimal(), odd.to_decimal());
-  EXPECT_EQ(Natural::gcd(odd, odd).to_decimal(), odd.to_decimal());
-  EXPECT_EQ(Natural::gcd(Natural(1), odd).to_decimal(), "1");
-  EXPECT_EQ(Natural::gcd(odd, Natural::from_digits(power_of_ten(40))).to_decimal(), "1");
-  EXPECT_EQ(Natural::gcd(Natural(15), Natural::from_digits(power_of_ten(30))).to_decimal(), "5");
+  EXPECT_EQ(bounded_gcd(odd, Natural()).to_decimal(), odd.to_decimal());
+  EXPECT_EQ(bounded_gcd(odd, odd).to_decimal(), odd.to_decimal());
+  EXPECT_EQ(bounded_gcd(Natural(1), odd).to_decimal(), "1");
+  EXPECT_EQ(bounded_gcd(odd, Natural::from_digits(power_of_ten(40))).to_decimal(), "1");
+  EXPECT_EQ(bounded_gcd(Natural(15), Natural::from_digits(power_of_ten(30))).to_decimal(), "5");
 }
 
 // The primes below 1,000,000 that divide n, each once, as the groups find
@@ -415,7 +476,7 @@ TEST(PrimorialRemainder, GcdHoldsEachSmallPrimeOnce) {
     const factor::Natural n = factor::Natural::from_digits(text);
     ASSERT_TRUE(factor::primorial_remainder_fits(n.limbs()));
     const factor::Natural r = factor::Natural::from_limbs(factor::primorial_remainder(n.limbs()));
-    ASSERT_EQ(factor::Natural::gcd(n, r).to_decimal(), small_primes_product(n))
+    ASSERT_EQ(bounded_gcd(n, r).to_decimal(), small_primes_product(n))
         << text.size() << " digits, round " << round;
   }
 }
@@ -446,7 +507,7 @@ TEST(LongKernel, RemainderWayAgreesWithTheGroups) {
   for (const std::string& text : inputs) {
     const factor::Natural n = factor::Natural::from_digits(text);
     std::vector<factor::PrimePower> fast, groups;
-    const factor::Natural fast_rest = factor::trial_divide_long(n, fast);
+    const factor::Natural fast_rest = bounded_trial_division(n, fast);
     const factor::Natural groups_rest = factor::trial_divide_long_by_groups(n, groups);
     ASSERT_EQ(fast_rest.to_decimal(), groups_rest.to_decimal()) << text.size() << " digits";
     ASSERT_EQ(fast.size(), groups.size()) << text.size() << " digits";
@@ -454,6 +515,74 @@ TEST(LongKernel, RemainderWayAgreesWithTheGroups) {
       ASSERT_EQ(fast[i].prime, groups[i].prime);
       ASSERT_EQ(fast[i].exponent, groups[i].exponent);
     }
+  }
+}
+
+// A number's factors, ascending, multiplied out in decimal.
+std::string product_of(const std::vector<factor::PrimePower>& factors) {
+  std::string n = "1";
+  for (const factor::PrimePower& f : factors) {
+    for (std::uint64_t k = 0; k < f.exponent; ++k) n = multiplied(n, f.prime);
+  }
+  return n;
+}
+
+std::uint32_t first_prime_of_group(std::size_t g) {
+  return factor::build_prime_table()[factor::prime_groups()[g].first];
+}
+std::uint32_t last_prime_of_group(std::size_t g) {
+  const factor::PrimeGroup& group = factor::prime_groups()[g];
+  return factor::build_prime_table()[group.first + group.count - 1];
+}
+
+// Numbers whose smallest primes' batches stop at group b, leaving q^2 of one
+// word, q the first prime of group b, for the word kernel to resume on: a
+// power of the last prime of the batch before b times q^2. With
+// start_limbs 8 (the primorial's remainder's way) the batches are of twelve
+// groups while the number has more than six limbs, then of eight: a large
+// power of a prime from a batch of twelve, a power of about two limbs of one
+// from the batch of eight just before b (unless b ends a batch of twelve),
+// and q^2. With start_limbs 2 (the generator's criterion) the batches are of
+// eight: a power of two limbs or more. Every boundary where the batches can
+// stop, up to the end of the smallest primes' groups.
+std::vector<std::vector<factor::PrimePower>> resume_cases(int start_limbs) {
+  std::vector<std::vector<factor::PrimePower>> cases;
+  const auto q_squared = [](std::size_t b) {
+    return factor::PrimePower{first_prime_of_group(b), 2};
+  };
+  const auto power_reaching = [](std::size_t g, int bits) {
+    const std::uint32_t p = last_prime_of_group(g);
+    return factor::PrimePower{p, exponent_reaching(p, bits)};
+  };
+  if (start_limbs == 8) {
+    for (std::size_t wide = 12; wide <= factor::kSmallGroups; wide += 12) {
+      for (std::size_t b = wide; b <= factor::kSmallGroups; b += 8) {
+        std::vector<factor::PrimePower> f = {power_reaching(wide - 1, 64 * 7)};
+        if (b > wide) f.push_back(power_reaching(b - 1, 64));
+        f.push_back(q_squared(b));
+        cases.push_back(f);
+      }
+    }
+  } else {
+    for (std::size_t b = 8; b <= factor::kSmallGroups; b += 8) {
+      for (const int bits : {64, 64 * 5}) cases.push_back({power_reaching(b - 1, bits), q_squared(b)});
+    }
+  }
+  return cases;
+}
+
+// The primorial's way: the word kernel must resume at group b itself.
+TEST(LongKernel, ResumesAfterTheSmallestPrimesAtEveryBoundary) {
+  const auto cases = resume_cases(8);
+  ASSERT_GT(cases.size(), 300u);
+  for (const std::vector<factor::PrimePower>& expected : cases) {
+    const std::string text = product_of(expected);
+    const factor::Natural n = factor::Natural::from_digits(text);
+    ASSERT_GE(n.size(), factor::kRemainderMinLimbs);
+    std::vector<factor::PrimePower> factors;
+    const factor::Natural rest = bounded_trial_division(n, factors);
+    EXPECT_EQ(rest.to_decimal(), "1") << text;
+    EXPECT_EQ(factors, expected) << text;
   }
 }
 
@@ -499,6 +628,11 @@ TEST(Smoothness, CodesAtEveryBoundary) {
   EXPECT_EQ(factor::test_max(none), 0);
 }
 
+// factor::test under a time limit of its own: on long numbers it takes a gcd.
+int bounded_test(const std::string& text) {
+  return testing_support::within_limit("test", [&] { return factor::test(text.c_str()); });
+}
+
 TEST(Smoothness, AgreesWithTheDigitModel) {
   std::mt19937_64 random(99);
   std::vector<std::string> texts = long_inputs();
@@ -508,28 +642,8 @@ TEST(Smoothness, AgreesWithTheDigitModel) {
     texts.push_back(t);
   }
   for (const std::string& text : texts) {
-    ASSERT_EQ(factor::test(text.c_str()), model::test(text.c_str(), primes())) << text;
+    ASSERT_EQ(bounded_test(text), model::test(text.c_str(), primes())) << text;
   }
-}
-
-// 2^k in decimal, and 2^k plus or minus one: its last digit is 2, 4, 6 or 8
-// for k >= 1, so neither borrows nor carries.
-std::string power_of_two(int k, int plus) {
-  std::string s = "1";
-  for (int i = 0; i < k; ++i) s = multiplied(s, 2);
-  s.back() = static_cast<char>(s.back() + plus);
-  return s;
-}
-
-// The largest power of p below 2^bits, in decimal.
-std::string largest_power_below(std::uint64_t p, int bits) {
-  const std::string bound = power_of_two(bits, 0);
-  auto below = [&](const std::string& a) {
-    return a.size() != bound.size() ? a.size() < bound.size() : a < bound;
-  };
-  std::string power = "1";
-  while (below(multiplied(power, p))) power = multiplied(power, p);
-  return power;
 }
 
 // Numbers of two to six limbs on both sides of smoothness: the limits of
@@ -591,7 +705,7 @@ TEST(Smoothness, AcceptsExactlyWhatTheTestAccepts) {
             10271u);
   int smooth = 0;
   for (const std::string& text : texts) {
-    const int code = factor::test(text.c_str());
+    const int code = bounded_test(text);
     ASSERT_EQ(factor::accepts(text.c_str()), code == factor::kSmooth) << text;
     smooth += code == factor::kSmooth;
   }
@@ -603,6 +717,41 @@ TEST(Smoothness, AcceptsExactlyWhatTheTestAccepts) {
   for (std::size_t i = 0; i < sample.size(); i += 61)
     ASSERT_EQ(factor::test(sample[i].c_str()), model::test(sample[i].c_str(), primes()))
         << sample[i];
+}
+
+// The generator's criterion on the same kind of numbers, of two to six
+// limbs: it must resume at group b itself.
+TEST(Smoothness, CriterionResumesAfterTheSmallestPrimesAtEveryBoundary) {
+  for (const std::vector<factor::PrimePower>& factors : resume_cases(2)) {
+    const std::string text = product_of(factors);
+    const std::size_t limbs = factor::Natural::from_digits(text).size();
+    ASSERT_GE(limbs, factor::kCriterionMinLimbs);
+    ASSERT_LE(limbs, factor::kCriterionMaxLimbs);
+    EXPECT_TRUE(factor::accepts(text.c_str())) << text;
+    EXPECT_EQ(factor::test(text.c_str()), factor::kSmooth) << text;
+  }
+}
+
+// The criterion itself takes any odd number of its sizes, and the highest
+// power of 3 that fits has the highest exponent: 3^80 of two limbs needs
+// P's remainder squared seven times (2^7 >= 80 > 2^6), 3^161 of four limbs
+// eight times. The same powers times a prime above 1,000,000 are not smooth.
+TEST(Smoothness, CriterionOnTheHighestPowersOfEachSize) {
+  for (std::size_t limbs = factor::kCriterionMinLimbs; limbs <= factor::kCriterionMaxLimbs;
+       ++limbs) {
+    const int bits = static_cast<int>(64 * limbs);
+    for (const std::uint64_t p : {3u, 5u, 7u, 10271u, 999983u}) {
+      const std::pair<std::string, bool> cases[] = {
+          {largest_power_below(p, bits), true},
+          {multiplied(largest_power_below(p, bits - 20), 1000003), false}};
+      for (const auto& [text, smooth] : cases) {
+        const factor::Natural n = factor::Natural::from_digits(text);
+        ASSERT_EQ(n.size(), limbs) << text;
+        EXPECT_EQ(factor::odd_is_smooth(n.limbs()), smooth) << text;
+      }
+    }
+  }
+  EXPECT_EQ(largest_power_below(3, 128), power(3, 80));
 }
 
 // Draws that make the given candidate: its length, first digit, the rest.
