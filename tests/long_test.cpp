@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "1 x 340282366920938463463374607431768211457"},
         // 3^500 is divided out by the smallest primes' first batch, and
         // 547^2 is left for the word kernel, which must start at 547.
-        SolveCase{multiplied(power(3, 500), 547 * 547), "3^500 x 547^2"}),
+        SolveCase{multiplied(power(3, 500), 547ULL * 547), "3^500 x 547^2"}),
     [](const testing::TestParamInfo<SolveCase>& info) {
       return testing_support::readable_name(info.index, info.param.line);
     });
@@ -432,7 +432,7 @@ TEST(Natural, GcdOfConstructedPairs) {
   ASSERT_EQ(f0.back() % 2, 1);
   EXPECT_EQ(bounded_gcd(Natural::from_digits(f0), Natural::from_digits(f1)).to_decimal(), "1");
   EXPECT_EQ(bounded_gcd(Natural::from_digits(multiplied(f0, 4294967291ULL)),
-                         Natural::from_digits(multiplied(f1, 4294967291ULL)))
+                        Natural::from_digits(multiplied(f1, 4294967291ULL)))
                 .to_decimal(),
             "4294967291");
   const Natural odd = Natural::from_digits("340282366920938463463374607431768211457");
@@ -565,7 +565,8 @@ std::vector<std::vector<factor::PrimePower>> resume_cases(int start_limbs) {
     }
   } else {
     for (std::size_t b = 8; b <= factor::kSmallGroups; b += 8) {
-      for (const int bits : {64, 64 * 5}) cases.push_back({power_reaching(b - 1, bits), q_squared(b)});
+      for (const int bits : {64, 64 * 5})
+        cases.push_back({power_reaching(b - 1, bits), q_squared(b)});
     }
   }
   return cases;
