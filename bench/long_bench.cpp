@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "decimal_product.hpp"
 #include "long_trial_division.hpp"
 #include "natural.hpp"
 #include "plain_long_model.hpp"
@@ -25,19 +26,7 @@ namespace {
 // a power of 1,000,003 (7 digits), padded with one more factor.
 std::string hard_number(std::size_t digits) {
   std::string text = "1";
-  while (text.size() + 6 < digits) {
-    // text *= 1000003
-    std::string product(text.size() + 7, '0');
-    unsigned long long carry = 0;
-    for (std::size_t i = 0; i < product.size(); ++i) {
-      const unsigned long long d =
-          i < text.size() ? static_cast<unsigned long long>(text[text.size() - 1 - i] - '0') : 0;
-      const unsigned long long v = d * 1000003ULL + carry;
-      product[product.size() - 1 - i] = static_cast<char>('0' + v % 10);
-      carry = v / 10;
-    }
-    text = product.substr(product.find_first_not_of('0'));
-  }
+  while (text.size() + 6 < digits) text = factor::decimal_product(text, 1000003);
   return text;
 }
 
@@ -77,25 +66,15 @@ BENCHMARK(BM_GroupsKernel)->Apply(lengths);
 // 1,000,000) of 1,000 digits: the kernel (0) and the groups alone (1).
 std::string number_of_kind(int kind) {
   std::mt19937_64 random(99);
-  std::string text;
   if (kind == 0) {
+    std::string text;
     for (int i = 0; i < 1000; ++i) text += static_cast<char>('0' + random() % 10);
     text[0] = '7';
     return text;
   }
   const auto primes = factor::build_prime_table();
-  std::vector<std::uint64_t> digits = {1};  // least significant first
-  while (digits.size() < 1000) {
-    const std::uint64_t p = primes[random() % primes.size()];
-    std::uint64_t carry = 0;
-    for (std::uint64_t& d : digits) {
-      const std::uint64_t v = d * p + carry;
-      d = v % 10;
-      carry = v / 10;
-    }
-    for (; carry > 0; carry /= 10) digits.push_back(carry % 10);
-  }
-  for (std::size_t i = digits.size(); i-- > 0;) text += static_cast<char>('0' + digits[i]);
+  std::string text(1, '1');
+  while (text.size() < 1000) text = factor::decimal_product(text, primes[random() % primes.size()]);
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 
+#include "decimal_product.hpp"
 #include "prime_table.hpp"
 #include "word_primality.hpp"
 
@@ -171,36 +172,12 @@ class Numbers {
     return text;
   }
   std::string smooth_digits(std::size_t count, std::uint64_t cofactor = 1) {
-    std::vector<std::uint32_t> limbs;  // base 10^9, least significant first
-    for (std::uint64_t v = cofactor; v != 0; v /= 1000000000)
-      limbs.push_back(static_cast<std::uint32_t>(v % 1000000000));
-    while (decimal(limbs).size() < count) multiply(limbs, table_prime());
-    return decimal(limbs);
-  }
-
- private:
-  // factor below 10^9, so that limb * factor + carry fits 64 bits.
-  static void multiply(std::vector<std::uint32_t>& limbs, std::uint64_t factor) {
-    std::uint64_t carry = 0;
-    for (std::uint32_t& limb : limbs) {
-      const std::uint64_t v = limb * factor + carry;
-      limb = static_cast<std::uint32_t>(v % 1000000000);
-      carry = v / 1000000000;
-    }
-    while (carry != 0) {
-      limbs.push_back(static_cast<std::uint32_t>(carry % 1000000000));
-      carry /= 1000000000;
-    }
-  }
-  static std::string decimal(const std::vector<std::uint32_t>& limbs) {
-    std::string text = std::to_string(limbs.back());
-    for (std::size_t i = limbs.size() - 1; i-- > 0;) {
-      const std::string group = std::to_string(limbs[i]);
-      text += std::string(9 - group.size(), '0') + group;
-    }
+    std::string text = std::to_string(cofactor);
+    while (text.size() < count) text = decimal_product(text, table_prime());
     return text;
   }
 
+ private:
   std::mt19937_64 random_;
 };
 
