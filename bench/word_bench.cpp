@@ -13,7 +13,7 @@
 #include "gmp_peer.hpp"
 #endif
 #include "primorial.hpp"
-#include "primorial_fold.hpp"
+#include "primorial_fold_x86_avx2.hpp"
 #include "word_arithmetic.hpp"
 #include "word_primality.hpp"
 #include "word_trial_division.hpp"
@@ -131,12 +131,16 @@ void BM_PlainWalk(benchmark::State& state) {
 // The primorial's residues alone, on the semiprimes: 0 Hensel's recurrence,
 // 1 the vector fold (where the processor has it).
 void BM_Residues(benchmark::State& state) {
-  if (state.range(0) == 1 && !factor::primorial_fold_available()) {
-    state.SkipWithError("no vector fold on this processor");
-    return;
+  auto kernel = factor::primorial_residues_by_hensel;
+  if (state.range(0) == 1) {
+#if FACTOR_X86_AVX2
+    if (factor::x86_avx2_available()) kernel = factor::primorial_remainders_by_fold;
+#endif
+    if (kernel == factor::primorial_residues_by_hensel) {
+      state.SkipWithError("no vector fold in this build or on this processor");
+      return;
+    }
   }
-  const auto kernel = state.range(0) == 0 ? factor::primorial_residues_by_hensel
-                                          : factor::primorial_residues_by_fold;
   const auto numbers = inputs(0);
   std::size_t i = 0;
   for (auto _ : state) {

@@ -1,7 +1,8 @@
 // Trial division of a long number by groups of primes: Hensel residues of
 // eight or twelve groups per pass over the limbs, then one multiplication per
 // prime; from kRemainderMinLimbs limbs on, above the smallest primes, one gcd
-// with the primorial's remainder (primorial_remainder.hpp) in their place.
+// with the primorial's residue (primorial_remainder_x86_avx2.hpp) in their
+// place where it is compiled and the processor has AVX2.
 #include "long_trial_division.hpp"
 
 #include <algorithm>
@@ -10,7 +11,8 @@
 
 #include "prime_groups.hpp"
 #include "prime_table.hpp"
-#include "primorial_remainder.hpp"
+#include "primorial_remainder_x86_avx2.hpp"
+#include "simd.hpp"
 #include "word_arithmetic.hpp"
 #include "word_trial_division.hpp"
 
@@ -43,12 +45,8 @@ void divide_group(Natural& n, const PrimeGroup& group, std::uint64_t c,
 // Groups whose residues share one pass: independent chains of Hensel steps
 // hide each step's latency. Eight for numbers of up to kLargestFixed limbs,
 // whose limbs stay in registers; twelve above, where each limb is loaded
-// from memory once per pass. Measured in bench/long_bench at 1,000 digits:
-// four chains left the sweep latency-bound (1.68 ms, against 1.11 ms with
-// eight); twelve, fourteen and sixteen measure alike within the noise
-// (0.89 to 0.94 ms), twelve the steadiest, ten 0.97 and twenty-four 1.2; at
-// 150 and 300 digits twelve and sixteen are equal, and at 100 digits sixteen
-// was slower than eight.
+// from memory once per pass. Both measured in bench/long_bench (fewer chains
+// leave the sweep latency-bound; the figures in docs/benchmarks.md).
 constexpr std::size_t kWays = 8;
 constexpr std::size_t kWideWays = 12;
 constexpr std::size_t kLargestFixed = 6;
@@ -178,13 +176,14 @@ std::size_t divide_batches(Natural& n, std::size_t g, std::span<const PrimeGroup
   return g;
 }
 
+#if FACTOR_X86_AVX2
 // The primorial's way, for an odd n of two limbs or more:
 // d = gcd(n, P mod n) is the product of the odd primes below 1,000,000 that
 // divide n, each once. Its primes, found by the groups on d (1 for most
 // numbers, and far shorter than n unless n is nearly smooth), are divided
 // out of n in ascending order, each as often as it goes.
 Natural divide_by_remainder(Natural n, std::vector<PrimePower>& factors) {
-  Natural d = Natural::gcd(n, Natural::from_limbs(primorial_remainder(n.limbs())));
+  Natural d = Natural::gcd(n, Natural::from_limbs(primorial_residue(n.limbs())));
   if (d.size() == 1 && d.low() == 1) return n;
   std::vector<PrimePower> primes_of_d;
   [[maybe_unused]] const Natural rest = trial_divide_long_by_groups(std::move(d), primes_of_d);
@@ -197,6 +196,7 @@ Natural divide_by_remainder(Natural n, std::vector<PrimePower>& factors) {
   }
   return n;
 }
+#endif
 
 }  // namespace
 
@@ -214,13 +214,15 @@ Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors)
 }
 
 Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
-  if (n.size() < kRemainderMinLimbs || !primorial_remainder_available() ||
-      !primorial_remainder_fits(n.limbs()))
-    return trial_divide_long_by_groups(std::move(n), factors);
-  // The smallest primes first, by the groups: they divide most numbers.
-  const std::size_t first = divide_small_primes(n, factors);
-  if (n.size() <= 1) return Natural(trial_divide_word(n.low(), first, factors));
-  return divide_by_remainder(std::move(n), factors);
+#if FACTOR_X86_AVX2
+  if (n.size() >= kRemainderMinLimbs && x86_avx2_available() && primorial_residue_fits(n.limbs())) {
+    // The smallest primes first, by the groups: they divide most numbers.
+    const std::size_t first = divide_small_primes(n, factors);
+    if (n.size() <= 1) return Natural(trial_divide_word(n.low(), first, factors));
+    return divide_by_remainder(std::move(n), factors);
+  }
+#endif
+  return trial_divide_long_by_groups(std::move(n), factors);
 }
 
 std::size_t divide_small_primes(Natural& n, std::vector<PrimePower>& factors) {

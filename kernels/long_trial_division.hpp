@@ -8,11 +8,12 @@
 //     Hensel residue of the whole number modulo m (one multiplication pair
 //     per limb) is divisible by a prime of the group exactly when the number
 //     is, and each prime is tested on that one-word residue;
-//   - from kRemainderMinLimbs limbs on, where the processor has the vector
-//     remainder (primorial_remainder.hpp), only the primes below 10,271 go
-//     by the groups; d = gcd(n, P mod n), P the product of the odd primes
-//     below 1,000,000, then holds every other prime that divides n, each
-//     once, and only d's primes are divided out;
+//   - from kRemainderMinLimbs limbs on, where the vector residue of the
+//     primorial (primorial_remainder_x86_avx2.hpp) is compiled and the
+//     processor has AVX2, only the primes below 10,271 go by the groups;
+//     d = gcd(n, P mod n), P the product of the odd primes below 1,000,000,
+//     then holds every other prime that divides n, each once, and only d's
+//     primes are divided out;
 //   - once the number fits one word, the word kernel takes over, with its
 //     square-root bound and its exact primality test.
 #pragma once
@@ -28,7 +29,9 @@ namespace factor {
 // returns the cofactor.
 Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors);
 
-// The same by the groups alone, at every size and on every processor.
+// The same by the groups alone, at every size and on every processor: the
+// portable way, and the one that trial_divide_long takes where the vector
+// residue is absent.
 Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors);
 
 // Limbs from which the primorial's remainder and a gcd replace the groups

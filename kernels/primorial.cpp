@@ -1,11 +1,13 @@
 // Storage of the segmented primorial, the checks on it, and its residues
-// modulo one word.
+// modulo one word: Hensel's recurrence, the portable kernel, and the choice
+// between it and the vector fold.
 #include "primorial.hpp"
 
 #include <iterator>
 
 #include "prime_table.hpp"
-#include "primorial_fold.hpp"
+#include "primorial_fold_x86_avx2.hpp"
+#include "simd.hpp"
 #include "word_arithmetic.hpp"
 
 namespace factor {
@@ -65,8 +67,10 @@ std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_hensel(std::
 
 std::array<std::uint64_t, kPrimorialSegments> primorial_residues(std::uint64_t n,
                                                                  std::uint64_t inverse) {
-  return primorial_fold_available() ? primorial_residues_by_fold(n, inverse)
-                                    : primorial_residues_by_hensel(n, inverse);
+#if FACTOR_X86_AVX2
+  if (x86_avx2_available()) return primorial_remainders_by_fold(n, inverse);
+#endif
+  return primorial_residues_by_hensel(n, inverse);
 }
 
 }  // namespace factor

@@ -33,15 +33,16 @@ std::size_t primorial_rows();
 
 // For an odd n > 1 with inverse n^-1 mod 2^64: for every segment s, a value
 // c_s <= n congruent to P_s times a unit modulo n, so that gcd(n, c_s) is the
-// product of the primes of segment s that divide n. By the vector fold
-// (primorial_fold.hpp, then c_s = P_s mod n) where the processor has it, by
-// Hensel's recurrence elsewhere.
+// product of the primes of segment s that divide n. The one dispatch of this
+// kernel: the vector fold (primorial_fold_x86_avx2.hpp, then c_s = P_s mod n)
+// where it is compiled and the processor has AVX2, Hensel's recurrence
+// elsewhere.
 std::array<std::uint64_t, kPrimorialSegments> primorial_residues(std::uint64_t n,
                                                                  std::uint64_t inverse);
 
 // The same by Hensel's recurrence over the segments' limbs, the segments'
-// chains interleaved, on every processor: c_s <= n, congruent to
-// -P_s 2^(-64 primorial_rows()).
+// chains interleaved, on every processor (the portable kernel): c_s <= n,
+// congruent to -P_s 2^(-64 primorial_rows()).
 std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_hensel(std::uint64_t n,
                                                                            std::uint64_t inverse);
 

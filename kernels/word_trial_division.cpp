@@ -88,16 +88,16 @@ std::uint64_t divide_by_primorial(std::uint64_t n, std::size_t i,
   std::uint64_t product = c[0];
   for (std::size_t s = 1; s < kPrimorialSegments; ++s)
     product = montgomery_multiply(product, c[s], n, inverse);
-  // So g = gcd(n, product) is the product of the primes from index i on
+  // So d = gcd(n, product) is the product of the primes from index i on
   // that divide n, each once.
-  const std::uint64_t g = std::gcd(n, product);
-  if (g == 1) return n;
-  if (g / primes[i] < primes[i]) {
-    // Below the square of the least prime it may hold, g is that one prime
+  const std::uint64_t d = std::gcd(n, product);
+  if (d == 1) return n;
+  if (d / primes[i] < primes[i]) {
+    // Below the square of the least prime it may hold, d is that one prime
     // (the common case on this path when a gcd shows one): no segment's gcd
     // is needed.
     const auto k = static_cast<std::size_t>(
-        std::lower_bound(primes.begin() + static_cast<std::ptrdiff_t>(i), primes.end(), g) -
+        std::lower_bound(primes.begin() + static_cast<std::ptrdiff_t>(i), primes.end(), d) -
         primes.begin());
     take_prime(n, k, factors);
     return n;

@@ -1,6 +1,7 @@
 // The long solver loop: read a line, report it, until a zero line or an
-// invalid one. The typed digits go straight to the header and, once, to the
-// binary number that trial division works on.
+// invalid one. The typed digits go straight to the header and to the long
+// kernels' one entry point, which gives back the factors and the cofactor's
+// digits.
 #include "long_solver.hpp"
 
 #include <string>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "decimal_number.hpp"
-#include "long_trial_division.hpp"
+#include "long_factorization.hpp"
 #include "report.hpp"
 #include "texts.hpp"
 
@@ -26,17 +27,9 @@ int solve_long(std::FILE* in, OutputStream& out, std::FILE* err) {
     append_header(report, number.digits());
     factors.clear();
     std::string_view cofactor_digits;
-    if (!number.is_one()) {
-      const Natural cofactor = trial_divide_long(Natural::from_digits(number.digits()), factors);
-      if (cofactor.size() > 1 || cofactor.low() > 1) {
-        // Without any division the cofactor is the number as typed.
-        if (factors.empty()) {
-          cofactor_digits = number.digits();
-        } else {
-          cofactor_text = cofactor.to_decimal();
-          cofactor_digits = cofactor_text;
-        }
-      }
+    if (!number.is_one() && trial_divide_decimal(number.digits(), factors, cofactor_text)) {
+      // Without any division the cofactor is the number as typed.
+      cofactor_digits = factors.empty() ? number.digits() : std::string_view(cofactor_text);
     }
     append_factor_line(report, factors, cofactor_digits);
     out.write(report);

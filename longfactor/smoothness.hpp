@@ -26,10 +26,8 @@ int test_max(const DecimalNumber& cofactor);
 int test(const char* text);
 
 // Exactly test(text) == 0, the question the generator asks of a candidate.
-// A value of two to six limbs (at least 2^64, so its text is far longer
-// than 7 digits) passes test exactly when it is smooth, and that is decided
-// by the primorial's remainder (primorial_smoothness.hpp); other values go
-// through test itself.
+// A value other than 1 passes test exactly when it is smooth, which
+// decimal_is_smooth decides (long_factorization.hpp) without the cofactor.
 bool accepts(const char* text);
 
 }  // namespace factor

@@ -17,7 +17,7 @@
 #include "plain_word_model.hpp"
 #include "prime_groups.hpp"
 #include "prime_table.hpp"
-#include "primorial_remainder.hpp"
+#include "primorial_remainder_x86_avx2.hpp"
 #include "primorial_smoothness.hpp"
 #include "scripted_random.hpp"
 #include "smoothness.hpp"
@@ -444,8 +444,8 @@ TEST(Natural, GcdOfConstructedPairs) {
 }
 
 // The primes below 1,000,000 that divide n, each once, as the groups find
-// them, multiplied out in decimal.
-std::string small_primes_product(const factor::Natural& n) {
+// them, multiplied out in decimal (for the vector residue's test alone).
+[[maybe_unused]] std::string small_primes_product(const factor::Natural& n) {
   std::vector<factor::PrimePower> factors;
   factor::trial_divide_long_by_groups(n, factors);
   std::string product = "1";
@@ -459,7 +459,8 @@ std::string small_primes_product(const factor::Natural& n) {
 // chosen primes: gcd(n, remainder) must hold exactly the odd primes below
 // 1,000,000 that divide n, each once.
 TEST(PrimorialRemainder, GcdHoldsEachSmallPrimeOnce) {
-  if (!factor::primorial_remainder_available()) GTEST_SKIP() << "no AVX2 on this processor";
+#if FACTOR_X86_AVX2
+  if (!factor::x86_avx2_available()) GTEST_SKIP() << "the processor has no AVX2";
   std::mt19937_64 random(23);
   const std::size_t lengths[] = {21, 39, 300, 1000, 3000, 31000};
   for (int round = 0; round < 30; ++round) {
@@ -474,17 +475,23 @@ TEST(PrimorialRemainder, GcdHoldsEachSmallPrimeOnce) {
       }
     }
     const factor::Natural n = factor::Natural::from_digits(text);
-    ASSERT_TRUE(factor::primorial_remainder_fits(n.limbs()));
-    const factor::Natural r = factor::Natural::from_limbs(factor::primorial_remainder(n.limbs()));
+    ASSERT_TRUE(factor::primorial_residue_fits(n.limbs()));
+    const factor::Natural r = factor::Natural::from_limbs(factor::primorial_residue(n.limbs()));
     ASSERT_EQ(bounded_gcd(n, r).to_decimal(), small_primes_product(n))
         << text.size() << " digits, round " << round;
   }
+#else
+  GTEST_SKIP() << "this build has no vector residue (portable or not x86-64)";
+#endif
 }
 
 // The kernel against the groups alone on numbers from 8 limbs up: exactly
 // the same factors, exponents and cofactor; beyond what the lanes take, the
 // groups themselves.
 TEST(LongKernel, RemainderWayAgreesWithTheGroups) {
+  // Without the vector residue the kernel is the groups: nothing to compare.
+  if (!factor::x86_avx2_available())
+    GTEST_SKIP() << "no vector residue in this build or on this processor";
   std::mt19937_64 random(29);
   std::vector<std::string> inputs;
   for (const std::size_t digits : {136, 150, 400, 1000, 3000}) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <iostream>
 #include <numeric>
 #include <random>
 #include <string>
@@ -16,7 +15,7 @@
 #include "plain_word_model.hpp"
 #include "prime_table.hpp"
 #include "primorial.hpp"
-#include "primorial_fold.hpp"
+#include "primorial_fold_x86_avx2.hpp"
 #include "scripted_random.hpp"
 #include "stream_capture.hpp"
 #include "test_names.hpp"
@@ -315,8 +314,10 @@ using ResidueKernel = Residues (*)(std::uint64_t, std::uint64_t);
 std::vector<std::pair<std::string, ResidueKernel>> residue_kernels() {
   std::vector<std::pair<std::string, ResidueKernel>> kernels = {
       {"hensel", factor::primorial_residues_by_hensel}, {"chosen", factor::primorial_residues}};
-  if (factor::primorial_fold_available())
-    kernels.emplace_back("fold", factor::primorial_residues_by_fold);
+#if FACTOR_X86_AVX2
+  if (factor::x86_avx2_available())
+    kernels.emplace_back("fold", factor::primorial_remainders_by_fold);
+#endif
   return kernels;
 }
 
@@ -339,33 +340,48 @@ TEST(Primorial, ResiduesShowEachSegmentsPrimesOnce) {
   }
 }
 
-// Each kernel's exact value against the straightforward remainder of each
-// segment's product, limb by limb from the top with 128-bit %.
-TEST(Primorial, ResiduesEqualTheStraightforwardRemainders) {
+// The remainder of segment s's product by n, limb by limb from the top with
+// 128-bit %.
+std::uint64_t straightforward_remainder(std::uint64_t n, std::size_t s) {
   const auto limbs = factor::primorial_limbs();
-  const std::size_t rows = factor::primorial_rows();
-  const bool fold = factor::primorial_fold_available();
-  if (!fold) std::cout << "no vector fold on this processor: only Hensel's kernel checked\n";
+  factor::uint128 r = 0;
+  for (std::size_t j = factor::primorial_rows(); j-- > 0;)
+    r = ((r << 64) | limbs[j * factor::kPrimorialSegments + s]) % n;
+  return static_cast<std::uint64_t>(r);
+}
+
+// Hensel's residues against the straightforward remainders, scaled as its
+// contract says.
+TEST(Primorial, HenselResiduesMatchTheStraightforwardRemainders) {
   std::vector<std::uint64_t> moduli = primorial_moduli();
   moduli.resize(40);
   for (const std::uint64_t n : moduli) {
-    const std::uint64_t inverse = factor::inverse_mod_2_64(n);
-    const Residues hensel = factor::primorial_residues_by_hensel(n, inverse);
+    const Residues hensel = factor::primorial_residues_by_hensel(n, factor::inverse_mod_2_64(n));
     // 2^(64 rows) mod n, by which Hensel's residue is scaled.
     factor::uint128 scale = 1;
-    for (std::size_t j = 0; j < rows; ++j) scale = (scale << 64) % n;
+    for (std::size_t j = 0; j < factor::primorial_rows(); ++j) scale = (scale << 64) % n;
     for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
-      factor::uint128 r = 0;
-      for (std::size_t j = rows; j-- > 0;)
-        r = ((r << 64) | limbs[j * factor::kPrimorialSegments + s]) % n;
       // c == -P_s 2^(-64 rows): c 2^(64 rows) + P_s == 0 (mod n).
-      ASSERT_EQ((factor::uint128{hensel[s]} * scale % n + r) % n, 0U) << n << " segment " << s;
-      if (fold) {
-        ASSERT_EQ(factor::primorial_residues_by_fold(n, inverse)[s], static_cast<std::uint64_t>(r))
-            << n << " segment " << s;
-      }
+      ASSERT_EQ((factor::uint128{hensel[s]} * scale % n + straightforward_remainder(n, s)) % n, 0U)
+          << n << " segment " << s;
     }
   }
+}
+
+// The vector fold's exact remainders, where this build and processor have it.
+TEST(Primorial, FoldGivesTheStraightforwardRemainders) {
+#if FACTOR_X86_AVX2
+  if (!factor::x86_avx2_available()) GTEST_SKIP() << "the processor has no AVX2";
+  std::vector<std::uint64_t> moduli = primorial_moduli();
+  moduli.resize(40);
+  for (const std::uint64_t n : moduli) {
+    const Residues fold = factor::primorial_remainders_by_fold(n, factor::inverse_mod_2_64(n));
+    for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s)
+      ASSERT_EQ(fold[s], straightforward_remainder(n, s)) << n << " segment " << s;
+  }
+#else
+  GTEST_SKIP() << "this build has no vector fold (portable or not x86-64)";
+#endif
 }
 
 TEST(WordKernel, AgreesWithTheUnsignedWalkOverTheWholeRange) {

@@ -19,20 +19,17 @@
 // A == P beta^-S (mod N), and A <= N. The next block's digits are found as
 // soon as the pass has updated their lanes, so that the carries' chain
 // overlaps the rest of the pass.
-#include "primorial_remainder.hpp"
+#include "primorial_remainder_x86_avx2.hpp"
+
+#if FACTOR_X86_AVX2
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 
-#include "cpu_features.hpp"
 #include "primorial_digits.hpp"
 #include "word_arithmetic.hpp"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define FACTOR_PRIMORIAL_REMAINDER_AVX2 1
-#include <immintrin.h>
-#endif
 
 namespace factor {
 namespace {
@@ -45,8 +42,6 @@ constexpr std::size_t kMaxDigits = 4000;
 constexpr uint128 kLargestProduct = uint128{kMask} * kMask;
 static_assert(uint128{kMaxDigits} * kLargestProduct + kMask + (std::uint64_t{1} << 39) <=
               UINT64_MAX);
-
-#ifdef FACTOR_PRIMORIAL_REMAINDER_AVX2
 
 // The digits of a number given in 64-bit limbs.
 std::vector<std::uint64_t> digits_of(std::span<const std::uint64_t> limbs) {
@@ -135,7 +130,7 @@ class Lanes {
   std::vector<std::uint64_t> storage_;
 };
 
-__attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
+__attribute__((target("avx2"))) std::vector<std::uint64_t> residue_of_digits(
     const std::vector<std::uint64_t>& n_digits) {
   // c = -n^-1 mod beta^kBlock, digit by digit: the quotients of
   // Montgomery's reduction of 1 by n. They leave t = 1 + c n, whose low
@@ -191,8 +186,8 @@ __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
     }
     std::uint64_t* const a = window + (i - base);
     __m256i broadcast[kBlock];
-    for (std::size_t t = 0; t < kBlock; ++t)
-      broadcast[t] = _mm256_set1_epi64x(static_cast<long long>(q[t]));
+    for (std::size_t step = 0; step < kBlock; ++step)
+      broadcast[step] = _mm256_set1_epi64x(static_cast<long long>(q[step]));
     // The next block's lanes first, then its digits, then the rest.
     static_assert(kBlock == 8, "the next block's lanes are the pass's first two chunks");
     add_multiples(a + kBlock, 2, broadcast, shifted, stride);
@@ -206,32 +201,20 @@ __attribute__((target("avx2"))) std::vector<std::uint64_t> reduce(
   return limbs_of(value);
 }
 
-#endif
-
 }  // namespace
 
-bool primorial_remainder_available() {
-#ifdef FACTOR_PRIMORIAL_REMAINDER_AVX2
-  return cpu_has_avx2();
-#else
-  return false;
-#endif
-}
-
-bool primorial_remainder_fits(std::span<const std::uint64_t> n) {
-  // N' = (c n + 1) / beta^8 has at most one digit more than n.
+bool primorial_residue_fits(std::span<const std::uint64_t> n) {
+  // N' = (c n + 1) / beta^8 <= n, since c < beta^8: N' has no more digits
+  // than n, and the one digit more allowed here is slack.
   return (64 * n.size() + kBits - 1) / kBits + 1 <= kMaxDigits;
 }
 
-std::vector<std::uint64_t> primorial_remainder(std::span<const std::uint64_t> n) {
-  assert(n.size() >= 2 && n[0] % 2 == 1 && n.back() != 0 && primorial_remainder_fits(n));
-#ifdef FACTOR_PRIMORIAL_REMAINDER_AVX2
-  assert(primorial_remainder_available());
-  return reduce(digits_of(n));
-#else
-  assert(false && "no vector remainder on this target");
-  return {};
-#endif
+std::vector<std::uint64_t> primorial_residue(std::span<const std::uint64_t> n) {
+  assert(n.size() >= 2 && n[0] % 2 == 1 && n.back() != 0 && primorial_residue_fits(n));
+  assert(x86_avx2_available());
+  return residue_of_digits(digits_of(n));
 }
 
 }  // namespace factor
+
+#endif  // FACTOR_X86_AVX2

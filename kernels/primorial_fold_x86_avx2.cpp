@@ -1,8 +1,8 @@
 // The primorial's segments reduced modulo one word by a vector fold: sums of
 // 32 x 32-bit products in 64-bit lanes (AVX2, four segments to a vector),
 // with Horner's rule over blocks of rows and Montgomery's reduction between
-// them. The processor's support is checked at run time; elsewhere, and on
-// processors without AVX2, primorial_residues() keeps Hensel's recurrence.
+// them. Compiled where simd.hpp's FACTOR_X86_AVX2 is 1; primorial_residues()
+// takes it where the processor has AVX2 and Hensel's recurrence elsewhere.
 //
 // Why it is exact. Each limb of a segment's product holds two 32-bit digits
 // y_d, the low one at the even position. With the weights
@@ -14,28 +14,23 @@
 //   r' = (r C + S) 2^-128 mod n,  C = 2^(64 kFoldRows + 128) mod n,
 // by two Montgomery steps, is r 2^(64 kFoldRows) + (the block's value) mod n;
 // so r ends as P_s mod n, in [0, n).
-#include "primorial_fold.hpp"
+#include "primorial_fold_x86_avx2.hpp"
+
+#if FACTOR_X86_AVX2
+#include <immintrin.h>
 
 #include <cassert>
 #include <cstddef>
 
-#include "cpu_features.hpp"
 #include "primorial.hpp"
 #include "word_arithmetic.hpp"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define FACTOR_PRIMORIAL_FOLD_AVX2 1
-#include <immintrin.h>
-#endif
-
 namespace factor {
-
-#ifdef FACTOR_PRIMORIAL_FOLD_AVX2
 namespace {
 
 // Rows per block: long enough that the scalar work between blocks (the
 // weights, one Montgomery reduction per segment) is small beside the
-// vector sums; 64 to 256 measure alike, 32 is 20% slower (bench/word_bench).
+// vector sums (bench/word_bench; the figures in docs/benchmarks.md).
 constexpr std::size_t kFoldRows = 128;
 constexpr std::size_t kPositions = 2 * kFoldRows;
 constexpr int kPieceBits = 22;
@@ -136,11 +131,9 @@ __attribute__((target("avx2"))) void sum_block(const std::uint64_t* block, std::
 
 }  // namespace
 
-bool primorial_fold_available() { return cpu_has_avx2(); }
-
-std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_fold(std::uint64_t n,
-                                                                         std::uint64_t inverse) {
-  assert(n % 2 == 1 && n > 1 && primorial_fold_available());
+std::array<std::uint64_t, kPrimorialSegments> primorial_remainders_by_fold(std::uint64_t n,
+                                                                           std::uint64_t inverse) {
+  assert(n % 2 == 1 && n > 1 && x86_avx2_available());
   Weights weights;
   make_weights(n, inverse, weights);
   const std::uint64_t* const limbs = primorial_limbs().data();
@@ -159,16 +152,6 @@ std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_fold(std::ui
   return r;
 }
 
-#else
-
-bool primorial_fold_available() { return false; }
-
-std::array<std::uint64_t, kPrimorialSegments> primorial_residues_by_fold(std::uint64_t n,
-                                                                         std::uint64_t inverse) {
-  assert(false && "no vector fold on this target");
-  return primorial_residues_by_hensel(n, inverse);
-}
-
-#endif
-
 }  // namespace factor
+
+#endif  // FACTOR_X86_AVX2

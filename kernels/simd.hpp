@@ -1,0 +1,31 @@
+// The one switch for processor-specific code. FACTOR_X86_AVX2 is 1 where the
+// x86 AVX2 kernels (the *_x86_avx2.cpp files) are compiled: an x86-64
+// target, GCC or Clang (for their target attributes and processor check),
+// and a build without FACTOR_PORTABLE; 0 elsewhere, where only the portable
+// kernels exist. Whether they run is then asked of the processor, once.
+#pragma once
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !FACTOR_PORTABLE
+#define FACTOR_X86_AVX2 1
+#else
+#define FACTOR_X86_AVX2 0
+#endif
+
+namespace factor {
+
+// Whether the AVX2 kernels are compiled in and can run here: the processor
+// has AVX2 and the operating system saves its registers. Asked at the first
+// call; every later call returns the same answer.
+inline bool x86_avx2_available() {
+#if FACTOR_X86_AVX2
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
+}  // namespace factor
