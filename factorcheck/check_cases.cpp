@@ -5,19 +5,25 @@
 // reading rules, invalid input after valid numbers, and a missing terminator.
 #include "check_cases.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
 #include "decimal_product.hpp"
+#include "open_points.hpp"
 #include "prime_table.hpp"
 #include "word_primality.hpp"
 
 namespace factor::check {
 namespace {
 
-CheckCase edge(std::string name, std::string description, std::string input) {
-  return {CaseKind::edge, std::move(name), std::move(description), std::move(input), 0};
+CheckCase edge(std::string name, std::string description, std::string input,
+               OpenPoints open_points = 0) {
+  return {CaseKind::edge, std::move(name), std::move(description), std::move(input), 0,
+          open_points};
 }
+
+constexpr OpenPoints kCofactorForm = bit(OpenPoint::factors_and_cofactor);
 
 // The cases that both programs share, at the start of both tables.
 std::vector<CheckCase> shared_edge_cases() {
@@ -39,9 +45,11 @@ std::vector<CheckCase> word_edge_cases() {
                "1000003, the smallest prime above 1,000,000: the line 1 x 1000003", "1000003\n0\n"),
           edge("square_of_largest_table_prime", "999966000289 = 999983^2", "999966000289\n0\n"),
           edge("product_across_the_bound",
-               "999985999949 = 999983 x 1000003: a factor and a cofactor", "999985999949\n0\n"),
+               "999985999949 = 999983 x 1000003: a factor and a cofactor", "999985999949\n0\n",
+               kCofactorForm),
           edge("cofactor_after_small_factors",
-               "2000006 = 2 x 1000003 and 12000036 = 2^2 x 3 x 1000003", "2000006\n12000036\n0\n"),
+               "2000006 = 2 x 1000003 and 12000036 = 2^2 x 3 x 1000003", "2000006\n12000036\n0\n",
+               kCofactorForm),
           edge("square_cofactor",
                "1000006000009 = 1000003^2: a composite cofactor, 1 x 1000006000009",
                "1000006000009\n0\n"),
@@ -55,8 +63,10 @@ std::vector<CheckCase> word_edge_cases() {
                "9223372036854775783\n0\n"),
           edge("semiprime_near_the_top", "9223371994482243049 = 3037000493^2",
                "9223371994482243049\n0\n"),
-          edge("huge_value_saturates", "99999999999999999999 is read as 9223372036854775807",
-               "99999999999999999999\n0\n"),
+          edge("huge_value_saturates",
+               "99999999999999999999, beyond the signed 64-bit range: read as "
+               "9223372036854775807, or invalid input",
+               "99999999999999999999\n0\n", bit(OpenPoint::out_of_range)),
           edge("white_space",
                "numbers between blanks, tabs, CR, vertical tabs, form feeds, empty lines",
                " \t12\r\n\n\v5\f  7\t\n0\n"),
@@ -89,31 +99,40 @@ std::vector<CheckCase> long_edge_cases() {
                "1000003, the smallest prime above 1,000,000: the line 1 x 1000003", "1000003\n0\n"),
           edge("square_of_largest_table_prime", "999966000289 = 999983^2", "999966000289\n0\n"),
           edge("product_across_the_bound",
-               "999985999949 = 999983 x 1000003: a factor and a cofactor", "999985999949\n0\n"),
+               "999985999949 = 999983 x 1000003: a factor and a cofactor", "999985999949\n0\n",
+               kCofactorForm),
           edge("square_cofactor", "1000006000009 = 1000003^2: a composite cofactor",
                "1000006000009\n0\n"),
           edge("leading_zeros", "02 and 007: the header keeps the zeros as typed", "02\n007\n0\n"),
+          edge("one_with_a_leading_zero", "01: the value 1 typed with a leading zero", "01\n0\n",
+               bit(OpenPoint::one_with_zeros)),
+          edge("one_with_leading_zeros", "001 and 0001 after 7: the value 1 with leading zeros",
+               "7\n001\n0001\n0\n", bit(OpenPoint::one_with_zeros)),
           edge("leading_zeros_and_cofactor",
                "0001000003: no factor below 1,000,000, the cofactor as typed", "0001000003\n0\n"),
           edge("zeros_as_terminator", "the line 000 ends the run like 0", "12\n000\n"),
           edge("two_to_the_64_minus_1", "18446744073709551615 = 2^64 - 1",
-               "18446744073709551615\n0\n"),
+               "18446744073709551615\n0\n", kCofactorForm),
           edge("two_to_the_64", "18446744073709551616 = 2^64", "18446744073709551616\n0\n"),
           edge("two_to_the_64_plus_1", "18446744073709551617 = 274177 x 67280421310721",
-               "18446744073709551617\n0\n"),
+               "18446744073709551617\n0\n", kCofactorForm),
           edge("largest_prime_below_2_to_the_64", "18446744073709551557: a cofactor of one word",
                "18446744073709551557\n0\n"),
           edge("hundred_digits", "10^99, 100 digits: 2^99 x 5^99", hundred_digits + "\n0\n"),
-          edge("long_with_cofactor", "10^40 x (10^60 + 7): a long number with a long cofactor",
-               "1" + std::string(59, '0') + "7" + std::string(40, '0') + "\n0\n"),
+          edge("long_with_cofactor",
+               "10^39 x (10^60 + 7), 100 digits: a long number with a long cofactor",
+               "1" + std::string(59, '0') + "7" + std::string(39, '0') + "\n0\n", kCofactorForm),
           edge(
-              "two_hundred_digits", "3^400 (191 digits) and 2^600 (181 digits)",
+              "two_hundred_digits",
+              "3^400 (191 digits) and 2^600 (181 digits): factorized, or invalid input at the "
+              "first",
               "705507910865533257124642715759347962165079496127873157628712232092620855515829341565"
               "792985294471341581549523348253559118669297930718245666941450844545352570279602853237"
               "60313192443283334088001\n"
               "414951556888099295851240786369116115101244623224243689999565732969065281141290814639"
               "970704894710379428819788661130078918239515107541177530788687483411396368706118180340"
-              "1509523685376\n0\n"),
+              "1509523685376\n0\n",
+              bit(OpenPoint::long_line)),
           edge("empty_line", "an empty line after a number: invalid", "12\n\n0\n"),
           edge("trailing_blank", "a blank after the digits: invalid", "12\n5 \n0\n"),
           edge("leading_blank", "a blank before the digits: invalid", "12\n 5\n0\n"),
@@ -142,6 +161,15 @@ class Numbers {
     const auto primes = build_prime_table();
     return primes[below(primes.size())];
   }
+  // A table prime below 10^digits (digits from 1).
+  std::uint64_t table_prime_of_at_most(std::size_t digits) {
+    if (digits >= 6) return table_prime();
+    std::uint32_t bound = 1;
+    while (digits-- > 0) bound *= 10;
+    const auto primes = build_prime_table();
+    const auto end = std::lower_bound(primes.begin(), primes.end(), bound);
+    return primes[below(static_cast<std::uint64_t>(end - primes.begin()))];
+  }
   // A prime of 32 bits or near it: from 2^31 up to 2^31 + 2^29, so that the
   // product of two stays below 2^63.
   std::uint64_t large_prime() {
@@ -165,7 +193,8 @@ class Numbers {
   std::uint64_t word() { return random_() >> 1; }
 
   // Decimal texts: random digits, and products of primes (the given ones,
-  // then random table primes) up to the given number of digits.
+  // then random table primes) of count digits or a few less: each factor
+  // is drawn small enough that the product cannot pass count digits.
   std::string digits(std::size_t count) {
     std::string text(1, static_cast<char>('1' + below(9)));
     while (text.size() < count) text += static_cast<char>('0' + below(10));
@@ -173,7 +202,8 @@ class Numbers {
   }
   std::string smooth_digits(std::size_t count, std::uint64_t cofactor = 1) {
     std::string text = std::to_string(cofactor);
-    while (text.size() < count) text = decimal_product(text, table_prime());
+    while (text.size() < count)
+      text = decimal_product(text, table_prime_of_at_most(count - text.size()));
     return text;
   }
 
@@ -209,11 +239,12 @@ std::vector<CheckCase> word_large_cases(unsigned seed) {
         hard.push_back(std::to_string(random.word() >> random.below(60)));
     }
   }
-  return {{CaseKind::large, "large_random", "3000 random 63-bit numbers", lines(uniform), seed},
+  return {{CaseKind::large, "large_random", "3000 random 63-bit numbers", lines(uniform), seed,
+           kCofactorForm},
           {CaseKind::large, "large_hard",
            "3000 hard numbers: semiprimes of two 31-bit primes, 63-bit primes, "
            "999983 times a large prime, smooth numbers, random ones of every size",
-           lines(hard), seed}};
+           lines(hard), seed, kCofactorForm}};
 }
 
 std::vector<CheckCase> long_large_cases(unsigned seed) {
@@ -233,13 +264,13 @@ std::vector<CheckCase> long_large_cases(unsigned seed) {
         mixed.push_back(random.smooth_digits(length, random.large_prime()));
         break;
       default:
-        mixed.push_back(random.digits(100 + random.below(101)));
+        mixed.push_back(random.digits(90 + random.below(11)));
     }
   }
   return {{CaseKind::large, "large_mixed",
            "300 numbers: smooth ones of 12 to 98 digits, random ones, smooth ones with a large "
-           "prime, random ones of 100 to 200 digits",
-           lines(mixed), seed}};
+           "prime, random ones of 90 to 100 digits",
+           lines(mixed), seed, kCofactorForm}};
 }
 
 }  // namespace

@@ -20,10 +20,11 @@ enum class CaseKind { edge, generated, large };
 
 struct CheckCase {
   CaseKind kind;
-  std::string name;         // a short name, usable in file names
-  std::string description;  // one line, for the report and --list
-  std::string input;        // standard input of the run
-  unsigned seed = 0;        // generated: rand's seed; large: the seed of its numbers
+  std::string name;          // a short name, usable in file names
+  std::string description;   // one line, for the report and --list
+  std::string input;         // standard input of the run
+  unsigned seed = 0;         // generated: rand's seed; large: the seed of its numbers
+  unsigned open_points = 0;  // the open points it touches (OpenPoints of open_points.hpp)
 };
 
 // The fixed table of edge cases of the program, in their order.

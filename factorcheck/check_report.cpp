@@ -17,13 +17,13 @@ std::string case_title(const CaseResult& r, const RunSummaryInfo& info) {
   const std::string number = std::to_string(r.number) + "/" + std::to_string(info.total);
   switch (c.kind) {
     case CaseKind::edge:
-      return "edge case " + number + " '" + c.name + "': " + c.description;
+      return "edge case " + number + " '" + c.name + "': " + described(c);
     case CaseKind::generated:
       return "generated instance " + number + ", seed " + std::to_string(c.seed) + ": " +
              c.description;
     case CaseKind::large:
       return "large instance " + number + " '" + c.name + "' (seed " + std::to_string(c.seed) +
-             "): " + c.description;
+             "): " + described(c);
   }
   return "";
 }
@@ -75,6 +75,43 @@ Spread spread_of(const std::vector<CaseResult>& results, bool solution, bool mem
   s.worst = values.back().first;
   s.worst_case = values.back().second;
   return s;
+}
+
+// The section on the open points: which answer the solution gave on each
+// that the cases touched. No failure: the assignment allows either.
+void print_choices(std::FILE* out, const std::vector<CaseResult>& results,
+                   const RunSummaryInfo& info) {
+  Choices all;
+  OpenPoints touched = 0;
+  for (const CaseResult& r : results) {
+    all += r.choices;
+    touched |= r.check_case->open_points;
+  }
+  for (std::size_t p = 0; p < kOpenPoints; ++p) {
+    if (all.ours[p] + all.other[p] != 0) touched |= 1u << p;
+  }
+  if (touched == 0) return;
+  std::fprintf(out, "Choices on open points%s:\n",
+               info.strict ? " (--strict: only our answers are accepted)"
+                           : " (the assignment allows either; --strict accepts only ours)");
+  for (std::size_t p = 0; p < kOpenPoints; ++p) {
+    if ((touched & (1u << p)) == 0) continue;
+    const auto point = static_cast<OpenPoint>(p);
+    const std::size_t ours = all.ours[p], other = all.other[p];
+    std::string choice;
+    if (ours == 0 && other == 0) {
+      choice = "not reached (the cases failed before)";
+    } else if (other == 0) {
+      choice = std::string(our_answer(point)) + ", as ours";
+    } else if (ours == 0) {
+      choice = std::string(other_answer(point)) + ", where ours is " + our_answer(point);
+    } else {
+      choice = "both: " + std::string(our_answer(point)) + " " + std::to_string(ours) + " times, " +
+               other_answer(point) + " " + std::to_string(other) + " times";
+    }
+    std::fprintf(out, "  %-36s %s\n", (std::string(open_point_name(point)) + ":").c_str(),
+                 choice.c_str());
+  }
 }
 
 }  // namespace
@@ -156,6 +193,7 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
     }
   }
   std::fprintf(out, "  (time: CPU time, user and system; memory: peak resident size)\n");
+  print_choices(out, results, info);
   std::fprintf(out, "Repeat this check with: factorcheck --seed %u %s %s\n", info.base_seed,
                target_name(info.target), info.command.c_str());
 }

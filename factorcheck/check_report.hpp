@@ -9,15 +9,17 @@
 
 #include "check_cases.hpp"
 #include "comparison.hpp"
+#include "open_points.hpp"
 
 namespace factor::check {
 
 struct CaseResult {
   const CheckCase* check_case = nullptr;
   std::size_t number = 0;  // 1-based, in the order of the cases
-  Outcome expected;        // the reference run
+  Outcome expected;        // the allowed answer nearest to the run, with the reference's times
   Outcome actual;          // the solution's run
   Verdict verdict;
+  Choices choices;  // on the open points of the case
 };
 
 struct RunSummaryInfo {
@@ -27,6 +29,7 @@ struct RunSummaryInfo {
   double time_limit = 0;
   std::size_t output_cap = 0;
   std::size_t total = 0;
+  bool strict = false;
 };
 
 // One failing case in full.

@@ -29,6 +29,7 @@
 #include "front_end.hpp"
 #include "instance_generation.hpp"
 #include "long_program.hpp"
+#include "open_points.hpp"
 #include "options.hpp"
 #include "process_pool.hpp"
 #include "word_program.hpp"
@@ -228,7 +229,7 @@ int factorcheck_main(int argc, char** argv) {
   }
   if (o.list) {
     for (const CheckCase& c : edge_cases(o.target))
-      std::printf("%-40s %s\n", c.name.c_str(), c.description.c_str());
+      std::printf("%-40s %s\n", c.name.c_str(), described(c).c_str());
     return kAllPassed;
   }
   const bool writing = !o.write_dir.empty();
@@ -279,13 +280,21 @@ int factorcheck_main(int argc, char** argv) {
     }
   }
 
-  RunSummaryInfo info{joined(o.command), o.target,     base_seed,
-                      o.time_limit,      o.output_cap, cases.size()};
+  RunSummaryInfo info{joined(o.command), o.target,     base_seed, o.time_limit,
+                      o.output_cap,      cases.size(), o.strict};
   std::vector<CaseResult> results;
   std::size_t failures = 0;
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    CaseResult r{&cases[i], i + 1, std::move(outcomes[2 * i]), std::move(outcomes[2 * i + 1]), {}};
-    r.verdict = judge(r.expected, r.actual);
+    const Outcome& reference = outcomes[2 * i];
+    const AcceptedAnswers accepted = accepted_answers(o.target, cases[i].input, reference);
+    Judgement judged = judge_accepting(reference, accepted, outcomes[2 * i + 1]);
+    if (o.strict) {  // the choices as found, the verdict on our answer alone
+      judged.nearest = reference;
+      judged.verdict = judge(reference, outcomes[2 * i + 1]);
+    }
+    CaseResult r{
+        &cases[i],      i + 1,         std::move(judged.nearest), std::move(outcomes[2 * i + 1]),
+        judged.verdict, judged.choices};
     if (!r.verdict.passed && failures++ < o.shown) {
       print_failure(stdout, r, info);
       std::fputc('\n', stdout);

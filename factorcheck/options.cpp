@@ -24,6 +24,8 @@ const char* const kUsage =
     "  -t, --timeout SEC   time limit of a run, four times that for a large instance (default 3)\n"
     "      --max-output MIB  output of a run beyond which it is stopped (default 16)\n"
     "      --show N        failing cases reported in full (default 5)\n"
+    "      --strict        accept only our answers, byte for byte, also where the\n"
+    "                      assignment allows others (see \"choices on open points\")\n"
     "      --list          print the edge cases with their descriptions\n"
     "      --write DIR     write every case as DIR/NN-NAME.in, .out, .err and .status\n"
     "                      (the expected results) instead of running anything\n"
@@ -98,6 +100,8 @@ ParsedOptions parse_options(int argc, char** argv) {
       return parsed;
     } else if (arg == "--list") {
       o.list = true;
+    } else if (arg == "--strict") {
+      o.strict = true;
     } else if (is("-j", "--jobs")) {
       ok = value_of(arg.substr(0, 2) == "-j" ? "-j" : "--jobs", value) &&
            parse_number(value, o.jobs) && o.jobs > 0;

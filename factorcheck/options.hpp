@@ -25,7 +25,8 @@ struct Options {
   unsigned count = 300;              // generated instances
   double time_limit = 3;  // seconds per run (kLargeTimeFactor times that for a large one)
   std::size_t output_cap = 16u << 20;
-  unsigned shown = 5;  // failing cases reported in full
+  unsigned shown = 5;   // failing cases reported in full
+  bool strict = false;  // accept our answers only, not the other allowed ones
   bool list = false;
   bool help = false;
   bool version = false;

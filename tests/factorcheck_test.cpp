@@ -51,6 +51,81 @@ TEST(Factorcheck, OurOwnProgramsPassEveryCase) {
   }
 }
 
+const std::string kCorrect = CORRECT_SOLUTION_PATH;
+
+struct Correct {
+  std::string name;
+  std::string target;
+  std::vector<std::string> choices;  // arguments of correct_solution after the target
+  std::string choice_line;           // in the section "choices on open points"
+  std::string strict_failure;        // the first case --strict fails, or empty
+};
+
+class CorrectSolution : public testing::TestWithParam<Correct> {};
+
+// Each correct solution passes with the default options, whatever it chose
+// on the open points; the report names its choice, and --strict fails it
+// where it chose otherwise than we do.
+TEST_P(CorrectSolution, PassesAndItsChoiceIsNamed) {
+  const Correct& c = GetParam();
+  std::vector<std::string> args = {"--seed", "5", "--count", "5", c.target, kCorrect, c.target};
+  args.insert(args.end(), c.choices.begin(), c.choices.end());
+  const ProcessResult got = check(args);
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.status, 0) << got.out << got.err;
+  EXPECT_NE(got.out.find("Choices on open points"), std::string::npos) << got.out;
+  EXPECT_NE(got.out.find(c.choice_line), std::string::npos) << got.out;
+  args.insert(args.begin(), "--strict");
+  const ProcessResult strict = check(args);
+  EXPECT_EQ(strict.status, c.strict_failure.empty() ? 0 : 1) << strict.out << strict.err;
+  if (!c.strict_failure.empty()) {
+    EXPECT_NE(strict.out.find("FAIL edge case"), std::string::npos) << strict.out;
+    EXPECT_NE(strict.out.find("'" + c.strict_failure + "'"), std::string::npos) << strict.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CorrectSolution,
+    testing::Values(
+        Correct{"plain",
+                "wordfactor",
+                {},
+                "a value beyond 2^63 - 1:             read as 2^63 - 1, as ours",
+                ""},
+        Correct{"cofactor_one",
+                "wordfactor",
+                {"cofactor_one"},
+                "factors and a cofactor on one line:  \"2 x 1 x 1000003\", where ours is",
+                "product_across_the_bound"},
+        Correct{"reject_range",
+                "wordfactor",
+                {"reject_range"},
+                "a value beyond 2^63 - 1:             invalid input, where ours is",
+                "huge_value_saturates"},
+        Correct{"primes_only",
+                "longfactor",
+                {"primes_only"},
+                "1 typed with leading zeros:          \"1\", as ours",
+                ""},
+        Correct{"cofactor_one",
+                "longfactor",
+                {"primes_only", "cofactor_one"},
+                "factors and a cofactor on one line:  \"2 x 1 x 1000003\", where ours is",
+                "product_across_the_bound"},
+        Correct{"reject_long",
+                "longfactor",
+                {"primes_only", "reject_long"},
+                "a line of more than 100 digits:      invalid input, where ours is",
+                "two_hundred_digits"},
+        Correct{"one_tail",
+                "longfactor",
+                {"primes_only", "one_tail"},
+                "1 typed with leading zeros:          the cofactor tail \"1 x 01\", where ours is",
+                "one_with_a_leading_zero"}),
+    [](const testing::TestParamInfo<Correct>& info) {
+      return info.param.target + "_" + info.param.name;
+    });
+
 // A folder of the test's own, removed with everything in it.
 class TemporaryFolder {
  public:
