@@ -13,6 +13,13 @@ constexpr PrimeGroup kGroups[] = {
 #include "groups.inc"
 };
 
+// The primes, for the checks below at compile time only (never read at run
+// time, so not stored here): the table itself is prime_table.cpp's.
+constexpr std::uint32_t kPrimes[] = {
+#include "primes.inc"
+};
+static_assert(std::size(kPrimes) == kPrimeCount);
+
 static_assert(kGroups[0].first == 1, "groups start at the prime 3");
 static_assert(kGroups[std::size(kGroups) - 1].first + kGroups[std::size(kGroups) - 1].count ==
                   kPrimeCount,
@@ -24,13 +31,8 @@ static_assert(kGroups[0].modulus * kGroups[0].inverse == 1);
 // product of its primes (computed without wrapping, so it fits 64 bits) and
 // its inverse is exact; each group holds at least three primes and no group
 // holds more than the one before it, so a batch whose first group holds three
-// primes holds three in every group. The primes are read here at compile
-// time only: the table itself is prime_table.cpp's.
+// primes holds three in every group.
 consteval bool groups_are_sound() {
-  constexpr std::uint32_t kPrimes[] = {
-#include "primes.inc"
-  };
-  static_assert(std::size(kPrimes) == kPrimeCount);
   std::uint32_t next = 1;
   std::uint32_t previous_count = UINT32_MAX;
   for (const PrimeGroup& group : kGroups) {

@@ -13,17 +13,18 @@ constexpr std::uint32_t kDigits[] = {
 #include "primorial_digits.inc"
 };
 
-// As many bits as the segments' products hold, less their top limbs' zeros.
-// The segments are read here at compile time only: their table is
-// primorial.cpp's.
-consteval bool digits_are_sound() {
-  constexpr PrimorialSegment kSegments[] = {
+// The segments' products, for the check below at compile time only (never
+// read at run time, so not stored here): their table is primorial.cpp's.
+constexpr PrimorialSegment kSegments[] = {
 #include "primorial_segments.inc"
-  };
-  constexpr std::uint64_t kLimbs[] = {
+};
+constexpr std::uint64_t kLimbs[] = {
 #include "primorial.inc"
-  };
-  static_assert(std::size(kSegments) == kPrimorialSegments);
+};
+static_assert(std::size(kSegments) == kPrimorialSegments);
+
+// As many bits as the segments' products hold, less their top limbs' zeros.
+consteval bool digits_are_sound() {
   for (const std::uint32_t digit : kDigits) {
     if (digit >> kPrimorialDigitBits != 0) return false;
   }
