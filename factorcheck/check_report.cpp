@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "options.hpp"
+#include "whole_difference.hpp"
 
 namespace factor::check {
 namespace {
@@ -156,6 +157,18 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
   }
 }
 
+void print_whole_difference(std::FILE* out, const CaseResult& r) {
+  if (r.verdict.output_differs) {
+    std::fprintf(out, "  the whole difference of standard output (- expected, + actual):\n");
+    for (const std::string& line : whole_difference(r.expected.out, r.actual.out))
+      std::fprintf(out, "    %s\n", line.c_str());
+  }
+  if (r.verdict.error_differs) {
+    std::fprintf(out, "  the whole standard error: expected \"%s\", actual \"%s\"\n",
+                 visible(r.expected.err).c_str(), visible(r.actual.err).c_str());
+  }
+}
+
 void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
                    const RunSummaryInfo& info) {
   std::size_t passed[3] = {}, failed[3] = {}, by_kind[kFailureKinds] = {};
@@ -194,8 +207,65 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
   }
   std::fprintf(out, "  (time: CPU time, user and system; memory: peak resident size)\n");
   print_choices(out, results, info);
+  if (!info.cases_dir.empty()) {
+    std::fprintf(out, "Repeat this check with: factorcheck --cases %s %s %s\n",
+                 info.cases_dir.c_str(), target_name(info.target), info.command.c_str());
+    return;
+  }
   std::fprintf(out, "Repeat this check with: factorcheck --seed %u %s %s\n", info.base_seed,
                target_name(info.target), info.command.c_str());
+}
+
+void print_grading_table(std::FILE* out, const Grading& g) {
+  std::vector<std::vector<std::string>> rows = {{"solution", "verdict", "edge", "generated",
+                                                 "large", "first failing case", "time (large)",
+                                                 "ours", "peak memory"}};
+  std::size_t passed = 0;
+  for (const SolutionRun& run : g.runs) {
+    std::vector<std::string> row = {run.solution.name};
+    if (!run.cannot_run.empty()) {
+      row.insert(row.end(), {"cannot run", "-", "-", "-", run.cannot_run});
+      rows.push_back(std::move(row));
+      continue;
+    }
+    const Tally t = tally_of(g, run);
+    passed += t.all_failed() == 0 ? 1 : 0;
+    row.emplace_back(t.all_failed() == 0 ? "passed" : "failed");
+    for (std::size_t k = 0; k < kCaseKinds; ++k)
+      row.push_back(std::to_string(t.passed[k]) + "/" + std::to_string(t.passed[k] + t.failed[k]));
+    if (t.first_failure) {
+      const std::size_t i = *t.first_failure;
+      row.push_back(std::to_string(i + 1) + " " + g.cases[i].name + ": " +
+                    failure_kind_name(run.verdicts[i].kind));
+    } else {
+      row.emplace_back("-");
+    }
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.2f s", t.large_seconds);
+    row.emplace_back(figure);
+    std::snprintf(figure, sizeof figure, "%.2f s", t.reference_large_seconds);
+    row.emplace_back(figure);
+    row.push_back(mebibytes(static_cast<double>(t.peak_kb)));
+    rows.push_back(std::move(row));
+  }
+  std::vector<std::size_t> widths(rows[0].size(), 0);
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  }
+  std::fprintf(out, "Grading %zu solutions on %zu cases of %s (seed %u%s%s)\n", g.runs.size(),
+               g.cases.size(), target_name(g.target), g.base_seed,
+               g.cases_dir.empty() ? "" : ", from ", g.cases_dir.c_str());
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      line += row[i];
+      if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
+    }
+    std::fprintf(out, "%s\n", line.c_str());
+  }
+  std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, g.runs.size());
+  std::fprintf(out,
+               "  (time: CPU time over the large instances; memory: the largest peak of a run)\n");
 }
 
 }  // namespace factor::check

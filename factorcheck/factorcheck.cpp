@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -27,11 +28,15 @@
 #include "check_report.hpp"
 #include "comparison.hpp"
 #include "front_end.hpp"
+#include "grading.hpp"
 #include "instance_generation.hpp"
 #include "long_program.hpp"
 #include "open_points.hpp"
 #include "options.hpp"
 #include "process_pool.hpp"
+#include "report_json.hpp"
+#include "report_junit.hpp"
+#include "test_set.hpp"
 #include "word_program.hpp"
 
 namespace factor::check {
@@ -164,36 +169,85 @@ void generate_inputs(std::vector<CheckCase>& cases, const Options& o, unsigned j
   }
 }
 
-std::string case_file_stem(const CheckCase& c, std::size_t number, std::size_t total) {
-  const std::size_t width = std::max<std::size_t>(2, std::to_string(total).size());
-  std::string n = std::to_string(number);
-  return std::string(width - n.size(), '0') + n + "-" + c.name;
+// The one case that --case names, from the seed: an edge case by name,
+// seed-N the generated instance for seed N, or a large instance by name.
+std::optional<CheckCase> named_case(const Options& o, unsigned base_seed) {
+  for (CheckCase& c : edge_cases(o.target)) {
+    if (c.name == o.only_case) return c;
+  }
+  unsigned seed = 0;
+  const std::string_view name = o.only_case;
+  if (name.substr(0, 5) == "seed-" && name.size() > 5 &&
+      std::from_chars(name.data() + 5, name.data() + name.size(), seed).ptr ==
+          name.data() + name.size()) {
+    return generated_case(seed);
+  }
+  for (CheckCase& c : large_cases(o.target, base_seed)) {
+    if (c.name == o.only_case) return c;
+  }
+  return std::nullopt;
 }
 
-bool write_file(const std::filesystem::path& path, const std::string& text) {
+double time_limit_of(const Options& o, const CheckCase& c) {
+  return o.time_limit * (c.kind == CaseKind::large ? kLargeTimeFactor : 1);
+}
+
+// The solutions to run: the one COMMAND, or with --grade each word and each
+// line of the --solutions file. Throws std::runtime_error for a usage error.
+std::vector<Solution> solutions_of(const Options& o) {
+  if (!o.grade) return {{joined(o.command), o.command}};
+  std::vector<Solution> solutions;
+  for (const std::string& word : o.command) solutions.push_back(solution_from_text(word));
+  if (!o.solutions_file.empty()) {
+    for (Solution& s : solutions_from_file(o.solutions_file)) solutions.push_back(std::move(s));
+  }
+  if (solutions.empty()) throw std::runtime_error("'" + o.solutions_file + "' lists no solution");
+  for (std::size_t i = 0; i < solutions.size(); ++i) {
+    if (solutions[i].command.empty()) throw std::runtime_error("an empty SOLUTION");
+    for (std::size_t j = 0; j < i; ++j) {
+      if (solutions[j].name == solutions[i].name) {
+        throw std::runtime_error("the solution '" + solutions[i].name + "' is given twice");
+      }
+    }
+  }
+  return solutions;
+}
+
+// Why command cannot be run, or nothing.
+std::optional<std::string> not_runnable(const std::vector<std::string>& command) {
+  if (find_command(command[0])) return std::nullopt;
+  return command[0].find('/') == std::string::npos ? "no such program on PATH"
+                                                   : "no such executable file";
+}
+
+bool write_text(const std::string& path, const std::string& text) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
   return static_cast<bool>(file.flush());
 }
 
-int write_cases(const std::vector<CheckCase>& cases, const std::vector<Outcome>& expected,
-                const std::string& dir) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) return setup_error("cannot create '" + dir + "': " + error.message());
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const std::filesystem::path stem =
-        std::filesystem::path(dir) / case_file_stem(cases[i], i + 1, cases.size());
-    const std::string base = stem.string();
-    if (!write_file(base + ".in", cases[i].input) || !write_file(base + ".out", expected[i].out) ||
-        !write_file(base + ".err", expected[i].err) ||
-        !write_file(base + ".status", std::to_string(expected[i].status) + "\n")) {
-      return setup_error("cannot write '" + base + ".*': " + std::strerror(errno));
+// The report of one solution: each failing case (with --case, its whole
+// difference too), then the summary.
+void print_single(const Grading& g, const Options& o) {
+  const SolutionRun& run = g.runs[0];
+  RunSummaryInfo info{run.solution.name, o.target,       g.base_seed, o.time_limit,
+                      o.output_cap,      g.cases.size(), {}};
+  info.cases_dir = g.cases_dir;
+  std::vector<CaseResult> results;
+  std::size_t failures = 0;
+  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+    CaseResult r{&g.cases[i], i + 1, g.expected[i], run.outcomes[i], run.verdicts[i]};
+    if (!r.verdict.passed && failures++ < o.shown) {
+      print_failure(stdout, r, info);
+      if (!o.only_case.empty()) print_whole_difference(stdout, r);
+      std::fputc('\n', stdout);
     }
+    results.push_back(std::move(r));
   }
-  std::printf("factorcheck: wrote %zu cases to %s (NN-NAME.in, .out, .err, .status)\n",
-              cases.size(), dir.c_str());
-  return kAllPassed;
+  if (failures > o.shown) {
+    std::printf("... and %zu more failing cases\n", failures - o.shown);
+  }
+  print_summary(stdout, results, info);
 }
 
 int run_reference(const char* name) {
@@ -233,79 +287,154 @@ int factorcheck_main(int argc, char** argv) {
     return kAllPassed;
   }
   const bool writing = !o.write_dir.empty();
-  if (!writing && !find_command(o.command[0])) {
-    return setup_error("cannot run '" + o.command[0] + "': " +
-                       (o.command[0].find('/') == std::string::npos ? "no such program on PATH"
-                                                                    : "no such executable file"));
+  Grading g;
+  g.target = o.target;
+  g.time_limit = o.time_limit;
+  g.output_cap = o.output_cap;
+  g.cases_dir = o.cases_dir;
+  if (!writing) {
+    std::vector<Solution> solutions;
+    try {
+      solutions = solutions_of(o);
+    } catch (const std::exception& e) {
+      return setup_error(e.what());
+    }
+    for (Solution& s : solutions) {
+      const std::optional<std::string> why = not_runnable(s.command);
+      if (why && !o.grade) return setup_error("cannot run '" + s.command[0] + "': " + *why);
+      g.runs.push_back({std::move(s), why.value_or(""), {}, {}});
+    }
   }
   const std::string self = own_path(argv[0]);
   const unsigned jobs = o.jobs != 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
-  const unsigned base_seed = o.seed ? *o.seed : clock_seed();
-  std::vector<CheckCase> cases = all_cases(o, base_seed);
-  try {
-    generate_inputs(cases, o, jobs, self);
-  } catch (const std::exception& e) {
-    return setup_error(e.what());
+  std::vector<Outcome> written_answers;  // --cases: the set's expected results
+  if (!o.cases_dir.empty()) {
+    try {
+      TestSet set = read_test_set(o.cases_dir);
+      if (set.target != o.target) {
+        return setup_error("'" + o.cases_dir + "' holds cases of " + target_name(set.target));
+      }
+      g.base_seed = set.base_seed;
+      g.cases = std::move(set.cases);
+      g.time_limits = std::move(set.time_limits);
+      written_answers = std::move(set.expected);
+    } catch (const std::exception& e) {
+      return setup_error(e.what());
+    }
+    if (!o.only_case.empty()) {
+      const std::size_t total = g.cases.size();
+      std::size_t i = 0;
+      while (i < total && g.cases[i].name != o.only_case &&
+             case_stem(i + 1, total, g.cases[i].name) != o.only_case) {
+        ++i;
+      }
+      if (i == total) return setup_error("'" + o.cases_dir + "' has no case '" + o.only_case + "'");
+      g.cases = {std::move(g.cases[i])};
+      g.time_limits = {g.time_limits[i]};
+      written_answers = {std::move(written_answers[i])};
+    }
+  } else {
+    g.base_seed = o.seed ? *o.seed : clock_seed();
+    if (o.only_case.empty()) {
+      g.cases = all_cases(o, g.base_seed);
+    } else if (std::optional<CheckCase> c = named_case(o, g.base_seed)) {
+      g.cases = {std::move(*c)};
+    } else {
+      return setup_error("no case '" + o.only_case + "' (--list names the edge cases; seed-N is " +
+                         "a generated instance)");
+    }
+    try {
+      generate_inputs(g.cases, o, jobs, self);
+    } catch (const std::exception& e) {
+      return setup_error(e.what());
+    }
+    for (const CheckCase& c : g.cases) g.time_limits.push_back(time_limit_of(o, c));
   }
 
-  // The reference and the solution on every case, side by side, so that
-  // both meet the same load.
+  // The reference and every solution on every case, side by side in one
+  // pool, so that all meet the same load.
   std::vector<Job> work;
-  for (const CheckCase& c : cases) {
-    const double limit = o.time_limit * (c.kind == CaseKind::large ? kLargeTimeFactor : 1);
+  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+    const CheckCase& c = g.cases[i];
     work.push_back({{self, "--internal-solve", target_name(o.target)},
                     {},
                     c.input,
                     kReferenceTimeLimit,
                     o.output_cap});
-    if (!writing) work.push_back({o.command, {}, c.input, limit, o.output_cap});
+    for (const SolutionRun& run : g.runs) {
+      if (run.cannot_run.empty()) {
+        work.push_back({run.solution.command, {}, c.input, g.time_limits[i], o.output_cap});
+      }
+    }
   }
   std::vector<Outcome> outcomes;
   {
     Progress progress("runs", work.size());
     outcomes = run_jobs(work, jobs, self, [&](std::size_t done) { progress.update(done); });
   }
-  const std::size_t stride = writing ? 1 : 2;
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const Outcome& reference = outcomes[i * stride];
+  std::size_t runnable = 0;
+  for (const SolutionRun& run : g.runs) runnable += run.cannot_run.empty() ? 1 : 0;
+  const std::size_t stride = 1 + runnable;
+  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+    Outcome& reference = outcomes[i * stride];
     if (reference.exec_error != 0 || reference.timed_out || reference.signal != 0 ||
         reference.output_capped) {
-      return setup_error("the reference run failed on case '" + cases[i].name + "'");
+      return setup_error("the reference run failed on case '" + g.cases[i].name + "'");
     }
+    if (!written_answers.empty()) {  // the set's answers; the reference gives the times
+      reference.out = std::move(written_answers[i].out);
+      reference.err = std::move(written_answers[i].err);
+      reference.status = written_answers[i].status;
+    }
+    g.expected.push_back(std::move(reference));
   }
-  if (writing) return write_cases(cases, outcomes, o.write_dir);
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    if (const int e = outcomes[i * 2 + 1].exec_error; e != 0) {
-      return setup_error("cannot run '" + o.command[0] + "': " + std::strerror(e));
+  if (writing) {
+    try {
+      write_test_set({o.target, g.base_seed, g.cases, g.expected, g.time_limits}, o.write_dir,
+                     o.replace);
+    } catch (const std::exception& e) {
+      return setup_error(e.what());
+    }
+    std::printf(
+        "factorcheck: wrote %zu cases of %s, seed %u, to %s (NNNN-NAME.in, .out, .err, "
+        ".status, and %s)\n",
+        g.cases.size(), target_name(o.target), g.base_seed, o.write_dir.c_str(), kManifestName);
+    return kAllPassed;
+  }
+  std::size_t column = 1;
+  for (SolutionRun& run : g.runs) {
+    if (!run.cannot_run.empty()) continue;
+    for (std::size_t i = 0; i < g.cases.size(); ++i) {
+      Outcome& got = outcomes[i * stride + column];
+      if (got.exec_error != 0 && run.cannot_run.empty())
+        run.cannot_run = std::strerror(got.exec_error);
+      run.verdicts.push_back(judge(g.expected[i], got));
+      run.outcomes.push_back(std::move(got));
+    }
+    ++column;
+    if (!run.cannot_run.empty()) {
+      if (!o.grade)
+        return setup_error("cannot run '" + run.solution.command[0] + "': " + run.cannot_run);
+      run.outcomes.clear();
+      run.verdicts.clear();
     }
   }
 
-  RunSummaryInfo info{joined(o.command), o.target,     base_seed, o.time_limit,
-                      o.output_cap,      cases.size(), o.strict};
-  std::vector<CaseResult> results;
-  std::size_t failures = 0;
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const Outcome& reference = outcomes[2 * i];
-    const AcceptedAnswers accepted = accepted_answers(o.target, cases[i].input, reference);
-    Judgement judged = judge_accepting(reference, accepted, outcomes[2 * i + 1]);
-    if (o.strict) {  // the choices as found, the verdict on our answer alone
-      judged.nearest = reference;
-      judged.verdict = judge(reference, outcomes[2 * i + 1]);
-    }
-    CaseResult r{
-        &cases[i],      i + 1,         std::move(judged.nearest), std::move(outcomes[2 * i + 1]),
-        judged.verdict, judged.choices};
-    if (!r.verdict.passed && failures++ < o.shown) {
-      print_failure(stdout, r, info);
-      std::fputc('\n', stdout);
-    }
-    results.push_back(std::move(r));
+  bool all_passed = true;
+  for (const SolutionRun& run : g.runs)
+    all_passed &= std::string(solution_verdict_id(run)) == "passed";
+  if (o.grade) {
+    print_grading_table(stdout, g);
+  } else {
+    print_single(g, o);
   }
-  if (failures > o.shown) {
-    std::printf("... and %zu more failing cases\n", failures - o.shown);
+  if (!o.json_file.empty() && !write_text(o.json_file, json_report(g))) {
+    return setup_error("cannot write '" + o.json_file + "': " + std::strerror(errno));
   }
-  print_summary(stdout, results, info);
-  return failures == 0 ? kAllPassed : kSomeFailed;
+  if (!o.junit_file.empty() && !write_text(o.junit_file, junit_report(g))) {
+    return setup_error("cannot write '" + o.junit_file + "': " + std::strerror(errno));
+  }
+  return all_passed ? kAllPassed : kSomeFailed;
 }
 
 }  // namespace factor::check

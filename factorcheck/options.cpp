@@ -10,7 +10,9 @@ namespace factor::check {
 const char* const kUsage =
     "Usage: factorcheck [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
     "       factorcheck --list wordfactor|longfactor\n"
-    "       factorcheck --write DIR [--seed N] [--count N] wordfactor|longfactor\n"
+    "       factorcheck [OPTIONS] --grade wordfactor|longfactor SOLUTION...\n"
+    "       factorcheck [OPTIONS] --solutions FILE wordfactor|longfactor [SOLUTION...]\n"
+    "       factorcheck --write DIR [--replace] [--seed N] [--count N] wordfactor|longfactor\n"
     "\n"
     "Runs COMMAND (a solution of the assignment, no shell) once per case with the case's\n"
     "input on standard input, and compares its standard output, standard error and exit\n"
@@ -27,8 +29,19 @@ const char* const kUsage =
     "      --strict        accept only our answers, byte for byte, also where the\n"
     "                      assignment allows others (see \"choices on open points\")\n"
     "      --list          print the edge cases with their descriptions\n"
-    "      --write DIR     write every case as DIR/NN-NAME.in, .out, .err and .status\n"
-    "                      (the expected results) instead of running anything\n"
+    "      --grade         grade many solutions on the same cases, with one table: each\n"
+    "                      argument after the program is one solution, a program or a\n"
+    "                      command with its arguments in one word ('python3 a.py')\n"
+    "      --solutions FILE  grade the solutions that FILE lists, one per line\n"
+    "      --json FILE     write the results as JSON too (its schema: man factorcheck)\n"
+    "      --junit FILE    write the results as JUnit XML too\n"
+    "      --cases DIR     the cases of a test set that --write wrote, not from a seed\n"
+    "      --case NAME     only the case NAME (seed-N: a generated one), with its whole\n"
+    "                      difference\n"
+    "      --write DIR     write every case as DIR/NNNN-NAME.in, .out, .err and .status\n"
+    "                      (the expected results) and DIR/manifest.tsv, instead of\n"
+    "                      running anything; DIR must be new or empty\n"
+    "      --replace       with --write: replace the test set written into DIR before\n"
     "  -h, --help          print this help\n"
     "      --version       print the version\n"
     "\n"
@@ -67,6 +80,7 @@ ParsedOptions parse_options(int argc, char** argv) {
   ParsedOptions parsed;
   Options& o = parsed.options;
   int i = 1;
+  bool seeded = false;  // --seed or --count given
   auto value_of = [&](std::string_view option, std::string_view& value) {
     // --option=VALUE, or --option VALUE
     const std::string_view arg = argv[i];
@@ -106,10 +120,12 @@ ParsedOptions parse_options(int argc, char** argv) {
       ok = value_of(arg.substr(0, 2) == "-j" ? "-j" : "--jobs", value) &&
            parse_number(value, o.jobs) && o.jobs > 0;
     } else if (is("-s", "--seed")) {
+      seeded = true;
       unsigned seed = 0;
       ok = value_of(arg.substr(0, 2) == "-s" ? "-s" : "--seed", value) && parse_number(value, seed);
       o.seed = seed;
     } else if (is("-n", "--count")) {
+      seeded = true;
       ok = value_of(arg.substr(0, 2) == "-n" ? "-n" : "--count", value) &&
            parse_number(value, o.count);
     } else if (is("-t", "--timeout")) {
@@ -124,6 +140,26 @@ ParsedOptions parse_options(int argc, char** argv) {
     } else if (is("", "--write")) {
       ok = value_of("--write", value) && !value.empty();
       o.write_dir = std::string(value);
+    } else if (arg == "--replace") {
+      o.replace = true;
+    } else if (arg == "--grade") {
+      o.grade = true;
+    } else if (is("", "--solutions")) {
+      ok = value_of("--solutions", value) && !value.empty();
+      o.solutions_file = std::string(value);
+      o.grade = true;
+    } else if (is("", "--json")) {
+      ok = value_of("--json", value) && !value.empty();
+      o.json_file = std::string(value);
+    } else if (is("", "--junit")) {
+      ok = value_of("--junit", value) && !value.empty();
+      o.junit_file = std::string(value);
+    } else if (is("", "--cases")) {
+      ok = value_of("--cases", value) && !value.empty();
+      o.cases_dir = std::string(value);
+    } else if (is("", "--case")) {
+      ok = value_of("--case", value) && !value.empty();
+      o.only_case = std::string(value);
     } else {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -145,10 +181,17 @@ ParsedOptions parse_options(int argc, char** argv) {
   o.target = *target;
   for (++i; i < argc; ++i) o.command.emplace_back(argv[i]);
   const bool needs_command = !o.list && o.write_dir.empty();
-  if (needs_command && o.command.empty()) {
-    parsed.error = "no COMMAND to check";
-  } else if (!needs_command && !o.command.empty()) {
+  const bool reports = o.grade || !o.json_file.empty() || !o.junit_file.empty();
+  if (needs_command && o.command.empty() && o.solutions_file.empty()) {
+    parsed.error = o.grade ? "no SOLUTION to grade" : "no COMMAND to check";
+  } else if (!needs_command && (!o.command.empty() || reports)) {
     parsed.error = std::string(o.list ? "--list" : "--write") + " runs no COMMAND";
+  } else if (o.replace && o.write_dir.empty()) {
+    parsed.error = "--replace goes with --write";
+  } else if (!o.cases_dir.empty() && (seeded || !o.write_dir.empty() || o.list)) {
+    parsed.error = "--cases takes the cases from DIR: no --seed, --count, --write or --list";
+  } else if (!o.only_case.empty() && (!o.write_dir.empty() || o.list)) {
+    parsed.error = "--case runs one case: no --write or --list";
   }
   return parsed;
 }

@@ -2,6 +2,7 @@
 //   factorcheck [OPTIONS] wordfactor|longfactor COMMAND [ARG...]
 //   factorcheck --list wordfactor|longfactor
 //   factorcheck --write DIR [OPTIONS] wordfactor|longfactor
+//   factorcheck --grade [OPTIONS] wordfactor|longfactor SOLUTION...
 // Options come before the program's name; everything after COMMAND is its
 // own arguments.
 #pragma once
@@ -31,6 +32,15 @@ struct Options {
   bool help = false;
   bool version = false;
   std::string write_dir;  // --write: write the cases here instead of running
+  bool replace = false;   // --replace: --write may replace the test set in write_dir
+  // Grading many: with --grade, every word in command is one solution;
+  // --solutions names a file that lists more.
+  bool grade = false;
+  std::string solutions_file;
+  std::string json_file;   // --json: the results as JSON here
+  std::string junit_file;  // --junit: the results as JUnit XML here
+  std::string cases_dir;   // --cases: the cases of a written test set, not from a seed
+  std::string only_case;   // --case: run this case alone, with its whole difference
 };
 
 // The options, or an error message for a usage error.

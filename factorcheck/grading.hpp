@@ -1,0 +1,87 @@
+// Grading: the same cases against one solution or many, and the results
+// that every report writer (text table, JSON, JUnit) reads. A solution is
+// given as one text: the path of a program, or a command and its arguments
+// separated by blanks; many come from the command line or a file that lists
+// them, one per line.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check_cases.hpp"
+#include "comparison.hpp"
+
+namespace factor::check {
+
+struct Solution {
+  std::string name;                  // as given: the argument, or the line of the list
+  std::vector<std::string> command;  // the program and its arguments
+};
+
+// The solution that text names: the whole text when it is the path of an
+// existing file (a folder name may hold blanks), else its blank-separated
+// words. Empty command when text holds nothing but blanks.
+Solution solution_from_text(const std::string& text);
+
+// The solutions that the file at path lists, one per line; empty lines and
+// lines whose first non-blank character is # are skipped. Throws
+// std::runtime_error when the file cannot be read.
+std::vector<Solution> solutions_from_file(const std::string& path);
+
+// One solution's runs over all cases.
+struct SolutionRun {
+  Solution solution;
+  std::string cannot_run;         // why it could not be started; empty when it ran
+  std::vector<Outcome> outcomes;  // per case, in the order of the cases
+  std::vector<Verdict> verdicts;  // per case
+};
+
+// Everything that the reports show: the cases, the reference's outcomes,
+// and each solution's.
+struct Grading {
+  Target target = Target::wordfactor;
+  unsigned base_seed = 0;
+  std::string cases_dir;  // --cases: the folder the cases came from; empty: from the seed
+  double time_limit = 0;  // the option's limit of a run
+  std::size_t output_cap = 0;
+  std::vector<CheckCase> cases;
+  std::vector<double> time_limits;  // per case, in seconds
+  std::vector<Outcome> expected;    // the reference's, per case
+  std::vector<SolutionRun> runs;
+};
+
+inline constexpr std::size_t kCaseKinds = 3;
+
+// The name of a kind of case in reports and files: edge, generated, large.
+const char* case_kind_id(CaseKind kind);
+std::optional<CaseKind> case_kind_from_id(const std::string& id);
+
+// The verdict of one case as a word for machines: passed, or the failure's
+// name with underscores for blanks (wrong_output, timeout, ...).
+std::string verdict_id(const Verdict& verdict);
+
+// A solution's results in figures.
+struct Tally {
+  std::array<std::size_t, kCaseKinds> passed{};
+  std::array<std::size_t, kCaseKinds> failed{};
+  std::optional<std::size_t> first_failure;  // index of the first failing case
+  double large_seconds = 0;                  // CPU time over the large instances
+  double reference_large_seconds = 0;        // the reference's over the same
+  long peak_kb = 0;                          // the largest peak memory of a run
+  std::size_t all_passed() const { return passed[0] + passed[1] + passed[2]; }
+  std::size_t all_failed() const { return failed[0] + failed[1] + failed[2]; }
+};
+
+Tally tally_of(const Grading& grading, const SolutionRun& run);
+
+// The verdict of a whole solution: passed, failed or cannot_run.
+const char* solution_verdict_id(const SolutionRun& run);
+
+// text with every byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string valid_utf8(std::string_view text);
+
+}  // namespace factor::check

@@ -1,0 +1,153 @@
+// The JSON writer: a plain string builder, fields always in the same order
+// and always present (null where a value does not apply), so that the
+// documented schema is what every document has.
+#include "report_json.hpp"
+
+#include <cstdio>
+
+namespace factor::check {
+namespace {
+
+constexpr std::size_t kShownError = 200;  // bytes of a differing standard error
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+std::string integer(long long value) { return std::to_string(value); }
+
+const char* boolean(bool value) { return value ? "true" : "false"; }
+
+std::string status_json(const Outcome& o) {
+  return o.timed_out || o.signal != 0 || o.exec_error != 0 ? "null" : integer(o.status);
+}
+
+// The first difference of a failing case, or null.
+std::string difference_json(const Outcome& want, const Outcome& got, const Verdict& v) {
+  if (v.passed) return "null";
+  std::string text = "{\"stdout\": ";
+  if (v.output_differs) {
+    text += '[';
+    const char* separator = "";
+    for (const std::string& line : describe_difference(want.out, got.out)) {
+      text += separator + json_string(line);
+      separator = ", ";
+    }
+    text += ']';
+  } else {
+    text += "null";
+  }
+  text += ", \"stderr\": ";
+  if (v.error_differs) {
+    const std::string shown = got.err.size() > kShownError
+                                  ? visible(got.err.substr(0, kShownError)) + "..."
+                                  : visible(got.err);
+    text += "{\"expected\": " + json_string(visible(want.err)) +
+            ", \"actual\": " + json_string(shown) + "}";
+  } else {
+    text += "null";
+  }
+  text += ", \"status\": ";
+  text += v.status_differs
+              ? "{\"expected\": " + integer(want.status) + ", \"actual\": " + status_json(got) + "}"
+              : std::string("null");
+  return text + "}";
+}
+
+std::string case_json(const Grading& g, const SolutionRun& run, std::size_t i) {
+  const CheckCase& c = g.cases[i];
+  const Outcome& want = g.expected[i];
+  const Outcome& got = run.outcomes[i];
+  const Verdict& v = run.verdicts[i];
+  std::string text = "{\"number\": " + integer(static_cast<long long>(i + 1));
+  text += ", \"name\": " + json_string(c.name);
+  text += ", \"kind\": " + json_string(case_kind_id(c.kind));
+  text += ", \"seed\": " + (c.kind == CaseKind::edge ? "null" : integer(c.seed));
+  text += ", \"open_point\": false";
+  text += ", \"verdict\": " + json_string(verdict_id(v));
+  text += ", \"time_limit_seconds\": " + number(g.time_limits[i]);
+  text += ", \"cpu_seconds\": " + number(got.cpu_seconds);
+  text += ", \"reference_cpu_seconds\": " + number(want.cpu_seconds);
+  text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(got.max_rss_kb));
+  text += ", \"reference_peak_memory_kib\": " + integer(static_cast<long long>(want.max_rss_kb));
+  text += ", \"status\": " + status_json(got);
+  text += ", \"signal\": " + (got.signal != 0 ? integer(got.signal) : "null");
+  text += std::string(", \"timed_out\": ") + boolean(got.timed_out);
+  text += std::string(", \"output_capped\": ") + boolean(got.output_capped);
+  text += ", \"difference\": " + difference_json(want, got, v);
+  return text + "}";
+}
+
+std::string by_kind_json(const Tally& t) {
+  std::string text = "{";
+  for (std::size_t k = 0; k < kCaseKinds; ++k) {
+    text += std::string(k == 0 ? "" : ", ") + json_string(case_kind_id(static_cast<CaseKind>(k))) +
+            ": {\"passed\": " + integer(static_cast<long long>(t.passed[k])) +
+            ", \"failed\": " + integer(static_cast<long long>(t.failed[k])) + "}";
+  }
+  return text + "}";
+}
+
+std::string solution_json(const Grading& g, const SolutionRun& run) {
+  const Tally t = tally_of(g, run);
+  std::string text = "    {\"name\": " + json_string(run.solution.name) + ",\n     \"command\": [";
+  for (std::size_t i = 0; i < run.solution.command.size(); ++i)
+    text += (i == 0 ? "" : ", ") + json_string(run.solution.command[i]);
+  text += "],\n     \"verdict\": " + json_string(solution_verdict_id(run));
+  text += ", \"error\": " + (run.cannot_run.empty() ? "null" : json_string(run.cannot_run));
+  text += ",\n     \"passed\": " + integer(static_cast<long long>(t.all_passed()));
+  text += ", \"failed\": " + integer(static_cast<long long>(t.all_failed()));
+  text += ", \"by_kind\": " + by_kind_json(t);
+  text += ",\n     \"first_failure\": " +
+          (t.first_failure ? json_string(g.cases[*t.first_failure].name) : "null");
+  text += ", \"large_cpu_seconds\": " + number(t.large_seconds);
+  text += ", \"reference_large_cpu_seconds\": " + number(t.reference_large_seconds);
+  text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(t.peak_kb));
+  text += ",\n     \"cases\": [";
+  for (std::size_t i = 0; i < run.verdicts.size(); ++i)
+    text += std::string(i == 0 ? "\n      " : ",\n      ") + case_json(g, run, i);
+  return text + "]}";
+}
+
+}  // namespace
+
+std::string json_string(std::string_view raw) {
+  const std::string text = valid_utf8(raw);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(byte);
+    } else if (byte == '\n') {
+      quoted += "\\n";
+    } else if (byte == '\t') {
+      quoted += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + '"';
+}
+
+std::string json_report(const Grading& g) {
+  std::string text = "{\"format\": \"factorcheck-results\", \"format_version\": " +
+                     integer(static_cast<long long>(kJsonFormatVersion)) + ",\n";
+  text += " \"program\": " + json_string(target_name(g.target));
+  text += ", \"seed\": " + integer(static_cast<long long>(g.base_seed));
+  text += ", \"cases_from\": " + (g.cases_dir.empty() ? "null" : json_string(g.cases_dir));
+  text += ", \"case_count\": " + integer(static_cast<long long>(g.cases.size()));
+  text += ", \"time_limit_seconds\": " + number(g.time_limit);
+  text += ",\n \"solutions\": [";
+  for (std::size_t s = 0; s < g.runs.size(); ++s)
+    text += std::string(s == 0 ? "\n" : ",\n") + solution_json(g, g.runs[s]);
+  return text + "]}\n";
+}
+
+}  // namespace factor::check

@@ -1,0 +1,128 @@
+// The JUnit writer. A failure's text is the text report's block for the
+// case, so that CI shows what a person reading the report sees.
+#include "report_junit.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "check_report.hpp"
+#include "test_set.hpp"
+
+namespace factor::check {
+namespace {
+
+std::string seconds(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  return text;
+}
+
+std::string attribute(const char* name, std::string_view value) {
+  return std::string(" ") + name + "=\"" + xml_text(value) + "\"";
+}
+
+std::string attribute(const char* name, std::size_t value) {
+  return attribute(name, std::to_string(value));
+}
+
+// The text report's block for a failing case.
+std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i) {
+  const CaseResult result{&g.cases[i], i + 1, g.expected[i], run.outcomes[i], run.verdicts[i]};
+  const RunSummaryInfo info{run.solution.name, g.target,       g.base_seed, g.time_limit,
+                            g.output_cap,      g.cases.size(), {}};
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  if (out == nullptr) return failure_kind_name(run.verdicts[i].kind);
+  print_failure(out, result, info);
+  std::fclose(out);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+std::string suite(const Grading& g, const SolutionRun& run) {
+  const Tally t = tally_of(g, run);
+  const bool started = run.cannot_run.empty();
+  double time = 0;
+  for (const Outcome& o : run.outcomes) time += o.cpu_seconds;
+  std::string text = "  <testsuite" + attribute("name", run.solution.name) +
+                     attribute("tests", g.cases.size()) + attribute("failures", t.all_failed()) +
+                     attribute("errors", started ? 0 : g.cases.size()) +
+                     attribute("skipped", std::size_t{0}) + attribute("time", seconds(time)) +
+                     ">\n    <properties>\n";
+  std::string command;
+  for (const std::string& word : run.solution.command)
+    command += (command.empty() ? "" : " ") + word;
+  for (const auto& [name, value] :
+       {std::pair<const char*, std::string>{"program", target_name(g.target)},
+        {"seed", std::to_string(g.base_seed)},
+        {"command", command},
+        {"cases_from", g.cases_dir}}) {
+    if (!value.empty()) {
+      text += "      <property" + attribute("name", name) + attribute("value", value) + "/>\n";
+    }
+  }
+  text += "    </properties>\n";
+  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+    const CheckCase& c = g.cases[i];
+    text += "    <testcase" + attribute("classname", case_kind_id(c.kind)) +
+            attribute("name", case_stem(i + 1, g.cases.size(), c.name)) +
+            attribute("time", seconds(started ? run.outcomes[i].cpu_seconds : 0));
+    if (!started) {
+      text += "><error" + attribute("type", "cannot_run") + attribute("message", run.cannot_run) +
+              "/></testcase>\n";
+    } else if (run.verdicts[i].passed) {
+      text += "/>\n";
+    } else {
+      text += "><failure" + attribute("type", verdict_id(run.verdicts[i])) +
+              attribute("message", failure_kind_name(run.verdicts[i].kind)) + ">" +
+              xml_text(failure_text(g, run, i)) + "</failure></testcase>\n";
+    }
+  }
+  return text + "  </testsuite>\n";
+}
+
+}  // namespace
+
+std::string xml_text(std::string_view raw) {
+  const std::string text = valid_utf8(raw);
+  std::string escaped;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '&') {
+      escaped += "&amp;";
+    } else if (c == '<') {
+      escaped += "&lt;";
+    } else if (c == '>') {
+      escaped += "&gt;";
+    } else if (c == '"') {
+      escaped += "&quot;";
+    } else if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7f) {
+      escaped += "\xef\xbf\xbd";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string junit_report(const Grading& g) {
+  std::size_t tests = 0, failures = 0, errors = 0;
+  for (const SolutionRun& run : g.runs) {
+    tests += g.cases.size();
+    if (!run.cannot_run.empty()) {
+      errors += g.cases.size();
+    } else {
+      failures += tally_of(g, run).all_failed();
+    }
+  }
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" +
+                     attribute("name", std::string("factorcheck ") + target_name(g.target)) +
+                     attribute("tests", tests) + attribute("failures", failures) +
+                     attribute("errors", errors) + ">\n";
+  for (const SolutionRun& run : g.runs) text += suite(g, run);
+  return text + "</testsuites>\n";
+}
+
+}  // namespace factor::check
