@@ -220,12 +220,6 @@ std::optional<std::string> not_runnable(const std::vector<std::string>& command)
                                                    : "no such executable file";
 }
 
-bool write_text(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(file.flush());
-}
-
 // The report of one solution: each failing case (with --case, its whole
 // difference too), then the summary.
 void print_single(const Grading& g, const Options& o) {
@@ -304,6 +298,13 @@ int factorcheck_main(int argc, char** argv) {
       if (why && !o.grade) return setup_error("cannot run '" + s.command[0] + "': " + *why);
       g.runs.push_back({std::move(s), why.value_or(""), {}, {}});
     }
+  }
+  // The result files are made before any run, so that a wrong path costs no check.
+  std::ofstream json_file, junit_file;
+  for (auto [file, path] : {std::pair{&json_file, &o.json_file}, {&junit_file, &o.junit_file}}) {
+    if (path->empty()) continue;
+    file->open(*path, std::ios::binary | std::ios::trunc);
+    if (!*file) return setup_error("cannot write '" + *path + "': " + std::strerror(errno));
   }
   const std::string self = own_path(argv[0]);
   const unsigned jobs = o.jobs != 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -428,10 +429,10 @@ int factorcheck_main(int argc, char** argv) {
   } else {
     print_single(g, o);
   }
-  if (!o.json_file.empty() && !write_text(o.json_file, json_report(g))) {
+  if (json_file.is_open() && !(json_file << json_report(g)).flush()) {
     return setup_error("cannot write '" + o.json_file + "': " + std::strerror(errno));
   }
-  if (!o.junit_file.empty() && !write_text(o.junit_file, junit_report(g))) {
+  if (junit_file.is_open() && !(junit_file << junit_report(g)).flush()) {
     return setup_error("cannot write '" + o.junit_file + "': " + std::strerror(errno));
   }
   return all_passed ? kAllPassed : kSomeFailed;

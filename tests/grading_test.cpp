@@ -1,0 +1,455 @@
+// Grading many solutions in one call, the results for machines (JSON and
+// JUnit XML, read back by Python's own parsers), and test sets on disk:
+// --write into a new or empty folder only, the same folder twice from one
+// seed, a manifest of every case, --cases giving the seed's verdicts, and
+// --case with the whole difference. Also the pure parts: the whole
+// difference's edit script, and the escaping of both formats.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "report_json.hpp"
+#include "report_junit.hpp"
+#include "run_process.hpp"
+#include "whole_difference.hpp"
+
+using testing_support::ProcessResult;
+using testing_support::run_process;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFactorcheck = FACTORCHECK_PATH;
+const std::string kWordfactor = WORDFACTOR_PATH;
+const std::string kLongfactor = LONGFACTOR_PATH;
+const std::string kFaulty = FAULTY_SOLUTION_PATH;
+
+ProcessResult check(const std::vector<std::string>& args, int time_limit = 120) {
+  return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, time_limit);
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    char name[] = "/tmp/factorcheck-grading-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~TemporaryFolder() { fs::remove_all(path_); }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const fs::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+// Runs a Python program on file (python3 from PATH), with a time limit;
+// its standard output, or the test fails.
+std::string python(const std::string& program, const std::string& file) {
+  const ProcessResult got =
+      run_process("/bin/sh", "", {"-c", "exec python3 -c \"$0\" \"$1\"", program, file}, "",
+                  testing_support::Output::pipe, 30);
+  EXPECT_EQ(got.status, 0) << got.err;
+  return got.out;
+}
+
+bool have_python() {
+  return run_process("/bin/sh", "", {"-c", "python3 -c 'import json, xml.dom.minidom'"}, "",
+                     testing_support::Output::pipe, 30)
+             .status == 0;
+}
+
+// Per solution its verdict and first failing case, and per case the
+// verdicts that are not "passed", from the JSON document.
+const char* const kJsonVerdicts = R"(
+import json, sys
+d = json.load(open(sys.argv[1], encoding='utf-8'))
+assert d['format'] == 'factorcheck-results' and d['format_version'] == 1
+for s in d['solutions']:
+    assert len(s['cases']) in (0, d['case_count'])
+    failing = [c['name'] + ' ' + c['verdict'] for c in s['cases'] if c['verdict'] != 'passed']
+    assert len(failing) == s['failed']
+    assert all((c['difference'] is None) == (c['verdict'] == 'passed') for c in s['cases'])
+    print(s['name'], s['verdict'], s['first_failure'], '|', ', '.join(failing))
+)";
+
+// Per test suite its name and counts, and each failure's case and type.
+const char* const kJunitVerdicts = R"(
+import sys, xml.dom.minidom
+d = xml.dom.minidom.parse(sys.argv[1])
+for s in d.getElementsByTagName('testsuite'):
+    failing = []
+    for c in s.getElementsByTagName('testcase'):
+        for f in c.getElementsByTagName('failure') + c.getElementsByTagName('error'):
+            failing.append(c.getAttribute('name') + ' ' + f.getAttribute('type'))
+            assert f.getAttribute('type') == 'cannot_run' or 'FAIL ' in f.firstChild.data
+    print(s.getAttribute('name'), s.getAttribute('tests'), s.getAttribute('failures'),
+          s.getAttribute('errors'), '|', ', '.join(failing[:3]))
+)";
+
+// The start of a row of the table. (Built by appending: GCC 12 warns
+// falsely about "literal" + std::string.)
+std::string row(const std::string& name) {
+  std::string text = "\n";
+  text += name;
+  text += ' ';
+  return text;
+}
+
+std::string faulty(const std::string& fault, const std::string& target) {
+  return kFaulty + " " + fault + " " + target;
+}
+
+TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
+  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
+  TemporaryFolder folder;
+  // Two on the command line, two more in a list with a comment and a blank line.
+  write_file(folder.path() / "list",
+             "# the class\n" + faulty("crash_on_large", "wordfactor") + "\n\n  ./no-such-one  \n");
+  const ProcessResult got =
+      check({"--seed", "11", "--count", "10", "--json", folder / "r.json", "--junit",
+             folder / "r.xml", "--solutions", folder / "list", "--grade", "wordfactor", kWordfactor,
+             faulty("bare_cofactor", "wordfactor")});
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  EXPECT_EQ(got.err, "");
+  const std::vector<std::string> table = {
+      "Grading 4 solutions on 42 cases of wordfactor (seed 11)\nsolution ",
+      row(kWordfactor),
+      " passed ",
+      " 30/30 ",
+      " 10/10 ",
+      " 2/2 ",
+      row(faulty("bare_cofactor", "wordfactor")),
+      " failed ",
+      " 5 cofactor_prime: wrong output ",
+      row(faulty("crash_on_large", "wordfactor")),
+      " failed ",
+      " 11 power_of_two: crash ",
+      "\n./no-such-one ",
+      " cannot run ",
+      " no such executable file\n",
+      "1 of 4 solutions passed every case\n"};
+  std::size_t at = 0;
+  for (const std::string& part : table) {
+    const std::size_t found = got.out.find(part, at);
+    ASSERT_NE(found, std::string::npos) << "missing, in order: " << part << "\n" << got.out;
+    at = found + part.size();
+  }
+
+  const std::string json = python(kJsonVerdicts, folder / "r.json");
+  EXPECT_NE(json.find(kWordfactor + " passed None | \n"), std::string::npos) << json;
+  EXPECT_NE(json.find(faulty("bare_cofactor", "wordfactor") +
+                      " failed cofactor_prime | cofactor_prime wrong_output, square_cofactor "
+                      "wrong_output, two_large_primes wrong_output"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find(faulty("crash_on_large", "wordfactor") + " failed power_of_two | " +
+                      "power_of_two crash, power_of_three crash"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("./no-such-one cannot_run None | \n"), std::string::npos) << json;
+
+  const std::string junit = python(kJunitVerdicts, folder / "r.xml");
+  EXPECT_NE(junit.find(kWordfactor + " 42 0 0 | \n"), std::string::npos) << junit;
+  EXPECT_NE(junit.find(faulty("bare_cofactor", "wordfactor") + " 42 "), std::string::npos) << junit;
+  EXPECT_NE(junit.find(" 0 | 0005-cofactor_prime wrong_output, 0009-square_cofactor wrong_output"),
+            std::string::npos)
+      << junit;
+  EXPECT_NE(junit.find(faulty("crash_on_large", "wordfactor") + " 42 "), std::string::npos)
+      << junit;
+  EXPECT_NE(junit.find("./no-such-one 42 0 42 | 0001-one cannot_run"), std::string::npos) << junit;
+}
+
+TEST(Grading, OneSolutionWritesBothFormatsBesideItsReport) {
+  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
+  TemporaryFolder folder;
+  const ProcessResult got =
+      check({"--seed", "3", "--count", "5", "--json", folder / "r.json", "--junit",
+             folder / "r.xml", "longfactor", kFaulty, "no_error_message", "longfactor"});
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  EXPECT_NE(got.out.find("FAIL edge case "), std::string::npos) << got.out;
+  EXPECT_NE(got.out.find("\nSummary: "), std::string::npos) << got.out;
+  const std::string json = python(kJsonVerdicts, folder / "r.json");
+  EXPECT_NE(json.find(kFaulty + " no_error_message longfactor failed empty_line | empty_line "
+                                "wrong_error_message"),
+            std::string::npos)
+      << json;
+  const std::string junit = python(kJunitVerdicts, folder / "r.xml");
+  EXPECT_NE(junit.find(" wrong_error_message"), std::string::npos) << junit;
+}
+
+// The files of a folder, by name.
+std::map<std::string, std::string> contents(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    files[entry.path().filename().string()] = read_file(entry.path());
+  return files;
+}
+
+TEST(TestSet, WrittenTwiceFromOneSeedIsTheSameAndItsManifestListsEveryCase) {
+  TemporaryFolder folder;
+  const std::vector<std::string> options = {"--seed", "99", "--count", "12", "longfactor"};
+  std::vector<std::string> first = {"--write", folder / "a"}, second = {"--write", folder / "b"};
+  first.insert(first.end(), options.begin(), options.end());
+  second.insert(second.end(), options.begin(), options.end());
+  const ProcessResult wrote = check(first);
+  ASSERT_EQ(wrote.status, 0) << wrote.err;
+  EXPECT_NE(wrote.out.find(" seed 99, "), std::string::npos) << wrote.out;
+  ASSERT_EQ(check(second).status, 0);
+  const auto a = contents(folder.path() / "a");
+  EXPECT_EQ(a, contents(folder.path() / "b"));
+
+  // The manifest: a row per case, in the order of the numbers, each with
+  // its four files; nothing else in the folder.
+  std::istringstream manifest(a.at("manifest.tsv"));
+  std::string line;
+  std::getline(manifest, line);
+  EXPECT_EQ(line.find("# factorcheck test set: program longfactor, seed 99, "), 0u) << line;
+  std::getline(manifest, line);
+  EXPECT_EQ(line.substr(0, 10), "stem\tkind\t");
+  std::size_t rows = 0;
+  std::map<std::string, int> kinds;
+  while (std::getline(manifest, line)) {
+    ++rows;
+    const std::string stem = line.substr(0, line.find('\t'));
+    const std::string number = std::to_string(rows);
+    EXPECT_EQ(stem.substr(0, 5), std::string(4 - number.size(), '0') + number + "-") << line;
+    for (const char* extension : {".in", ".out", ".err", ".status"})
+      EXPECT_EQ(a.count(stem + extension), 1u) << stem << extension;
+    const std::size_t kind = line.find('\t') + 1;
+    ++kinds[line.substr(kind, line.find('\t', kind) - kind)];
+  }
+  EXPECT_EQ(a.size(), rows * 4 + 1);
+  EXPECT_EQ(kinds["generated"], 12);
+  EXPECT_EQ(kinds["large"], 1);
+  EXPECT_GT(kinds["edge"], 20);
+  EXPECT_EQ(kinds.size(), 3u);
+}
+
+TEST(TestSet, ANonEmptyFolderIsRefusedAndReplaceTakesOnlyASetWrittenBefore) {
+  TemporaryFolder folder;
+  const std::string dir = folder / "set";
+  fs::create_directory(dir);
+  write_file(fs::path(dir) / "notes.txt", "mine\n");
+  const std::vector<std::string> write = {"--write", dir, "--seed",    "1",
+                                          "--count", "2", "wordfactor"};
+  for (const bool replace : {false, true}) {
+    std::vector<std::string> args = write;
+    if (replace) args.insert(args.begin(), "--replace");
+    const ProcessResult refused = check(args);
+    EXPECT_EQ(refused.status, 2) << replace;
+    EXPECT_NE(refused.err.find(replace ? "holds no test set" : "is not empty"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(contents(dir).size(), 1u);  // nothing written, nothing removed
+  }
+  fs::remove(fs::path(dir) / "notes.txt");
+  ASSERT_EQ(check(write).status, 0);
+  const auto old = contents(dir);
+  // A set of another seed and count replaces the old one whole.
+  const ProcessResult replaced =
+      check({"--write", dir, "--replace", "--seed", "2", "--count", "1", "wordfactor"});
+  ASSERT_EQ(replaced.status, 0) << replaced.err;
+  const auto now = contents(dir);
+  EXPECT_EQ(now.size(), old.size() - 4);
+  EXPECT_NE(now.at("manifest.tsv"), old.at("manifest.tsv"));
+  // A stranger beside a set: nothing replaced.
+  write_file(fs::path(dir) / "notes.txt", "mine\n");
+  EXPECT_EQ(check({"--write", dir, "--replace", "--count", "0", "wordfactor"}).status, 2);
+  EXPECT_EQ(contents(dir).size(), now.size() + 1);
+}
+
+TEST(TestSet, CasesFromAWrittenSetGiveTheVerdictsOfTheSeedThatWroteIt) {
+  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
+  TemporaryFolder folder;
+  ASSERT_EQ(check({"--write", folder / "set", "--seed", "21", "--count", "8", "wordfactor"}).status,
+            0);
+  const std::vector<std::string> solutions = {kWordfactor, faulty("bare_cofactor", "wordfactor"),
+                                              faulty("exponents_always", "wordfactor"),
+                                              faulty("trailing_blank", "wordfactor")};
+  std::vector<std::string> from_seed = {
+      "--seed", "21", "--count", "8", "--json", folder / "seed.json", "--grade", "wordfactor"};
+  std::vector<std::string> from_set = {"--cases",           folder / "set", "--json",
+                                       folder / "set.json", "--grade",      "wordfactor"};
+  from_seed.insert(from_seed.end(), solutions.begin(), solutions.end());
+  from_set.insert(from_set.end(), solutions.begin(), solutions.end());
+  EXPECT_EQ(check(from_seed).status, 1);
+  const ProcessResult got = check(from_set);
+  EXPECT_EQ(got.status, 1) << got.err;
+  EXPECT_NE(got.out.find(", from " + folder / "set" + ")"), std::string::npos) << got.out;
+  const std::string verdicts = python(kJsonVerdicts, folder / "seed.json");
+  EXPECT_EQ(python(kJsonVerdicts, folder / "set.json"), verdicts);
+  EXPECT_NE(verdicts.find(" trailing_blank wordfactor failed one | "), std::string::npos)
+      << verdicts;
+
+  // A set of the other program, or a damaged one, is refused before any run.
+  EXPECT_NE(check({"--cases", folder / "set", "longfactor", kLongfactor}).err.find("wordfactor"),
+            std::string::npos);
+  fs::remove(folder.path() / "set" / "0003-exponents.out");
+  const ProcessResult damaged = check({"--cases", folder / "set", "wordfactor", kWordfactor});
+  EXPECT_EQ(damaged.status, 2);
+  EXPECT_NE(damaged.err.find("0003-exponents.out"), std::string::npos) << damaged.err;
+}
+
+TEST(TestSet, OneCaseRerunsWithItsWholeDifference) {
+  // Every line "1 x C" of the random numbers differs, each a hunk of its own.
+  const ProcessResult large = check({"--seed", "5", "--case", "large_random", "wordfactor", kFaulty,
+                                     "bare_cofactor", "wordfactor"});
+  EXPECT_EQ(large.status, 1) << large.err;
+  EXPECT_NE(large.out.find("Summary: 0 of 1 cases passed"), std::string::npos) << large.out;
+  const std::size_t whole = large.out.find("the whole difference of standard output");
+  ASSERT_NE(whole, std::string::npos) << large.out;
+  std::size_t hunks = 0;
+  for (std::size_t at = whole;
+       (at = large.out.find("\n    @@ expected line ", at + 1)) != std::string::npos;) {
+    ++hunks;
+  }
+  EXPECT_GT(hunks, 20u) << large.out;
+  EXPECT_NE(large.out.find("\n    - \"1 x "), std::string::npos);
+
+  // A generated instance by its seed, and a case of a written set by its stem.
+  const ProcessResult generated =
+      check({"--case", "seed-123", "wordfactor", kFaulty, "trailing_blank", "wordfactor"});
+  EXPECT_NE(generated.out.find("generated instance 1/1, seed 123"), std::string::npos)
+      << generated.out;
+  TemporaryFolder folder;
+  ASSERT_EQ(check({"--write", folder / "set", "--count", "1", "wordfactor"}).status, 0);
+  const ProcessResult stem = check({"--cases", folder / "set", "--case", "0005-cofactor_prime",
+                                    "wordfactor", kFaulty, "bare_cofactor", "wordfactor"});
+  EXPECT_EQ(stem.status, 1);
+  EXPECT_NE(stem.out.find("FAIL edge case 1/1 'cofactor_prime'"), std::string::npos) << stem.out;
+  EXPECT_NE(stem.out.find("    - \"1 x 1000003\"\n    + \"1000003\"\n"), std::string::npos)
+      << stem.out;
+  EXPECT_EQ(check({"--case", "no_such_case", "wordfactor", kWordfactor}).status, 2);
+}
+
+struct UsageCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+class GradingUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(GradingUsage, IsAnErrorWithStatusTwoBeforeAnyRun) {
+  const ProcessResult got = check(GetParam().args, 30);
+  EXPECT_EQ(got.status, 2);
+  EXPECT_EQ(got.out, "");
+  EXPECT_NE(got.err.find(GetParam().message), std::string::npos) << got.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, GradingUsage,
+    testing::Values(
+        UsageCase{"grade_nothing", {"--grade", "wordfactor"}, "no SOLUTION to grade"},
+        UsageCase{"twice", {"--grade", "wordfactor", "./a", "./a"}, "'./a' is given twice"},
+        UsageCase{"no_list",
+                  {"--solutions", "/no/such/list", "wordfactor"},
+                  "cannot read the list of solutions '/no/such/list'"},
+        UsageCase{"replace_alone", {"--replace", "wordfactor", "./a"}, "--replace goes with"},
+        UsageCase{"cases_and_seed",
+                  {"--cases", "/tmp", "--seed", "1", "wordfactor", "./a"},
+                  "--cases takes the cases from DIR"},
+        UsageCase{"no_set", {"--cases", "/no/such/set", "wordfactor", kWordfactor}, "manifest"},
+        UsageCase{"write_with_json",
+                  {"--write", "/tmp/x", "--json", "/tmp/x.json", "wordfactor"},
+                  "--write runs no COMMAND"},
+        UsageCase{"json_unwritable",
+                  {"--count", "0", "--json", "/no/such/dir/r.json", "wordfactor", kWordfactor},
+                  "cannot write '/no/such/dir/r.json'"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+// The whole difference: Myers' shortest script as hunks, every line shown.
+struct WholeCase {
+  std::string name;
+  std::string expected;
+  std::string actual;
+  std::vector<std::string> lines;
+};
+
+class WholeDifference : public testing::TestWithParam<WholeCase> {};
+
+TEST_P(WholeDifference, ShowsEveryDifferingLine) {
+  EXPECT_EQ(factor::check::whole_difference(GetParam().expected, GetParam().actual),
+            GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WholeDifference,
+    testing::Values(WholeCase{"equal", "a\nb\n", "a\nb\n", {}},
+                    WholeCase{"two_changes",
+                              "a\nb\nc\nd\ne\n",
+                              "a\nB\nc\nd\nE\n",
+                              {"@@ expected line 2, actual line 2 @@", "- \"b\"", "+ \"B\"",
+                               "@@ expected line 5, actual line 5 @@", "- \"e\"", "+ \"E\""}},
+                    WholeCase{"a_line_missing_keeps_the_rest_aligned",
+                              "h1\nf1\nh2\nf2\nh3\nf3\n",
+                              "h1\nf1\nf2\nh3\nf3\n",
+                              {"@@ expected line 3, actual line 3 @@", "- \"h2\""}},
+                    WholeCase{"lines_added_at_the_end",
+                              "a\n",
+                              "a\nb\nc\n",
+                              {"@@ expected line 2, actual line 2 @@", "+ \"b\"", "+ \"c\""}},
+                    WholeCase{"everything_from_nothing",
+                              "",
+                              "x\n",
+                              {"@@ expected line 1, actual line 1 @@", "+ \"x\""}},
+                    WholeCase{"last_line_feed",
+                              "a\nb\n",
+                              "a\nb",
+                              {"@@ expected line 2, actual line 2 @@", "- \"b\"",
+                               "+ \"b\" (no line feed)"}},
+                    WholeCase{"control_bytes_visible",
+                              "12\n",
+                              "12\r\n",
+                              {"@@ expected line 1, actual line 1 @@", "- \"12\"", "+ \"12\\r\""}}),
+    [](const testing::TestParamInfo<WholeCase>& info) { return info.param.name; });
+
+TEST(WholeDifference, OutputsFarApartAreComparedLineByLine) {
+  std::string expected, actual;
+  for (std::size_t i = 0; i < factor::check::kMaxEdits; ++i) {
+    const std::string number = std::to_string(i);
+    expected.append("e").append(number).append("\n");
+    actual.append("a").append(number).append("\n");
+  }
+  const std::vector<std::string> lines = factor::check::whole_difference(expected, actual);
+  ASSERT_EQ(lines.size(), 2 + 2 * factor::check::kMaxEdits);
+  EXPECT_EQ(lines[0].substr(0, 10), "(more than");
+  EXPECT_EQ(lines[1], "@@ expected line 1, actual line 1 @@");
+  EXPECT_EQ(lines[2], "- \"e0\"");
+  EXPECT_EQ(lines[3], "+ \"a0\"");
+  EXPECT_EQ(lines.back(), "+ \"a999\"");
+}
+
+TEST(Escaping, JsonAndXmlTakeAnyBytes) {
+  using factor::check::json_string;
+  using factor::check::xml_text;
+  EXPECT_EQ(json_string("a\"b\\c\n\t\x01"), "\"a\\\"b\\\\c\\n\\t\\u0001\"");
+  EXPECT_EQ(json_string("\xc3\xa9"), "\"\xc3\xa9\"");    // valid UTF-8 as it is
+  EXPECT_EQ(json_string("\xc3("), "\"\xef\xbf\xbd(\"");  // a lone lead byte
+  EXPECT_EQ(json_string("\xed\xa0\x80"), "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");  // surrogate
+  EXPECT_EQ(json_string("\xf4\x90\x80\x80").substr(0, 4), "\"\xef\xbf\xbd");  // above U+10FFFF
+  EXPECT_EQ(xml_text("<a & \"b\">\x02\t\n"), "&lt;a &amp; &quot;b&quot;&gt;\xef\xbf\xbd\t\n");
+  EXPECT_EQ(xml_text("\xff"), "\xef\xbf\xbd");
+}
+
+}  // namespace
