@@ -218,8 +218,8 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
 
 void print_grading_table(std::FILE* out, const Grading& g) {
   std::vector<std::vector<std::string>> rows = {{"solution", "verdict", "edge", "generated",
-                                                 "large", "first failing case", "time (large)",
-                                                 "ours", "peak memory"}};
+                                                 "large", "first failing case", "open points",
+                                                 "time (large)", "ours", "peak memory"}};
   std::size_t passed = 0;
   for (const SolutionRun& run : g.runs) {
     std::vector<std::string> row = {run.solution.name};
@@ -240,6 +240,16 @@ void print_grading_table(std::FILE* out, const Grading& g) {
     } else {
       row.emplace_back("-");
     }
+    // Where it chose the other allowed answer; "ours" where it never did.
+    std::string choices;
+    bool other = false;
+    for (const PointChoice& p : choices_of(run)) {
+      if (std::strcmp(p.choice, "ours") == 0) continue;
+      other = true;
+      choices += (choices.empty() ? "" : ", ") + std::string(open_point_id(p.point)) + ": " +
+                 (std::strcmp(p.choice, "both") == 0 ? "both" : other_answer(p.point));
+    }
+    row.push_back(other ? choices : choices_of(run).empty() ? "-" : "ours");
     char figure[32];
     std::snprintf(figure, sizeof figure, "%.2f s", t.large_seconds);
     row.emplace_back(figure);
@@ -265,7 +275,10 @@ void print_grading_table(std::FILE* out, const Grading& g) {
   }
   std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, g.runs.size());
   std::fprintf(out,
-               "  (time: CPU time over the large instances; memory: the largest peak of a run)\n");
+               "  (open points: where a solution gave the other answer that the assignment "
+               "allows, %s;\n   time: CPU time over the large instances; memory: the largest "
+               "peak of a run)\n",
+               g.strict ? "failed under --strict" : "no failure");
 }
 
 }  // namespace factor::check

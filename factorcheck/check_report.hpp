@@ -9,8 +9,8 @@
 
 #include "check_cases.hpp"
 #include "comparison.hpp"
-#include "open_points.hpp"
 #include "grading.hpp"
+#include "open_points.hpp"
 
 namespace factor::check {
 

@@ -225,12 +225,12 @@ std::optional<std::string> not_runnable(const std::vector<std::string>& command)
 void print_single(const Grading& g, const Options& o) {
   const SolutionRun& run = g.runs[0];
   RunSummaryInfo info{run.solution.name, o.target,       g.base_seed, o.time_limit,
-                      o.output_cap,      g.cases.size(), {}};
-  info.cases_dir = g.cases_dir;
+                      o.output_cap,      g.cases.size(), o.strict,    g.cases_dir};
   std::vector<CaseResult> results;
   std::size_t failures = 0;
   for (std::size_t i = 0; i < g.cases.size(); ++i) {
-    CaseResult r{&g.cases[i], i + 1, g.expected[i], run.outcomes[i], run.verdicts[i]};
+    CaseResult r{&g.cases[i],     i + 1,           expected_of(g, run, i),
+                 run.outcomes[i], run.verdicts[i], run.choices[i]};
     if (!r.verdict.passed && failures++ < o.shown) {
       print_failure(stdout, r, info);
       if (!o.only_case.empty()) print_whole_difference(stdout, r);
@@ -286,6 +286,7 @@ int factorcheck_main(int argc, char** argv) {
   g.time_limit = o.time_limit;
   g.output_cap = o.output_cap;
   g.cases_dir = o.cases_dir;
+  g.strict = o.strict;
   if (!writing) {
     std::vector<Solution> solutions;
     try {
@@ -296,7 +297,10 @@ int factorcheck_main(int argc, char** argv) {
     for (Solution& s : solutions) {
       const std::optional<std::string> why = not_runnable(s.command);
       if (why && !o.grade) return setup_error("cannot run '" + s.command[0] + "': " + *why);
-      g.runs.push_back({std::move(s), why.value_or(""), {}, {}});
+      SolutionRun run;
+      run.solution = std::move(s);
+      run.cannot_run = why.value_or("");
+      g.runs.push_back(std::move(run));
     }
   }
   // The result files are made before any run, so that a wrong path costs no check.
@@ -389,10 +393,11 @@ int factorcheck_main(int argc, char** argv) {
     }
     g.expected.push_back(std::move(reference));
   }
+  find_accepted_answers(g);
   if (writing) {
     try {
-      write_test_set({o.target, g.base_seed, g.cases, g.expected, g.time_limits}, o.write_dir,
-                     o.replace);
+      write_test_set({o.target, g.base_seed, g.cases, g.expected, g.time_limits, g.accepted},
+                     o.write_dir, o.replace);
     } catch (const std::exception& e) {
       return setup_error(e.what());
     }
@@ -409,7 +414,6 @@ int factorcheck_main(int argc, char** argv) {
       Outcome& got = outcomes[i * stride + column];
       if (got.exec_error != 0 && run.cannot_run.empty())
         run.cannot_run = std::strerror(got.exec_error);
-      run.verdicts.push_back(judge(g.expected[i], got));
       run.outcomes.push_back(std::move(got));
     }
     ++column;
@@ -417,8 +421,9 @@ int factorcheck_main(int argc, char** argv) {
       if (!o.grade)
         return setup_error("cannot run '" + run.solution.command[0] + "': " + run.cannot_run);
       run.outcomes.clear();
-      run.verdicts.clear();
+      continue;
     }
+    judge_runs(g, run);
   }
 
   bool all_passed = true;

@@ -119,6 +119,86 @@ Tally tally_of(const Grading& grading, const SolutionRun& run) {
   return t;
 }
 
+void find_accepted_answers(Grading& g) {
+  g.accepted.clear();
+  for (std::size_t i = 0; i < g.cases.size(); ++i)
+    g.accepted.push_back(accepted_answers(g.target, g.cases[i].input, g.expected[i]));
+}
+
+void judge_runs(const Grading& g, SolutionRun& run) {
+  run.verdicts.clear();
+  run.choices.clear();
+  run.nearest.clear();
+  for (std::size_t i = 0; i < run.outcomes.size(); ++i) {
+    Judgement judged = judge_accepting(g.expected[i], g.accepted[i], run.outcomes[i]);
+    if (g.strict) {  // the choices as found, the verdict on our answer alone
+      judged.nearest = g.expected[i];
+      judged.verdict = judge(g.expected[i], run.outcomes[i]);
+    }
+    run.verdicts.push_back(judged.verdict);
+    run.choices.push_back(judged.choices);
+    run.nearest.push_back(judged.verdict.passed ? std::nullopt
+                                                : std::optional(std::move(judged.nearest)));
+  }
+}
+
+const Outcome& expected_of(const Grading& g, const SolutionRun& run, std::size_t i) {
+  return run.nearest[i] ? *run.nearest[i] : g.expected[i];
+}
+
+const char* open_point_id(OpenPoint point) {
+  switch (point) {
+    case OpenPoint::long_line:
+      return "long_line";
+    case OpenPoint::out_of_range:
+      return "out_of_range";
+    case OpenPoint::factors_and_cofactor:
+      return "factors_and_cofactor";
+    case OpenPoint::one_with_zeros:
+      return "one_with_zeros";
+  }
+  return "";
+}
+
+std::string open_point_ids(OpenPoints set) {
+  std::string ids;
+  for (std::size_t p = 0; p < kOpenPoints; ++p) {
+    if ((set & (1u << p)) == 0) continue;
+    if (!ids.empty()) ids += ',';
+    ids += open_point_id(static_cast<OpenPoint>(p));
+  }
+  return ids.empty() ? "-" : ids;
+}
+
+std::optional<OpenPoints> open_points_from_ids(const std::string& ids) {
+  if (ids == "-") return 0;
+  OpenPoints set = 0;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = ids.find(',', at);
+    const std::string id = ids.substr(at, end - at);
+    std::size_t p = 0;
+    while (p < kOpenPoints && id != open_point_id(static_cast<OpenPoint>(p))) ++p;
+    if (p == kOpenPoints) return std::nullopt;
+    set |= 1u << p;
+    if (end == std::string::npos) return set;
+    at = end + 1;
+  }
+}
+
+std::vector<PointChoice> choices_of(const SolutionRun& run) {
+  Choices all;
+  for (const Choices& c : run.choices) all += c;
+  std::vector<PointChoice> choices;
+  for (std::size_t p = 0; p < kOpenPoints; ++p) {
+    if (all.ours[p] + all.other[p] == 0) continue;
+    choices.push_back({static_cast<OpenPoint>(p), all.other[p] == 0  ? "ours"
+                                                  : all.ours[p] == 0 ? "other"
+                                                                     : "both"});
+  }
+  return choices;
+}
+
 const char* solution_verdict_id(const SolutionRun& run) {
   if (!run.cannot_run.empty()) return "cannot_run";
   for (const Verdict& v : run.verdicts) {

@@ -14,6 +14,7 @@
 
 #include "check_cases.hpp"
 #include "comparison.hpp"
+#include "open_points.hpp"
 
 namespace factor::check {
 
@@ -38,6 +39,10 @@ struct SolutionRun {
   std::string cannot_run;         // why it could not be started; empty when it ran
   std::vector<Outcome> outcomes;  // per case, in the order of the cases
   std::vector<Verdict> verdicts;  // per case
+  std::vector<Choices> choices;   // per case: its answers on the open points
+  // Per case: the allowed answer nearest to a failing run, for its
+  // difference; nothing for a passing one.
+  std::vector<std::optional<Outcome>> nearest;
 };
 
 // Everything that the reports show: the cases, the reference's outcomes,
@@ -49,10 +54,40 @@ struct Grading {
   double time_limit = 0;  // the option's limit of a run
   std::size_t output_cap = 0;
   std::vector<CheckCase> cases;
-  std::vector<double> time_limits;  // per case, in seconds
-  std::vector<Outcome> expected;    // the reference's, per case
+  std::vector<double> time_limits;        // per case, in seconds
+  std::vector<Outcome> expected;          // the reference's, per case
+  std::vector<AcceptedAnswers> accepted;  // per case: what else the assignment allows
+  bool strict = false;                    // --strict: our answers alone pass
   std::vector<SolutionRun> runs;
 };
+
+// Fills in the accepted answers of every case from its input and the
+// reference's outcome.
+void find_accepted_answers(Grading& grading);
+
+// Judges every run of run against the accepted answers (against ours alone
+// with strict, the choices still found): its verdicts, choices and nearest
+// answers.
+void judge_runs(const Grading& grading, SolutionRun& run);
+
+// What a run was compared with: the nearest allowed answer for a failing
+// case, else the reference's outcome.
+const Outcome& expected_of(const Grading& grading, const SolutionRun& run, std::size_t i);
+
+// The name of an open point in files: long_line, out_of_range,
+// factors_and_cofactor, one_with_zeros.
+const char* open_point_id(OpenPoint point);
+// The points in set as their names joined by commas, or "-" for none; and back.
+std::string open_point_ids(OpenPoints set);
+std::optional<OpenPoints> open_points_from_ids(const std::string& ids);
+
+// A solution's answers on the open points over all cases: for each point
+// reached, "ours", "other" or "both".
+struct PointChoice {
+  OpenPoint point;
+  const char* choice;
+};
+std::vector<PointChoice> choices_of(const SolutionRun& run);
 
 inline constexpr std::size_t kCaseKinds = 3;
 

@@ -56,16 +56,42 @@ std::string difference_json(const Outcome& want, const Outcome& got, const Verdi
   return text + "}";
 }
 
+// The names of the points in set as a JSON array.
+std::string points_json(OpenPoints set) {
+  std::string text = "[";
+  for (std::size_t p = 0; p < kOpenPoints; ++p) {
+    if ((set & (1u << p)) == 0) continue;
+    if (text.size() > 1) text += ", ";
+    text += json_string(open_point_id(static_cast<OpenPoint>(p)));
+  }
+  return text + "]";
+}
+
+// A case's answers on its open points: how many lines (or, for an
+// invalid-input result, cases) gave ours and how many the other answer.
+std::string case_choices_json(const Choices& c) {
+  std::string text = "{";
+  for (std::size_t p = 0; p < kOpenPoints; ++p) {
+    if (c.ours[p] + c.other[p] == 0) continue;
+    if (text.size() > 1) text += ", ";
+    text += json_string(open_point_id(static_cast<OpenPoint>(p))) +
+            ": {\"ours\": " + integer(static_cast<long long>(c.ours[p])) +
+            ", \"other\": " + integer(static_cast<long long>(c.other[p])) + "}";
+  }
+  return text + "}";
+}
+
 std::string case_json(const Grading& g, const SolutionRun& run, std::size_t i) {
   const CheckCase& c = g.cases[i];
-  const Outcome& want = g.expected[i];
+  const Outcome& want = expected_of(g, run, i);
   const Outcome& got = run.outcomes[i];
   const Verdict& v = run.verdicts[i];
   std::string text = "{\"number\": " + integer(static_cast<long long>(i + 1));
   text += ", \"name\": " + json_string(c.name);
   text += ", \"kind\": " + json_string(case_kind_id(c.kind));
   text += ", \"seed\": " + (c.kind == CaseKind::edge ? "null" : integer(c.seed));
-  text += ", \"open_point\": false";
+  text += ", \"open_points\": " + points_json(c.open_points | g.accepted[i].points);
+  text += ", \"choices\": " + case_choices_json(run.choices[i]);
   text += ", \"verdict\": " + json_string(verdict_id(v));
   text += ", \"time_limit_seconds\": " + number(g.time_limits[i]);
   text += ", \"cpu_seconds\": " + number(got.cpu_seconds);
@@ -105,7 +131,13 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
   text += ", \"large_cpu_seconds\": " + number(t.large_seconds);
   text += ", \"reference_large_cpu_seconds\": " + number(t.reference_large_seconds);
   text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(t.peak_kb));
-  text += ",\n     \"cases\": [";
+  text += ",\n     \"choices\": {";
+  const char* separator = "";
+  for (const PointChoice& c : choices_of(run)) {
+    text += separator + json_string(open_point_id(c.point)) + ": " + json_string(c.choice);
+    separator = ", ";
+  }
+  text += "},\n     \"cases\": [";
   for (std::size_t i = 0; i < run.verdicts.size(); ++i)
     text += std::string(i == 0 ? "\n      " : ",\n      ") + case_json(g, run, i);
   return text + "]}";
@@ -144,6 +176,7 @@ std::string json_report(const Grading& g) {
   text += ", \"cases_from\": " + (g.cases_dir.empty() ? "null" : json_string(g.cases_dir));
   text += ", \"case_count\": " + integer(static_cast<long long>(g.cases.size()));
   text += ", \"time_limit_seconds\": " + number(g.time_limit);
+  text += std::string(", \"strict\": ") + boolean(g.strict);
   text += ",\n \"solutions\": [";
   for (std::size_t s = 0; s < g.runs.size(); ++s)
     text += std::string(s == 0 ? "\n" : ",\n") + solution_json(g, g.runs[s]);

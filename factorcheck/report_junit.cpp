@@ -27,9 +27,10 @@ std::string attribute(const char* name, std::size_t value) {
 
 // The text report's block for a failing case.
 std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i) {
-  const CaseResult result{&g.cases[i], i + 1, g.expected[i], run.outcomes[i], run.verdicts[i]};
+  const CaseResult result{&g.cases[i],     i + 1,           expected_of(g, run, i),
+                          run.outcomes[i], run.verdicts[i], run.choices[i]};
   const RunSummaryInfo info{run.solution.name, g.target,       g.base_seed, g.time_limit,
-                            g.output_cap,      g.cases.size(), {}};
+                            g.output_cap,      g.cases.size(), g.strict,    g.cases_dir};
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);

@@ -20,8 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kColumns = "stem\tkind\tseed\topen_point\ttime_limit_seconds\tdescription";
-const char* const kCaseFiles[] = {".in", ".out", ".err", ".status"};
+const char* const kColumns =
+    "stem\tkind\tseed\topen_points\taccepted\ttime_limit_seconds\tdescription";
+const char* const kCaseFiles[] = {".in", ".out", ".err", ".status", ".accepted"};
+constexpr std::size_t kFields = 7;
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -154,7 +156,22 @@ void write_test_set(const TestSet& set, const std::string& dir, bool replace) {
     write_file(folder / (stem + ".out"), e.out);
     write_file(folder / (stem + ".err"), e.err);
     write_file(folder / (stem + ".status"), std::to_string(e.status) + "\n");
-    manifest << stem << '\t' << case_kind_id(c.kind) << '\t' << c.seed << '\t' << "no" << '\t'
+    const AcceptedAnswers& accepted = set.accepted[i];
+    std::string others;
+    for (const auto& line : accepted.other_lines) {
+      const std::string_view text(line.text);
+      others += "line\t" + std::to_string(line.line + 1) + '\t' + open_point_id(line.point) + '\t' +
+                field(std::string(text.substr(0, text.size() - (text.ends_with('\n') ? 1 : 0)))) +
+                '\n';
+    }
+    for (const auto& at : accepted.invalid_input_at) {
+      others +=
+          "invalid_input_after\t" + std::to_string(at.line) + '\t' + open_point_id(at.point) + '\n';
+    }
+    if (!others.empty()) write_file(folder / (stem + ".accepted"), others);
+    manifest << stem << '\t' << case_kind_id(c.kind) << '\t' << c.seed << '\t'
+             << open_point_ids(c.open_points | accepted.points) << '\t'
+             << (others.empty() ? "-" : stem + ".accepted") << '\t'
              << seconds_text(set.time_limits[i]) << '\t' << field(c.description) << '\n';
   }
   write_file(folder / kManifestName, manifest.str());
@@ -181,19 +198,21 @@ TestSet read_test_set(const std::string& dir) {
   for (std::size_t row = 3; std::getline(manifest, line); ++row) {
     const std::vector<std::string> f = fields_of(line);
     const std::string at = quoted(where) + " line " + std::to_string(row);
-    if (f.size() != 6) fail(at + ": 6 fields expected");
+    if (f.size() != kFields) fail(at + ": " + std::to_string(kFields) + " fields expected");
     const std::optional<CaseKind> kind = case_kind_from_id(f[1]);
     CheckCase c{};
     double limit = 0;
     const std::size_t dash = f[0].find('-');
     if (!kind || dash == std::string::npos || dash + 1 == f[0].size() ||
         f[0].find('/') != std::string::npos || !parse_number(f[2], c.seed) ||
-        std::sscanf(f[4].c_str(), "%lf", &limit) != 1 || !(limit > 0)) {
+        !open_points_from_ids(f[3]) || std::sscanf(f[5].c_str(), "%lf", &limit) != 1 ||
+        !(limit > 0)) {
       fail(at + ": a malformed row");
     }
     c.kind = *kind;
     c.name = f[0].substr(dash + 1);
-    c.description = f[5];
+    c.open_points = *open_points_from_ids(f[3]);
+    c.description = f[6];
     const fs::path stem = folder / f[0];
     c.input = read_file(stem.string() + ".in");
     Outcome e;

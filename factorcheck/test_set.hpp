@@ -7,7 +7,15 @@
 // manifest.tsv: a first line "# factorcheck test set: program P, seed S,
 // N cases", then a header row and one row per case, in order, fields
 // separated by tabs:
-//   stem  kind  seed  open_point  time_limit_seconds  description
+//   stem  kind  seed  open_points  accepted  time_limit_seconds  description
+// open_points: the names of the open points the case touches, joined by
+// commas, or "-". accepted: "-" when only the reference's answer passes,
+// else STEM.accepted, a file of the other answers the assignment allows,
+// one per line, fields separated by tabs:
+//   line  N  POINT  TEXT     line N (from 1) of .out may be TEXT instead
+//   invalid_input_after  N  POINT
+//                            the first N lines of .out, then the message of
+//                            invalid input on standard error and status 100
 #pragma once
 
 #include <string>
@@ -15,6 +23,7 @@
 
 #include "check_cases.hpp"
 #include "comparison.hpp"
+#include "open_points.hpp"
 
 namespace factor::check {
 
@@ -28,8 +37,9 @@ struct TestSet {
   Target target = Target::wordfactor;
   unsigned base_seed = 0;
   std::vector<CheckCase> cases;
-  std::vector<Outcome> expected;    // out, err and status of the reference, per case
-  std::vector<double> time_limits;  // seconds, per case
+  std::vector<Outcome> expected;          // out, err and status of the reference, per case
+  std::vector<double> time_limits;        // seconds, per case
+  std::vector<AcceptedAnswers> accepted;  // per case; written, not read (found again)
 };
 
 // The file stem of case number (1-based) in a set of total cases.

@@ -32,6 +32,7 @@ const std::string kFactorcheck = FACTORCHECK_PATH;
 const std::string kWordfactor = WORDFACTOR_PATH;
 const std::string kLongfactor = LONGFACTOR_PATH;
 const std::string kFaulty = FAULTY_SOLUTION_PATH;
+const std::string kCorrect = CORRECT_SOLUTION_PATH;
 
 ProcessResult check(const std::vector<std::string>& args, int time_limit = 120) {
   return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, time_limit);
@@ -89,7 +90,8 @@ for s in d['solutions']:
     failing = [c['name'] + ' ' + c['verdict'] for c in s['cases'] if c['verdict'] != 'passed']
     assert len(failing) == s['failed']
     assert all((c['difference'] is None) == (c['verdict'] == 'passed') for c in s['cases'])
-    print(s['name'], s['verdict'], s['first_failure'], '|', ', '.join(failing))
+    choices = ' '.join(p + '=' + c for p, c in sorted(s['choices'].items()))
+    print(s['name'], s['verdict'], s['first_failure'], choices, '|', ', '.join(failing))
 )";
 
 // Per test suite its name and counts, and each failure's case and type.
@@ -122,33 +124,39 @@ std::string faulty(const std::string& fault, const std::string& target) {
 TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
   TemporaryFolder folder;
+  // Correct, with the other allowed answers on two open points.
+  const std::string other_choices = kCorrect + " wordfactor cofactor_one reject_range";
   // Two on the command line, two more in a list with a comment and a blank line.
   write_file(folder.path() / "list",
              "# the class\n" + faulty("crash_on_large", "wordfactor") + "\n\n  ./no-such-one  \n");
   const ProcessResult got =
       check({"--seed", "11", "--count", "10", "--json", folder / "r.json", "--junit",
              folder / "r.xml", "--solutions", folder / "list", "--grade", "wordfactor", kWordfactor,
-             faulty("bare_cofactor", "wordfactor")});
+             faulty("bare_cofactor", "wordfactor"), other_choices});
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
   EXPECT_EQ(got.err, "");
   const std::vector<std::string> table = {
-      "Grading 4 solutions on 42 cases of wordfactor (seed 11)\nsolution ",
+      "Grading 5 solutions on 42 cases of wordfactor (seed 11)\nsolution ",
       row(kWordfactor),
       " passed ",
       " 30/30 ",
       " 10/10 ",
       " 2/2 ",
+      " ours ",
       row(faulty("bare_cofactor", "wordfactor")),
       " failed ",
       " 5 cofactor_prime: wrong output ",
+      row(other_choices),
+      " passed ",
+      " out_of_range: invalid input, factors_and_cofactor: \"2 x 1 x 1000003\" ",
       row(faulty("crash_on_large", "wordfactor")),
       " failed ",
       " 11 power_of_two: crash ",
       "\n./no-such-one ",
       " cannot run ",
       " no such executable file\n",
-      "1 of 4 solutions passed every case\n"};
+      "2 of 5 solutions passed every case\n"};
   std::size_t at = 0;
   for (const std::string& part : table) {
     const std::size_t found = got.out.find(part, at);
@@ -157,20 +165,29 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   }
 
   const std::string json = python(kJsonVerdicts, folder / "r.json");
-  EXPECT_NE(json.find(kWordfactor + " passed None | \n"), std::string::npos) << json;
+  EXPECT_NE(
+      json.find(kWordfactor + " passed None factors_and_cofactor=ours out_of_range=ours | \n"),
+      std::string::npos)
+      << json;
+  EXPECT_NE(
+      json.find(other_choices + " passed None factors_and_cofactor=other out_of_range=other | \n"),
+      std::string::npos)
+      << json;
   EXPECT_NE(json.find(faulty("bare_cofactor", "wordfactor") +
-                      " failed cofactor_prime | cofactor_prime wrong_output, square_cofactor "
+                      " failed cofactor_prime factors_and_cofactor=ours out_of_range=ours | "
+                      "cofactor_prime wrong_output, square_cofactor "
                       "wrong_output, two_large_primes wrong_output"),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find(faulty("crash_on_large", "wordfactor") + " failed power_of_two | " +
-                      "power_of_two crash, power_of_three crash"),
+  EXPECT_NE(json.find(faulty("crash_on_large", "wordfactor") + " failed power_of_two "),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find("./no-such-one cannot_run None | \n"), std::string::npos) << json;
+  EXPECT_NE(json.find("| power_of_two crash, power_of_three crash"), std::string::npos) << json;
+  EXPECT_NE(json.find("./no-such-one cannot_run None  | \n"), std::string::npos) << json;
 
   const std::string junit = python(kJunitVerdicts, folder / "r.xml");
   EXPECT_NE(junit.find(kWordfactor + " 42 0 0 | \n"), std::string::npos) << junit;
+  EXPECT_NE(junit.find(other_choices + " 42 0 0 | \n"), std::string::npos) << junit;
   EXPECT_NE(junit.find(faulty("bare_cofactor", "wordfactor") + " 42 "), std::string::npos) << junit;
   EXPECT_NE(junit.find(" 0 | 0005-cofactor_prime wrong_output, 0009-square_cofactor wrong_output"),
             std::string::npos)
@@ -190,8 +207,10 @@ TEST(Grading, OneSolutionWritesBothFormatsBesideItsReport) {
   EXPECT_NE(got.out.find("FAIL edge case "), std::string::npos) << got.out;
   EXPECT_NE(got.out.find("\nSummary: "), std::string::npos) << got.out;
   const std::string json = python(kJsonVerdicts, folder / "r.json");
-  EXPECT_NE(json.find(kFaulty + " no_error_message longfactor failed empty_line | empty_line "
-                                "wrong_error_message"),
+  EXPECT_NE(json.find(kFaulty + " no_error_message longfactor failed empty_line "),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("| empty_line wrong_error_message, trailing_blank wrong_error_message"),
             std::string::npos)
       << json;
   const std::string junit = python(kJunitVerdicts, folder / "r.xml");
@@ -220,26 +239,51 @@ TEST(TestSet, WrittenTwiceFromOneSeedIsTheSameAndItsManifestListsEveryCase) {
   EXPECT_EQ(a, contents(folder.path() / "b"));
 
   // The manifest: a row per case, in the order of the numbers, each with
-  // its four files; nothing else in the folder.
+  // its four files and the file of its other accepted answers where it has
+  // them; nothing else in the folder.
   std::istringstream manifest(a.at("manifest.tsv"));
   std::string line;
   std::getline(manifest, line);
   EXPECT_EQ(line.find("# factorcheck test set: program longfactor, seed 99, "), 0u) << line;
   std::getline(manifest, line);
-  EXPECT_EQ(line.substr(0, 10), "stem\tkind\t");
-  std::size_t rows = 0;
+  EXPECT_EQ(line, "stem\tkind\tseed\topen_points\taccepted\ttime_limit_seconds\tdescription");
+  std::size_t rows = 0, accepted = 0;
   std::map<std::string, int> kinds;
+  std::map<std::string, std::string> points;  // by case name
   while (std::getline(manifest, line)) {
     ++rows;
-    const std::string stem = line.substr(0, line.find('\t'));
+    std::vector<std::string> f;
+    for (std::size_t at = 0, end = 0; end != std::string::npos; at = end + 1) {
+      end = line.find('\t', at);
+      f.push_back(line.substr(at, end - at));
+    }
+    ASSERT_EQ(f.size(), 7u) << line;
     const std::string number = std::to_string(rows);
-    EXPECT_EQ(stem.substr(0, 5), std::string(4 - number.size(), '0') + number + "-") << line;
+    EXPECT_EQ(f[0].substr(0, 5), std::string(4 - number.size(), '0') + number + "-") << line;
     for (const char* extension : {".in", ".out", ".err", ".status"})
-      EXPECT_EQ(a.count(stem + extension), 1u) << stem << extension;
-    const std::size_t kind = line.find('\t') + 1;
-    ++kinds[line.substr(kind, line.find('\t', kind) - kind)];
+      EXPECT_EQ(a.count(f[0] + extension), 1u) << f[0] << extension;
+    ++kinds[f[1]];
+    points[f[0].substr(5)] = f[3];
+    if (f[4] != "-") {
+      ++accepted;
+      EXPECT_EQ(f[4], f[0] + ".accepted");
+      EXPECT_EQ(a.count(f[4]), 1u) << f[4];
+      EXPECT_NE(f[3], "-") << line;
+    }
+    EXPECT_GT(std::stod(f[5]), 0) << line;
   }
-  EXPECT_EQ(a.size(), rows * 4 + 1);
+  EXPECT_EQ(a.size(), rows * 4 + accepted + 1);
+  EXPECT_EQ(points["one"], "-");
+  EXPECT_EQ(points["two_hundred_digits"], "long_line");
+  EXPECT_EQ(points["product_across_the_bound"], "factors_and_cofactor");
+  for (const auto& [name, text] : a) {
+    if (name.ends_with("-two_hundred_digits.accepted")) {
+      EXPECT_NE(text.find("invalid_input_after\t0\tlong_line\n"), std::string::npos) << text;
+    }
+    if (name.ends_with("-product_across_the_bound.accepted")) {
+      EXPECT_EQ(text, "line\t2\tfactors_and_cofactor\t999983 x 1 x 1000003\n");
+    }
+  }
   EXPECT_EQ(kinds["generated"], 12);
   EXPECT_EQ(kinds["large"], 1);
   EXPECT_GT(kinds["edge"], 20);
@@ -283,9 +327,9 @@ TEST(TestSet, CasesFromAWrittenSetGiveTheVerdictsOfTheSeedThatWroteIt) {
   TemporaryFolder folder;
   ASSERT_EQ(check({"--write", folder / "set", "--seed", "21", "--count", "8", "wordfactor"}).status,
             0);
-  const std::vector<std::string> solutions = {kWordfactor, faulty("bare_cofactor", "wordfactor"),
-                                              faulty("exponents_always", "wordfactor"),
-                                              faulty("trailing_blank", "wordfactor")};
+  const std::vector<std::string> solutions = {
+      kWordfactor, faulty("bare_cofactor", "wordfactor"), faulty("exponents_always", "wordfactor"),
+      faulty("trailing_blank", "wordfactor"), kCorrect + " wordfactor cofactor_one"};
   std::vector<std::string> from_seed = {
       "--seed", "21", "--count", "8", "--json", folder / "seed.json", "--grade", "wordfactor"};
   std::vector<std::string> from_set = {"--cases",           folder / "set", "--json",
@@ -298,7 +342,9 @@ TEST(TestSet, CasesFromAWrittenSetGiveTheVerdictsOfTheSeedThatWroteIt) {
   EXPECT_NE(got.out.find(", from " + folder / "set" + ")"), std::string::npos) << got.out;
   const std::string verdicts = python(kJsonVerdicts, folder / "seed.json");
   EXPECT_EQ(python(kJsonVerdicts, folder / "set.json"), verdicts);
-  EXPECT_NE(verdicts.find(" trailing_blank wordfactor failed one | "), std::string::npos)
+  EXPECT_NE(verdicts.find(" trailing_blank wordfactor failed one "), std::string::npos) << verdicts;
+  EXPECT_NE(verdicts.find(" cofactor_one passed None factors_and_cofactor=other "),
+            std::string::npos)
       << verdicts;
 
   // A set of the other program, or a damaged one, is refused before any run.
