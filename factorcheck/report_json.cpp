@@ -86,7 +86,7 @@ std::string case_json(const Grading& g, const SolutionRun& run, std::size_t i) {
   const Outcome& want = expected_of(g, run, i);
   const Outcome& got = run.outcomes[i];
   const Verdict& v = run.verdicts[i];
-  std::string text = "{\"number\": " + integer(static_cast<long long>(i + 1));
+  std::string text = "{\"number\": " + integer(static_cast<long long>(i) + 1);
   text += ", \"name\": " + json_string(c.name);
   text += ", \"kind\": " + json_string(case_kind_id(c.kind));
   text += ", \"seed\": " + (c.kind == CaseKind::edge ? "null" : integer(c.seed));

@@ -161,7 +161,7 @@ TEST(Factorcheck, WrittenCasesAreTheGeneratorsInstancesAndTheReferencesAnswers) 
     }
     std::sort(inputs.begin(), inputs.end());
     ASSERT_GT(inputs.size(), 20u);
-    EXPECT_EQ(inputs[0].filename().string().substr(0, 7), "01-one.");
+    EXPECT_EQ(inputs[0].filename().string().substr(0, 9), "0001-one.");
     for (unsigned seed = 4242; seed < 4245; ++seed) {
       const auto generated = std::find_if(inputs.begin(), inputs.end(), [&](const auto& p) {
         return p.stem().string().ends_with("-seed-" + std::to_string(seed));
