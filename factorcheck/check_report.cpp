@@ -219,7 +219,7 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
 void print_grading_table(std::FILE* out, const Grading& g) {
   std::vector<std::vector<std::string>> rows = {{"solution", "verdict", "edge", "generated",
                                                  "large", "first failing case", "open points",
-                                                 "time (large)", "ours", "peak memory"}};
+                                                 "time (large)", "reference", "peak memory"}};
   std::size_t passed = 0;
   for (const SolutionRun& run : g.runs) {
     std::vector<std::string> row = {run.solution.name};
