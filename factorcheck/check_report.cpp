@@ -279,6 +279,13 @@ void print_grading_table(std::FILE* out, const Grading& g) {
                "allows, %s;\n   time: CPU time over the large instances; memory: the largest "
                "peak of a run)\n",
                g.strict ? "failed under --strict" : "no failure");
+  if (g.cases_dir.empty()) {
+    std::fprintf(out, "One solution in full: factorcheck --seed %u %s SOLUTION\n", g.base_seed,
+                 target_name(g.target));
+  } else {
+    std::fprintf(out, "One solution in full: factorcheck --cases %s %s SOLUTION\n",
+                 g.cases_dir.c_str(), target_name(g.target));
+  }
 }
 
 }  // namespace factor::check

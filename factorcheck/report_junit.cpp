@@ -42,6 +42,24 @@ std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i
   return text;
 }
 
+// The failure's one line, for CI systems that show only that: its kind
+// and, for a wrong output, where the output departs.
+std::string failure_message(const Grading& g, const SolutionRun& run, std::size_t i) {
+  const Verdict& v = run.verdicts[i];
+  std::string message = failure_kind_name(v.kind);
+  if (v.output_differs) {
+    const std::vector<std::string> lines =
+        describe_difference(expected_of(g, run, i).out, run.outcomes[i].out);
+    if (!lines.empty()) {
+      std::string_view first = lines[0];
+      if (first.ends_with(':')) first.remove_suffix(1);
+      message += ": ";
+      message += first;
+    }
+  }
+  return message;
+}
+
 std::string suite(const Grading& g, const SolutionRun& run) {
   const Tally t = tally_of(g, run);
   const bool started = run.cannot_run.empty();
@@ -77,7 +95,7 @@ std::string suite(const Grading& g, const SolutionRun& run) {
       text += "/>\n";
     } else {
       text += "><failure" + attribute("type", verdict_id(run.verdicts[i])) +
-              attribute("message", failure_kind_name(run.verdicts[i].kind)) + ">" +
+              attribute("message", failure_message(g, run, i)) + ">" +
               xml_text(failure_text(g, run, i)) + "</failure></testcase>\n";
     }
   }
