@@ -197,6 +197,22 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   EXPECT_NE(junit.find("./no-such-one 42 0 42 | 0001-one cannot_run"), std::string::npos) << junit;
 }
 
+TEST(Grading, StrictFailsTheOtherAllowedAnswers) {
+  const std::string other_choices = kCorrect + " wordfactor cofactor_one";
+  const ProcessResult got = check({"--strict", "--seed", "2", "--count", "3", "--grade",
+                                   "wordfactor", kWordfactor, other_choices});
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  EXPECT_NE(got.out.find(row(kWordfactor)), std::string::npos) << got.out;
+  const std::size_t other = got.out.find(row(other_choices));
+  ASSERT_NE(other, std::string::npos) << got.out;
+  const std::string line = got.out.substr(other, got.out.find('\n', other + 1) - other);
+  EXPECT_NE(line.find(" failed "), std::string::npos) << line;
+  EXPECT_NE(line.find(" product_across_the_bound: wrong output "), std::string::npos) << line;
+  EXPECT_NE(line.find(" factors_and_cofactor: \"2 x 1 x 1000003\" "), std::string::npos) << line;
+  EXPECT_NE(got.out.find("1 of 2 solutions passed every case"), std::string::npos) << got.out;
+  EXPECT_NE(got.out.find("failed under --strict"), std::string::npos) << got.out;
+}
+
 TEST(Grading, OneSolutionWritesBothFormatsBesideItsReport) {
   if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
   TemporaryFolder folder;
