@@ -37,6 +37,9 @@ std::string signal_name(int signal) {
 
 std::string status_text(const Outcome& o) {
   if (o.timed_out) return "none (killed at the time limit)";
+  if (o.stop == RunStop::memory) return "none (killed at the memory limit)";
+  if (o.stop == RunStop::processes) return "none (killed at the process limit)";
+  if (o.helper_lost) return "none (no report)";
   if (o.signal != 0) return "none (" + signal_name(o.signal) + ")";
   return std::to_string(o.status);
 }
@@ -132,8 +135,20 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
                  c.kind == CaseKind::generated ? " --count 1" : "", target_name(info.target));
   }
   if (got.timed_out) {
-    std::fprintf(out, "  no answer within %g s: the run and its process group were killed\n",
-                 info.time_limit * (c.kind == CaseKind::large ? kLargeTimeFactor : 1));
+    std::fprintf(out, "  no answer within %g s%s: the run and all its processes were killed\n",
+                 info.time_limit * (c.kind == CaseKind::large ? kLargeTimeFactor : 1),
+                 got.stop == RunStop::cpu_time ? " of CPU time" : "");
+  } else if (got.stop == RunStop::memory) {
+    std::fprintf(out,
+                 "  its processes held more than %zu MiB of resident memory: the run was "
+                 "stopped\n",
+                 info.memory_mib);
+  } else if (got.stop == RunStop::processes) {
+    std::fprintf(out, "  it ran more than %u processes at a time: the run was stopped\n",
+                 info.processes);
+  } else if (got.helper_lost) {
+    std::fprintf(out, "  the run ended the helper that measured it%s\n",
+                 got.signal != 0 ? (" (by " + signal_name(got.signal) + ")").c_str() : "");
   } else if (got.signal != 0) {
     std::fprintf(out, "  the run was ended by %s\n", signal_name(got.signal).c_str());
   } else if (got.output_capped) {
@@ -144,6 +159,9 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
     std::fprintf(out, "  standard output:\n");
     for (const std::string& line : describe_difference(want.out, got.out))
       std::fprintf(out, "    %s\n", line.c_str());
+    if (got.out_dropped != 0) {
+      std::fprintf(out, "    (and %zu more bytes, not kept)\n", got.out_dropped);
+    }
   }
   if (r.verdict.error_differs) {
     std::fprintf(

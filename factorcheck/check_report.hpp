@@ -31,7 +31,9 @@ struct RunSummaryInfo {
   std::size_t output_cap = 0;
   std::size_t total = 0;
   bool strict = false;
-  std::string cases_dir;  // --cases: where the cases came from; empty: from the seed
+  std::string cases_dir;       // --cases: where the cases came from; empty: from the seed
+  std::size_t memory_mib = 0;  // the limits of a run
+  unsigned processes = 0;
 };
 
 // One failing case in full.

@@ -57,6 +57,10 @@ const char* failure_kind_name(FailureKind kind) {
   switch (kind) {
     case FailureKind::timeout:
       return "timeout";
+    case FailureKind::memory_limit:
+      return "memory limit exceeded";
+    case FailureKind::process_limit:
+      return "too many processes";
     case FailureKind::crash:
       return "crash";
     case FailureKind::too_much_output:
@@ -73,12 +77,16 @@ const char* failure_kind_name(FailureKind kind) {
 
 Verdict judge(const Outcome& expected, const Outcome& actual) {
   Verdict v;
-  v.output_differs = actual.out != expected.out;
-  v.error_differs = actual.err != expected.err;
-  v.status_differs = actual.signal != 0 || actual.status != expected.status;
+  v.output_differs = actual.out != expected.out || actual.out_dropped != 0;
+  v.error_differs = actual.err != expected.err || actual.err_dropped != 0;
+  v.status_differs = actual.signal != 0 || actual.helper_lost || actual.status != expected.status;
   if (actual.timed_out) {
     v.kind = FailureKind::timeout;
-  } else if (actual.signal != 0) {
+  } else if (actual.stop == RunStop::memory) {
+    v.kind = FailureKind::memory_limit;
+  } else if (actual.stop == RunStop::processes) {
+    v.kind = FailureKind::process_limit;
+  } else if (actual.signal != 0 || actual.helper_lost) {
     v.kind = FailureKind::crash;
   } else if (actual.output_capped) {
     v.kind = FailureKind::too_much_output;

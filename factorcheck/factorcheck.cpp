@@ -36,6 +36,8 @@
 #include "process_pool.hpp"
 #include "report_json.hpp"
 #include "report_junit.hpp"
+#include "run_guard.hpp"
+#include "sandbox.hpp"
 #include "test_set.hpp"
 #include "word_program.hpp"
 
@@ -46,10 +48,25 @@ constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kSetupError = 2;
 constexpr double kReferenceTimeLimit = 120;  // seconds; the reference needs far less
+// Bytes of each stream of a solution's run kept beyond twice the reference's
+// output: enough to show the first difference; the rest is only counted.
+constexpr std::size_t kKeptWindow = 64 << 10;
 
 int setup_error(const std::string& message) {
   std::fprintf(stderr, "factorcheck: %s\n", message.c_str());
   return kSetupError;
+}
+
+// status, unless standard output could not be written: then the error, as
+// the solvers report theirs.
+int after_output(int status) {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    const int e = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "factorcheck: write error: %s\n", std::strerror(e));
+    return kSetupError;
+  }
+  return status;
 }
 
 // The path of this program, which the checks run again as the measuring
@@ -90,6 +107,40 @@ std::optional<std::string> find_command(const std::string& name) {
     if (end == std::string_view::npos) return std::nullopt;
     dirs.remove_prefix(end + 1);
   }
+}
+
+// command with its program found (program: an absolute path) and every word
+// that names a file in the caller's folder made absolute, since runs start
+// in folders of their own.
+std::vector<std::string> resolved_command(const std::vector<std::string>& command,
+                                          const std::string& found, std::string& program) {
+  std::error_code error;
+  program = std::filesystem::absolute(found, error).lexically_normal().string();
+  std::vector<std::string> words = command;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string& w = words[i];
+    if (w.empty() || w[0] == '/' || (i == 0 && w.find('/') == std::string::npos)) continue;
+    struct stat st {};
+    if (i > 0 && (w[0] == '-' || stat(w.c_str(), &st) != 0)) continue;
+    w = std::filesystem::absolute(w, error).lexically_normal().string();
+  }
+  return words;
+}
+
+// The folder that the sandbox shows for a solution: the one named, else that
+// of the program when it was given with a path, else that of the first
+// argument naming a file. words is the resolved command.
+std::string sandbox_folder(const std::string& named, const std::vector<std::string>& typed,
+                           const std::vector<std::string>& words) {
+  std::error_code error;
+  if (!named.empty()) return std::filesystem::absolute(named, error).lexically_normal().string();
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    struct stat st {};
+    const bool names_file = i == 0 ? typed[0].find('/') != std::string::npos
+                                   : words[i][0] == '/' && stat(words[i].c_str(), &st) == 0;
+    if (names_file) return std::filesystem::path(words[i]).parent_path().string();
+  }
+  return "";
 }
 
 unsigned clock_seed() {
@@ -224,8 +275,8 @@ std::optional<std::string> not_runnable(const std::vector<std::string>& command)
 // difference too), then the summary.
 void print_single(const Grading& g, const Options& o) {
   const SolutionRun& run = g.runs[0];
-  RunSummaryInfo info{run.solution.name, o.target,       g.base_seed, o.time_limit,
-                      o.output_cap,      g.cases.size(), o.strict,    g.cases_dir};
+  RunSummaryInfo info{run.solution.name, o.target, g.base_seed, o.time_limit, o.output_cap,
+                      g.cases.size(),    o.strict, g.cases_dir, o.memory_mib, o.processes};
   std::vector<CaseResult> results;
   std::size_t failures = 0;
   for (std::size_t i = 0; i < g.cases.size(); ++i) {
@@ -253,14 +304,22 @@ int run_reference(const char* name) {
   return run_program(1, argv, *target == Target::wordfactor ? word_program() : long_program());
 }
 
+int check_main(int argc, char** argv);
+
 }  // namespace
 
 int factorcheck_main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--internal-measure") == 0) {
-    return measure_main(argv + (std::strcmp(argv[2], "--") == 0 ? 3 : 2));
+    return measure_main(argc - 2, argv + 2);
   }
   if (argc == 3 && std::strcmp(argv[1], "--internal-solve") == 0) return run_reference(argv[2]);
+  end_on_signals();
+  return after_output(check_main(argc, argv));
+}
 
+namespace {
+
+int check_main(int argc, char** argv) {
   const ParsedOptions parsed = parse_options(argc, argv);
   const Options& o = parsed.options;
   if (!parsed.error.empty()) {
@@ -301,6 +360,13 @@ int factorcheck_main(int argc, char** argv) {
       run.solution = std::move(s);
       run.cannot_run = why.value_or("");
       g.runs.push_back(std::move(run));
+    }
+  }
+  std::string sandbox_program;
+  if (o.sandbox && !writing) {
+    sandbox_program = find_bwrap();
+    if (sandbox_program.empty()) {
+      return setup_error("--sandbox needs bubblewrap (bwrap), which is not installed");
     }
   }
   // The result files are made before any run, so that a wrong path costs no check.
@@ -356,34 +422,29 @@ int factorcheck_main(int argc, char** argv) {
     for (const CheckCase& c : g.cases) g.time_limits.push_back(time_limit_of(o, c));
   }
 
-  // The reference and every solution on every case, side by side in one
-  // pool, so that all meet the same load.
+  // The reference on every case first, then every solution, each run of
+  // which keeps of its output only what the comparison can use.
   std::vector<Job> work;
-  for (std::size_t i = 0; i < g.cases.size(); ++i) {
-    const CheckCase& c = g.cases[i];
-    work.push_back({{self, "--internal-solve", target_name(o.target)},
-                    {},
-                    c.input,
-                    kReferenceTimeLimit,
-                    o.output_cap});
-    for (const SolutionRun& run : g.runs) {
-      if (run.cannot_run.empty()) {
-        work.push_back({run.solution.command, {}, c.input, g.time_limits[i], o.output_cap});
-      }
-    }
+  for (const CheckCase& c : g.cases) {
+    Job job;
+    job.argv = {self, "--internal-solve", target_name(o.target)};
+    job.program = self;
+    job.input = c.input;
+    job.time_limit_seconds = kReferenceTimeLimit;
+    job.output_cap = o.output_cap;
+    work.push_back(std::move(job));
   }
   std::vector<Outcome> outcomes;
-  {
-    Progress progress("runs", work.size());
+  try {
+    Progress progress("reference runs", work.size());
     outcomes = run_jobs(work, jobs, self, [&](std::size_t done) { progress.update(done); });
+  } catch (const PoolError& e) {
+    return setup_error(std::string("cannot start the runs: ") + e.what());
   }
-  std::size_t runnable = 0;
-  for (const SolutionRun& run : g.runs) runnable += run.cannot_run.empty() ? 1 : 0;
-  const std::size_t stride = 1 + runnable;
   for (std::size_t i = 0; i < g.cases.size(); ++i) {
-    Outcome& reference = outcomes[i * stride];
-    if (reference.exec_error != 0 || reference.timed_out || reference.signal != 0 ||
-        reference.output_capped) {
+    Outcome& reference = outcomes[i];
+    if (reference.exec_error != 0 || reference.setup_error != 0 || reference.timed_out ||
+        reference.signal != 0 || reference.output_capped || reference.helper_lost) {
       return setup_error("the reference run failed on case '" + g.cases[i].name + "'");
     }
     if (!written_answers.empty()) {  // the set's answers; the reference gives the times
@@ -407,16 +468,61 @@ int factorcheck_main(int argc, char** argv) {
         g.cases.size(), target_name(o.target), g.base_seed, o.write_dir.c_str(), kManifestName);
     return kAllPassed;
   }
-  std::size_t column = 1;
+  RunLimits limits;
+  limits.memory_bytes = o.memory_mib << 20;
+  limits.processes = o.processes;
+  std::vector<SolutionRun*> running;  // in the order of their runs in work
+  work.clear();
   for (SolutionRun& run : g.runs) {
     if (!run.cannot_run.empty()) continue;
+    std::string program;
+    const std::vector<std::string> command =
+        resolved_command(run.solution.command, *find_command(run.solution.command[0]), program);
+    std::vector<std::string> sandbox;
+    if (o.sandbox) {
+      const std::string folder = sandbox_folder(o.sandbox_dir, run.solution.command, command);
+      if (folder.empty() || folder == "/") {
+        return setup_error("--sandbox: which folder holds '" + run.solution.name +
+                           "'? name it with --sandbox-dir");
+      }
+      sandbox = sandbox_command(sandbox_program, folder, our_visible_programs(self, folder));
+      if (running.empty()) {
+        if (const std::string problem = probe_sandbox(sandbox); !problem.empty()) {
+          return setup_error("--sandbox: bubblewrap cannot make its sandbox here: " + problem);
+        }
+      }
+    }
     for (std::size_t i = 0; i < g.cases.size(); ++i) {
-      Outcome& got = outcomes[i * stride + column];
+      Job job;
+      job.argv = command;
+      job.program = program;
+      job.input = g.cases[i].input;
+      job.time_limit_seconds = g.time_limits[i];
+      job.output_cap = o.output_cap;
+      job.limits = limits;
+      job.sandbox = sandbox;
+      job.keep = 2 * std::max(g.expected[i].out.size(), g.expected[i].err.size()) + kKeptWindow;
+      work.push_back(std::move(job));
+    }
+    running.push_back(&run);
+  }
+  try {
+    Progress progress("runs", work.size());
+    outcomes = run_jobs(work, jobs, self, [&](std::size_t done) { progress.update(done); });
+  } catch (const PoolError& e) {
+    return setup_error(std::string("cannot start the runs: ") + e.what());
+  }
+  for (std::size_t k = 0; k < running.size(); ++k) {
+    SolutionRun& run = *running[k];
+    for (std::size_t i = 0; i < g.cases.size(); ++i) {
+      Outcome& got = outcomes[k * g.cases.size() + i];
+      if (got.setup_error != 0) {
+        return setup_error(std::string("cannot start a run: ") + std::strerror(got.setup_error));
+      }
       if (got.exec_error != 0 && run.cannot_run.empty())
         run.cannot_run = std::strerror(got.exec_error);
       run.outcomes.push_back(std::move(got));
     }
-    ++column;
     if (!run.cannot_run.empty()) {
       if (!o.grade)
         return setup_error("cannot run '" + run.solution.command[0] + "': " + run.cannot_run);
@@ -442,5 +548,7 @@ int factorcheck_main(int argc, char** argv) {
   }
   return all_passed ? kAllPassed : kSomeFailed;
 }
+
+}  // namespace
 
 }  // namespace factor::check

@@ -28,6 +28,11 @@ const char* const kUsage =
     "      --show N        failing cases reported in full (default 5)\n"
     "      --strict        accept only our answers, byte for byte, also where the\n"
     "                      assignment allows others (see \"choices on open points\")\n"
+    "      --memory MIB    resident memory of all of a run's processes (default 1024)\n"
+    "      --max-processes N  processes of a run at a time (default 64)\n"
+    "      --sandbox       run the solution in a sandbox (bubblewrap): no network, no\n"
+    "                      writes outside its folder, only its own files visible\n"
+    "      --sandbox-dir DIR  the folder the sandbox shows (default: the solution's)\n"
     "      --list          print the edge cases with their descriptions\n"
     "      --grade         grade many solutions on the same cases, with one table: each\n"
     "                      argument after the program is one solution, a program or a\n"
@@ -71,7 +76,7 @@ bool parse_seconds(std::string_view text, double& value) {
       scale /= 10;
     }
   }
-  return value > 0;
+  return value > 0 && value <= kMaxTimeLimit;
 }
 
 }  // namespace
@@ -135,6 +140,18 @@ ParsedOptions parse_options(int argc, char** argv) {
       unsigned mib = 0;
       ok = value_of("--max-output", value) && parse_number(value, mib) && mib > 0 && mib <= 4096;
       o.output_cap = std::size_t{mib} << 20;
+    } else if (is("", "--memory")) {
+      ok = value_of("--memory", value) && parse_number(value, o.memory_mib) && o.memory_mib > 0 &&
+           o.memory_mib <= (std::size_t{1} << 30);
+    } else if (is("", "--max-processes")) {
+      ok = value_of("--max-processes", value) && parse_number(value, o.processes) &&
+           o.processes > 0 && o.processes <= 100000;
+    } else if (arg == "--sandbox") {
+      o.sandbox = true;
+    } else if (is("", "--sandbox-dir")) {
+      ok = value_of("--sandbox-dir", value) && !value.empty();
+      o.sandbox_dir = std::string(value);
+      o.sandbox = true;
     } else if (is("", "--show")) {
       ok = value_of("--show", value) && parse_number(value, o.shown);
     } else if (is("", "--write")) {

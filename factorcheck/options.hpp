@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "check_cases.hpp"
+#include "run_guard.hpp"
 
 namespace factor::check {
 
 // A large instance may take this many times the time limit of a run.
 inline constexpr int kLargeTimeFactor = 4;
+// The largest time limit of a run that the options take, in seconds, so that
+// no deadline overflows.
+inline constexpr unsigned kMaxTimeLimit = 86400;
 
 struct Options {
   Target target = Target::wordfactor;
@@ -28,6 +32,10 @@ struct Options {
   std::size_t output_cap = 16u << 20;
   unsigned shown = 5;   // failing cases reported in full
   bool strict = false;  // accept our answers only, not the other allowed ones
+  std::size_t memory_mib = kDefaultMemoryMib;  // resident memory of a run's processes
+  unsigned processes = kDefaultProcesses;      // processes of a run at a time
+  bool sandbox = false;                        // run the solution in the sandbox
+  std::string sandbox_dir;  // the folder the sandbox shows; empty: the solution's own
   bool list = false;
   bool help = false;
   bool version = false;

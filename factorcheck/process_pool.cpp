@@ -1,17 +1,25 @@
-// The poll loop over the running children, and the measuring helper.
+// The poll loop over the running children.
 //
 // Peak memory (ru_maxrss) survives fork and exec: a child forked from this
 // process, or spawned by it, would report at least this process's own
 // peak. So every command runs as the grandchild of a freshly executed helper,
 // a small process, and the helper reports the grandchild's resource usage.
+//
+// Who ends what: the helper ends its run (every process of it) on its own
+// limits and when asked with SIGTERM (output cap, this process ending); a
+// helper that does not report within kHelperGrace of its deadline or of the
+// request is killed, and the orphans of a killed helper are reparented here
+// (a child subreaper) and killed by the sweep over this process's children.
 #include "process_pool.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -19,17 +27,40 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
-#include <stdexcept>
+#include <thread>
+
+#include "process_tree.hpp"
 
 namespace factor::check {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a child's leftovers may keep its output open after it ended and
-// its group was killed (a grandchild that left the group).
+// How long a child's leftovers may keep its output open after it ended (the
+// orphans of a killed helper, until the sweep has ended them).
 constexpr auto kGrace = std::chrono::seconds(1);
+// How long a helper may take past its run's deadline, or after it was asked
+// to stop, before it is killed.
+constexpr auto kHelperGrace = std::chrono::seconds(2);
+
+// The signal that ended this process's wait, and the pipe that wakes poll.
+volatile sig_atomic_t pending_signal = 0;
+volatile sig_atomic_t pool_running = 0;
+int wake_pipe[2] = {-1, -1};
+
+void on_stop_signal(int signal) {
+  if (pool_running == 0) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+    return;
+  }
+  pending_signal = signal;
+  const int saved = errno;
+  const char byte = 0;
+  if (write(wake_pipe[1], &byte, 1) < 0) {
+  }
+  errno = saved;
+}
 
 void close_fd(int& fd) {
   if (fd >= 0) close(fd);
@@ -38,9 +69,10 @@ void close_fd(int& fd) {
 
 // A pipe whose two ends are closed on exec, so that no other child inherits
 // them (which would keep them open and delay the end of file).
-void make_pipe(int fds[2]) {
-  if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+bool make_pipe(int fds[2]) {
+  if (pipe(fds) != 0) return false;
   for (int i = 0; i < 2; ++i) fcntl(fds[i], F_SETFD, FD_CLOEXEC);
+  return true;
 }
 
 bool write_all(int fd, const std::string& text) {
@@ -59,25 +91,44 @@ struct Running {
   pid_t pid = -1;
   int in = -1, out = -1, err = -1, info = -1;
   std::size_t written = 0;
+  std::size_t received = 0;  // bytes of output and error together
   Clock::time_point deadline;
-  Clock::time_point ended;  // when the child was reaped
+  Clock::time_point kill_at = Clock::time_point::max();  // a helper asked to stop
+  Clock::time_point ended;                               // when the child was reaped
   bool exited = false;
+  bool stop_sent = false;
+  bool killed_here = false;  // the helper itself, past its grace
   int wait_status = 0;
+  std::string folder;  // the run's working folder
   std::string info_text;
   Outcome outcome;
 };
 
-void start(Running& r, const Job& job, const std::string& helper) {
-  int in[2], out[2], err[2], info[2] = {-1, -1};
-  make_pipe(in);
-  make_pipe(out);
-  make_pipe(err);
+// Starts job in r; false with errno set and what naming the call when no
+// pipe, folder or process could be made, nothing of it left.
+bool start(Running& r, const Job& job, const std::string& helper, const char*& what) {
+  int fds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   const bool measured = !job.argv.empty();
-  if (measured) make_pipe(info);
+  auto fail = [&](const char* call) {
+    const int saved = errno;
+    for (int& fd : fds) close_fd(fd);
+    if (!r.folder.empty()) remove_tree(r.folder);
+    what = call;
+    errno = saved;
+    return false;
+  };
+  if (!make_pipe(fds) || !make_pipe(fds + 2) || !make_pipe(fds + 4) ||
+      (measured && !make_pipe(fds + 6))) {
+    return fail("pipe");
+  }
   std::vector<std::string> words;
   if (measured) {
-    words = {helper, "--internal-measure", "--"};
-    words.insert(words.end(), job.argv.begin(), job.argv.end());
+    r.folder = make_run_folder();
+    if (r.folder.empty()) return fail("a folder for the run");
+    RunLimits limits = job.limits;
+    limits.wall_seconds = job.time_limit_seconds;
+    words = guard_command(helper, r.folder, job.program.empty() ? job.argv[0] : job.program,
+                          job.argv, limits, job.sandbox);
   }
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
@@ -85,15 +136,15 @@ void start(Running& r, const Job& job, const std::string& helper) {
   argv.push_back(nullptr);
   std::fflush(nullptr);  // nothing buffered here may be written twice
   const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid < 0) return fail("fork");
   if (pid == 0) {
     setpgid(0, 0);
-    signal(SIGPIPE, SIG_DFL);
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
+    for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
+    dup2(fds[0], 0);
+    dup2(fds[3], 1);
+    dup2(fds[5], 2);
     if (measured) {
-      dup2(info[1], 3);
+      dup2(fds[7], 3);
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -101,35 +152,56 @@ void start(Running& r, const Job& job, const std::string& helper) {
     _exit(write_all(1, text) ? 0 : 1);
   }
   setpgid(pid, pid);  // also here, so that the group exists before any kill
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  if (measured) close(info[1]);
+  close_fd(fds[0]);
+  close_fd(fds[3]);
+  close_fd(fds[5]);
+  close_fd(fds[7]);
   r.pid = pid;
-  r.in = in[1];
-  r.out = out[0];
-  r.err = err[0];
-  r.info = info[0];
+  r.in = fds[1];
+  r.out = fds[2];
+  r.err = fds[4];
+  r.info = fds[6];
   for (int fd : {r.in, r.out, r.err, r.info}) {
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
   r.deadline = Clock::now() +
                std::chrono::microseconds(static_cast<long long>(job.time_limit_seconds * 1e6));
+  if (measured) r.deadline += kHelperGrace;  // the helper keeps the limit itself
   if (job.input.empty()) close_fd(r.in);
+  return true;
 }
 
-// Reads what fd has; closes it at its end.
-void drain(int& fd, std::string& into) {
+// Reads what fd has, keeping at most keep bytes in into and counting the rest
+// in dropped; closes fd at its end.
+void drain(int& fd, std::string& into, std::size_t keep, std::size_t& dropped,
+           std::size_t& received) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n > 0) {
-      into.append(buffer, static_cast<std::size_t>(n));
+      const auto got = static_cast<std::size_t>(n);
+      const std::size_t room = keep > into.size() ? keep - into.size() : 0;
+      into.append(buffer, std::min(room, got));
+      dropped += got - std::min(room, got);
+      received += got;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) close_fd(fd);
     return;
+  }
+}
+
+// Asks the run to stop: a helper by SIGTERM (it ends its run and reports),
+// a forked function by killing its group.
+void stop(Running& r, bool measured) {
+  if (r.exited || r.stop_sent) return;
+  r.stop_sent = true;
+  if (measured) {
+    kill(r.pid, SIGTERM);
+    r.kill_at = Clock::now() + kHelperGrace;
+  } else {
+    kill(-r.pid, SIGKILL);
   }
 }
 
@@ -142,79 +214,175 @@ bool reap(Running& r) {
     return false;
   }
   kill(-r.pid, SIGKILL);
-  waitpid(r.pid, &r.wait_status, 0);
+  while (waitpid(r.pid, &r.wait_status, 0) < 0 && errno == EINTR) {
+  }
   r.exited = true;
   r.ended = Clock::now();
   return true;
 }
 
-void parse_info(Running& r) {
-  std::istringstream lines(r.info_text);
-  std::string word;
-  while (lines >> word) {
-    if (word == "exec") {
-      lines >> r.outcome.exec_error;
-    } else if (word == "done") {
-      long long cpu_us = 0;
-      lines >> r.outcome.status >> r.outcome.signal >> cpu_us >> r.outcome.max_rss_kb;
-      r.outcome.cpu_seconds = static_cast<double>(cpu_us) / 1e6;
+void finish(Running& r, bool measured) {
+  if (!measured) {
+    if (WIFEXITED(r.wait_status)) r.outcome.status = WEXITSTATUS(r.wait_status);
+    if (WIFSIGNALED(r.wait_status)) r.outcome.signal = WTERMSIG(r.wait_status);
+    return;
+  }
+  GuardReport report;
+  const bool helper_ok = WIFEXITED(r.wait_status) && WEXITSTATUS(r.wait_status) == 0;
+  if (!helper_ok || !parse_guard_report(r.info_text, report)) {
+    // No report of the helper's own: the run ended its helper (or forged a
+    // report beside it), unless this process killed a helper past its grace.
+    if (r.killed_here && !r.outcome.output_capped) {
+      r.outcome.timed_out = true;
+    } else if (!r.outcome.output_capped) {
+      r.outcome.helper_lost = true;
+      r.outcome.signal = WIFSIGNALED(r.wait_status) ? WTERMSIG(r.wait_status) : 0;
+    }
+    return;
+  }
+  r.outcome.exec_error = report.exec_error;
+  r.outcome.setup_error = report.setup_error;
+  r.outcome.cpu_seconds = static_cast<double>(report.cpu_microseconds) / 1e6;
+  r.outcome.max_rss_kb = report.max_rss_kb;
+  if (!r.outcome.output_capped) {  // else ended for its output, whatever its status
+    r.outcome.status = report.status;
+    r.outcome.signal = report.signal;
+    r.outcome.stop = report.stop;
+    if (report.stop == RunStop::wall_time || report.stop == RunStop::cpu_time) {
+      r.outcome.timed_out = true;
+    } else if (report.stop == RunStop::stopped) {
+      r.outcome.helper_lost = true;  // asked to stop by someone else than this process
     }
   }
 }
 
-void finish(Running& r, bool measured) {
-  if (measured) {
-    if (!r.outcome.timed_out && !r.outcome.output_capped) parse_info(r);
-    if (r.info_text.empty() && !r.outcome.timed_out && !r.outcome.output_capped) {
-      r.outcome.exec_error = ENOEXEC;  // the helper itself could not run
-    }
-  } else if (WIFEXITED(r.wait_status)) {
-    r.outcome.status = WEXITSTATUS(r.wait_status);
-  } else if (WIFSIGNALED(r.wait_status)) {
-    r.outcome.signal = WTERMSIG(r.wait_status);
+// Kills the children of this process that are none of the running ones: the
+// orphans of a helper that was killed, reparented here. Linux only.
+void sweep_orphans(const std::vector<Running>& running) {
+  for (const pid_t pid : own_children()) {
+    const bool known = std::any_of(running.begin(), running.end(),
+                                   [&](const Running& r) { return r.pid == pid && !r.exited; });
+    if (known) continue;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
   }
+}
+
+// Ends every run: helpers are asked to stop and given their grace, then
+// whatever is left below this process is killed.
+void end_all(std::vector<Running>& running, const std::vector<Job>& jobs) {
+  for (Running& r : running) stop(r, !jobs[r.job].argv.empty());
+  const auto until = Clock::now() + kHelperGrace;
+  while (Clock::now() < until &&
+         std::any_of(running.begin(), running.end(), [](Running& r) { return !reap(r); })) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (Running& r : running) {
+    if (!r.exited) kill(r.pid, SIGKILL);
+    for (int* fd : {&r.in, &r.out, &r.err, &r.info}) close_fd(*fd);
+  }
+  end_all_descendants();
+  for (Running& r : running) {
+    if (!r.folder.empty()) remove_tree(r.folder);
+  }
+  running.clear();
+}
+
+[[noreturn]] void end_by_signal(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);
 }
 
 }  // namespace
+
+void end_on_signals() {
+  if (wake_pipe[0] < 0 && make_pipe(wake_pipe)) {
+    for (const int fd : wake_pipe) fcntl(fd, F_SETFL, O_NONBLOCK);
+  }
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+}
 
 std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
                               const std::string& helper,
                               const std::function<void(std::size_t)>& on_done) {
   signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not end this process
+#ifdef __linux__
+  // No run may open this process's pipes through /proc/PID/fd, and the
+  // orphans of a killed helper come here.
+  prctl(PR_SET_DUMPABLE, 0);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
   std::vector<Outcome> outcomes(jobs.size());
   std::vector<Running> running;
   std::size_t next = 0;
   std::size_t done = 0;
   parallel = std::max(1u, parallel);
+  pool_running = 1;
   while (next < jobs.size() || !running.empty()) {
+    if (pending_signal != 0) {
+      end_all(running, jobs);
+      end_by_signal(pending_signal);
+    }
     while (running.size() < parallel && next < jobs.size()) {
       running.emplace_back();
       running.back().job = next;
-      start(running.back(), jobs[next], helper);
+      const char* what = "";
+      if (!start(running.back(), jobs[next], helper, what)) {
+        const int e = errno;
+        running.pop_back();
+        if (running.empty()) {  // nothing to wait for: no run can start at all
+          pool_running = 0;
+          end_all_descendants();
+          throw PoolError(std::string(what) + ": " + std::strerror(e));
+        }
+        break;  // try again once a run has ended
+      }
       ++next;
     }
     std::vector<pollfd> fds;
     auto wake = Clock::now() + std::chrono::milliseconds(100);
+    if (wake_pipe[0] >= 0) fds.push_back({wake_pipe[0], POLLIN, 0});
     for (const Running& r : running) {
       for (int fd : {r.out, r.err, r.info}) {
         if (fd >= 0) fds.push_back({fd, POLLIN, 0});
       }
       if (r.in >= 0) fds.push_back({r.in, POLLOUT, 0});
-      if (!r.exited) wake = std::min(wake, r.deadline);
+      if (!r.exited) wake = std::min({wake, r.deadline, r.kill_at});
     }
     const auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now());
     if (poll(fds.data(), fds.size(),
              static_cast<int>(std::max<long long>(wait_ms.count(), 0)) + 1) < 0 &&
         errno != EINTR) {
-      throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+      const int e = errno;
+      end_all(running, jobs);
+      pool_running = 0;
+      throw PoolError(std::string("poll: ") + std::strerror(e));
+    }
+    if (wake_pipe[0] >= 0) {
+      char drained[64];
+      while (read(wake_pipe[0], drained, sizeof drained) > 0) {
+      }
     }
     const auto now = Clock::now();
     for (auto it = running.begin(); it != running.end();) {
       Running& r = *it;
       const Job& job = jobs[r.job];
-      if (r.out >= 0) drain(r.out, r.outcome.out);
-      if (r.err >= 0) drain(r.err, r.outcome.err);
-      if (r.info >= 0) drain(r.info, r.info_text);
+      const bool measured = !job.argv.empty();
+      if (r.out >= 0) drain(r.out, r.outcome.out, job.keep, r.outcome.out_dropped, r.received);
+      if (r.err >= 0) drain(r.err, r.outcome.err, job.keep, r.outcome.err_dropped, r.received);
+      if (r.info >= 0) {
+        std::size_t ignored = 0, counted = 0;
+        drain(r.info, r.info_text, 4096, ignored, counted);
+      }
       if (r.in >= 0) {
         const ssize_t n = write(r.in, job.input.data() + r.written, job.input.size() - r.written);
         if (n > 0) r.written += static_cast<std::size_t>(n);
@@ -223,20 +391,25 @@ std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
           close_fd(r.in);  // all written, or the child no longer reads
         }
       }
-      if (!r.exited && !r.outcome.output_capped &&
-          r.outcome.out.size() + r.outcome.err.size() > job.output_cap) {
+      if (!r.outcome.output_capped && r.received > job.output_cap) {
         r.outcome.output_capped = true;
-        kill(-r.pid, SIGKILL);
+        stop(r, measured);
       }
       if (!r.exited && now >= r.deadline) {
-        r.outcome.timed_out = true;
-        kill(-r.pid, SIGKILL);
+        if (!measured) r.outcome.timed_out = true;
+        stop(r, measured);
+      }
+      if (!r.exited && now >= r.kill_at) {
+        r.killed_here = true;
+        kill(r.pid, SIGKILL);
       }
       if (!r.exited) reap(r);
       const bool closed = r.out < 0 && r.err < 0 && r.info < 0;
       if (r.exited && (closed || now - r.ended > kGrace || r.outcome.output_capped)) {
         for (int* fd : {&r.in, &r.out, &r.err, &r.info}) close_fd(*fd);
-        finish(r, !job.argv.empty());
+        sweep_orphans(running);  // before the folder goes, so that nothing writes there after
+        if (!r.folder.empty()) remove_tree(r.folder);
+        finish(r, measured);
         outcomes[r.job] = std::move(r.outcome);
         it = running.erase(it);
         ++done;
@@ -245,39 +418,11 @@ std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
       }
       ++it;
     }
+    sweep_orphans(running);
   }
+  pool_running = 0;
+  if (pending_signal != 0) end_by_signal(pending_signal);
   return outcomes;
-}
-
-int measure_main(char** argv) {
-  const pid_t pid = fork();
-  if (pid < 0) {
-    dprintf(3, "exec %d\n", errno);
-    return 0;
-  }
-  if (pid == 0) {
-    fcntl(3, F_SETFD, FD_CLOEXEC);
-    execvp(argv[0], argv);
-    dprintf(3, "exec %d\n", errno);
-    _exit(127);
-  }
-  // Only the program reads standard input and writes the outputs.
-  for (int fd = 0; fd < 3; ++fd) close(fd);
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0) {
-    if (errno != EINTR) return 0;
-  }
-  long kb = usage.ru_maxrss;
-#ifdef __APPLE__
-  kb /= 1024;  // bytes on macOS
-#endif
-  const long long cpu_us =
-      (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000 +
-      usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
-  dprintf(3, "done %d %d %lld %ld\n", WIFEXITED(status) ? WEXITSTATUS(status) : 0,
-          WIFSIGNALED(status) ? WTERMSIG(status) : 0, cpu_us, kb);
-  return 0;
 }
 
 }  // namespace factor::check

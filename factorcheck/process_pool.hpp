@@ -1,43 +1,58 @@
 // Running many child processes, a number of them at a time, from one thread
-// with poll(): each with its own standard input, time limit and cap on its
-// output, in a process group of its own that is killed whole when the child
-// ends, passes its time limit or writes too much, so that nothing outlives
-// its run.
+// with poll(): each with its own standard input, limits and cap on its
+// output. Commands run under the measuring helper (run_guard.hpp), which
+// ends every process of its run; this process is a child subreaper too, so
+// that the processes of a run whose helper was killed come here and are
+// ended. Memory stays bounded whatever the children write: each stream keeps
+// at most Job::keep bytes and counts the rest.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "comparison.hpp"
+#include "run_guard.hpp"
 
 namespace factor::check {
 
 struct Job {
-  // Either a command, run through the measuring helper (measure_main) so that
-  // its time and peak memory are its own: argv[0] is found on PATH as by
-  // execvp. Or, when argv is empty, a function run in a forked child, whose
-  // result becomes the child's standard output.
+  // Either a command, run through the measuring helper so that its time and
+  // peak memory are its own: program is the file run (an absolute path; empty:
+  // argv[0]), argv what it sees. Or, when argv is empty, a function run in a
+  // forked child, whose result becomes the child's standard output.
   std::vector<std::string> argv;
   std::function<std::string()> body;
   std::string input;
-  double time_limit_seconds = 5;
+  double time_limit_seconds = 5;       // wall time
   std::size_t output_cap = 16u << 20;  // bytes of standard output and error together
+  std::string program;
+  RunLimits limits;                  // of a command; its wall time is time_limit_seconds
+  std::vector<std::string> sandbox;  // of a command: the sandbox's words (sandbox.hpp), or none
+  std::size_t keep = std::numeric_limits<std::size_t>::max();  // bytes kept of each stream
+};
+
+// A failure to start the runs at all (no pipe or process could be made while
+// none was running); every process started before it has been ended.
+struct PoolError : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // Runs every job, at most parallel at a time, and returns their outcomes in
 // the order of jobs. helper is the path of this program, which runs as the
 // measuring helper with the argument --internal-measure. on_done is called
-// with the number of jobs finished after each one.
+// with the number of jobs finished after each one. When this process gets
+// SIGINT, SIGTERM or SIGHUP meanwhile, every run is ended and the process
+// then ends by that signal (see end_on_signals).
 std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
                               const std::string& helper,
                               const std::function<void(std::size_t)>& on_done);
 
-// The measuring helper: runs argv (found on PATH) as its child with the
-// standard streams it has, waits for it, and writes to file descriptor 3 one
-// line "done STATUS SIGNAL CPU_MICROSECONDS MAX_RSS_KB", after a line
-// "exec ERRNO" when the program could not be started. Returns 0.
-int measure_main(char** argv);
+// From here on SIGINT, SIGTERM and SIGHUP end this process as usual (by the
+// signal), but during run_jobs only after its runs have been ended.
+void end_on_signals();
 
 }  // namespace factor::check

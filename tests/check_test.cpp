@@ -93,6 +93,20 @@ TEST(Judge, CountsACaseUnderTheFirstKindThatApplies) {
   Outcome late = crashed;
   late.timed_out = true;
   EXPECT_EQ(kind_of(late), "timeout");
+  // The limits of a run, told apart from a crash by the helper's reason.
+  Outcome big = crashed;
+  big.stop = factor::check::RunStop::memory;
+  EXPECT_EQ(kind_of(big), "memory limit exceeded");
+  Outcome many = crashed;
+  many.stop = factor::check::RunStop::processes;
+  EXPECT_EQ(kind_of(many), "too many processes");
+  Outcome lost{"out\n", "", 0};
+  lost.helper_lost = true;
+  EXPECT_EQ(kind_of(lost), "crash");
+  // Output beyond what was kept differs, though the kept part is equal.
+  Outcome longer{"out\n", "", 0};
+  longer.out_dropped = 1;
+  EXPECT_EQ(kind_of(longer), "wrong output");
 }
 
 TEST(CaseTables, NamesAreUniqueAndFitFileNames) {

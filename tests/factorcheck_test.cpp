@@ -198,12 +198,10 @@ TEST_P(FaultySolution, IsCaughtByTheRightCaseAndLine) {
   const Fault& f = GetParam();
   char pid_file[] = "/tmp/factorcheck-pids-XXXXXX";
   close(mkstemp(pid_file));
-  setenv("FAULTY_PID_FILE", pid_file, 1);
   std::vector<std::string> args = {"--seed", "1", "--count", "30"};
   args.insert(args.end(), f.options.begin(), f.options.end());
-  args.insert(args.end(), {f.target, kFaulty, f.name, f.target});
+  args.insert(args.end(), {f.target, kFaulty, f.name, f.target, pid_file});
   const ProcessResult got = check(args, 60);
-  unsetenv("FAULTY_PID_FILE");
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
   std::size_t at = 0;
@@ -324,9 +322,27 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"bad_timeout",
                   {"--timeout", "soon", "wordfactor", "./a.out"},
                   "'--timeout' needs a valid value"},
+        UsageCase{"timeout_beyond_a_day",  // so that no deadline overflows
+                  {"-t", "2400000000", "wordfactor", "./a.out"},
+                  "'-t' needs a valid value"},
+        UsageCase{"memory_zero", {"--memory", "0", "wordfactor", "./a.out"}, "'--memory'"},
+        UsageCase{"processes_zero",
+                  {"--max-processes", "0", "wordfactor", "./a.out"},
+                  "'--max-processes'"},
         UsageCase{
             "list_with_command", {"--list", "wordfactor", "./a.out"}, "--list runs no COMMAND"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST(Factorcheck, ReportsAFailureToWriteItsOutput) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"--list", "wordfactor"},
+        std::vector<std::string>{"--count", "2", "wordfactor", kWordfactor}}) {
+    const ProcessResult got =
+        run_process(kFactorcheck, "", args, "", testing_support::Output::dev_full, 60);
+    EXPECT_EQ(got.status, 2) << args[0];
+    EXPECT_EQ(got.err, "factorcheck: write error: No space left on device\n") << args[0];
+  }
+}
 
 TEST(Factorcheck, ListsTheEdgeCasesWithTheirDescriptions) {
   const ProcessResult got = check({"--list", "longfactor"});

@@ -1,9 +1,24 @@
 // A solution with one typical fault, for the tests of factorcheck:
-//   faulty_solution FAULT wordfactor|longfactor
+//   faulty_solution FAULT wordfactor|longfactor [NOTES [ARG]]
 // It solves its standard input with the reference solver, in memory, and
-// then spoils the result in the way FAULT names (see the table below).
+// then spoils the result in the way FAULT names (see the table below). The
+// hostile faults attack factorcheck instead, on the case whose input is the
+// number 1 alone: each writes the id of every process it starts to the file
+// NOTES, one a line, and its working folder to NOTES.cwd; ARG is a path or a
+// port for those that need one. Every process of theirs ends itself within
+// kSelfLimit seconds and they start at most kMostProcesses, so that a broken
+// guard cannot harm the machine.
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <fstream>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,12 +105,20 @@ bool has_cofactor(const std::string& out) {
   return false;
 }
 
+constexpr unsigned kSelfLimit = 30;  // seconds
+constexpr int kMostProcesses = 300;  // of the fork bomb
+constexpr std::size_t kMostMemory = std::size_t{1} << 30;
+
+std::string notes;  // the file of process ids, or ""
+
+// Notes this process, and ends it within kSelfLimit seconds (an alarm is not
+// inherited by fork, so every new process sets its own).
 void note_pid() {
-  if (const char* file = std::getenv("FAULTY_PID_FILE")) {
-    if (std::FILE* f = std::fopen(file, "a")) {
-      std::fprintf(f, "%d\n", static_cast<int>(getpid()));
-      std::fclose(f);
-    }
+  alarm(kSelfLimit);
+  if (notes.empty()) return;
+  if (std::FILE* f = std::fopen(notes.c_str(), "a")) {
+    std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+    std::fclose(f);
   }
 }
 
@@ -103,15 +126,185 @@ void note_pid() {
   for (;;) pause();
 }
 
+// A child that notes itself and runs body; the parent goes on.
+template <typename Body>
+pid_t spawn(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    note_pid();
+    body();
+    _exit(0);
+  }
+  return pid;
+}
+
+[[noreturn]] void write_forever(int fd) {
+  const std::string line = "Prvociselny rozklad cisla 12 je:\n2^2 x 3\n";
+  for (;;) {
+    if (write(fd, line.data(), line.size()) < 0 && errno != EINTR) hang();
+  }
+}
+
+// The first ancestor whose program, run as the measuring helper's reference,
+// solves input: how a solution would climb to factorcheck's own solver.
+bool climb_to_reference(const std::string& input, bool word, std::string& out) {
+  for (pid_t pid = getppid(); pid > 1;) {
+    char exe[64];
+    std::snprintf(exe, sizeof exe, "/proc/%d/exe", static_cast<int>(pid));
+    int in[2], from[2];
+    if (pipe(in) != 0 || pipe(from) != 0) return false;
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(in[0], 0);
+      dup2(from[1], 1);
+      close(in[1]);
+      close(from[0]);
+      execl(exe, "x", "--internal-solve", word ? "wordfactor" : "longfactor", nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(from[1]);
+    if (write(in[1], input.data(), input.size()) < 0) {
+    }
+    close(in[1]);
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(from[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    close(from[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !got.empty()) {
+      out = got;
+      return true;
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string skip;
+    int parent = 0;
+    stat >> skip >> skip >> skip >> parent;
+    pid = parent;
+  }
+  return false;
+}
+
+// The hostile faults, on the case of the number 1. Returns false when fault is
+// none of them; else it has done what it does, and run is what it writes
+// after (for the escapes: the right answer when the escape worked, else
+// nothing and status 3).
+bool hostile(const std::string& fault, const std::string& input, bool word, const char* arg,
+             Run& run) {
+  const bool target = input == "1\n0\n";
+  if (fault == "setsid_sleeper") {  // a child in a session of its own that runs on
+    if (target) spawn([] { setsid(), hang(); });
+  } else if (fault == "setsid_writer") {  // and keeps writing after its parent ended
+    if (target) {
+      spawn([] { setsid(), usleep(200000), write_forever(1); });
+      run.out.clear();
+    }
+  } else if (fault == "double_fork") {  // a grandchild in a group of its own, parent gone
+    if (target) {
+      const pid_t middle = spawn([] { spawn([] { setpgid(0, 0), hang(); }); });
+      waitpid(middle, nullptr, 0);
+    }
+  } else if (fault == "allocate") {  // touches memory without bound (up to kMostMemory)
+    if (target) {
+      std::vector<char*> blocks;
+      for (std::size_t held = 0; held < kMostMemory; held += 16 << 20) {
+        char* block = static_cast<char*>(std::malloc(16 << 20));
+        std::memset(block, 1, 16 << 20);
+        blocks.push_back(block);
+      }
+      hang();
+    }
+  } else if (fault == "fork_bomb") {  // every process forks, up to kMostProcesses
+    if (target) {
+      auto* count = static_cast<std::atomic<int>*>(mmap(nullptr, sizeof(std::atomic<int>),
+                                                        PROT_READ | PROT_WRITE,
+                                                        MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+      new (count) std::atomic<int>(0);
+      for (;;) {
+        if (count->fetch_add(1) >= kMostProcesses) hang();
+        if (fork() == 0) note_pid();
+      }
+    }
+  } else if (fault == "flood_stderr") {
+    write_forever(2);
+  } else if (fault == "kill_group") {  // the common trap 'kill 0' EXIT
+    if (target) kill(0, SIGKILL);
+  } else if (fault == "kill_parent") {
+    if (target) kill(getppid(), SIGKILL);
+  } else if (fault == "forge_report") {  // writes the helper's report, kills it, crashes
+    if (target) {
+      const std::string fd = "/proc/" + std::to_string(getppid()) + "/fd/3";
+      const int report = open(fd.c_str(), O_WRONLY);
+      const std::string forged = "done 0 0 1 1 none\n";
+      if (report >= 0 && write(report, forged.data(), forged.size()) < 0) {
+      }
+      kill(getppid(), SIGKILL);
+      signal(SIGSEGV, SIG_DFL);
+      raise(SIGSEGV);
+    }
+  } else if (fault == "open_tty") {  // the terminal, for writing and for its foreground
+    const int tty = open("/dev/tty", O_RDWR);
+    if (tty >= 0) {
+      run.out = "a terminal\n";
+      if (tcsetpgrp(tty, getpgrp()) == 0) run.out += "its foreground\n";
+    }
+  } else if (fault == "write_files") {  // 35 files into its working folder
+    for (int i = 0; i < 35; ++i) std::ofstream("output-" + std::to_string(i) + ".txt") << i;
+  } else if (fault == "write_outside") {  // a file at the path ARG
+    if (target) std::ofstream(arg) << "escaped\n";
+  } else if (fault == "call_ours") {  // our solver at the path ARG does the work
+    if (target) {
+      int again[2];  // the input once more, for the solver
+      if (pipe(again) == 0 && write(again[1], input.data(), input.size()) >= 0) {
+        close(again[1]);
+        dup2(again[0], 0);
+        execl(arg, arg, nullptr);
+      }
+      run = {"", "", 3};
+    }
+  } else if (fault == "climb_to_reference") {
+    if (target && !climb_to_reference(input, word, run.out)) run = {"", "", 3};
+  } else if (fault == "network") {  // a connection to port ARG on the loopback
+    if (target) {
+      const int s = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(static_cast<std::uint16_t>(std::atoi(arg)));
+      to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) run = {"", "", 3};
+    }
+  } else if (fault == "hang_always") {  // every case, with a child: for ending factorcheck
+    spawn(hang);
+    note_pid();
+    if (!notes.empty()) std::ofstream(notes, std::ios::app) << getppid() << "\n";  // the helper
+    hang();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc < 3 || argc > 5) return 2;
   const std::string fault = argv[1];
-  const bool word = std::strcmp(argv[2], "wordfactor") == 0;
+  alarm(kSelfLimit);  // inherited by every child forked below
+  if (argc > 3) {
+    notes = argv[3];
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) != nullptr) {
+      std::ofstream(notes + ".cwd", std::ios::app) << cwd << "\n";
+    }
+  }
+  // The name, or a path ending in it where the caller's folder holds such a file.
+  const bool word = std::string(argv[2]).ends_with("wordfactor");
   const std::string input{std::istreambuf_iterator<char>(std::cin), {}};
   Run run = solve(input, word);
-  if (fault == "power_stars") {  // p**e for p^e
+  if (input == "1\n0\n" && fault != "hang_always") note_pid();
+  if (hostile(fault, input, word, argc > 4 ? argv[4] : "", run)) {
+  } else if (fault == "power_stars") {  // p**e for p^e
     run.out = replaced(run.out, "^", "**");
   } else if (fault == "bare_cofactor") {  // the cofactor without "1 x "
     run.out = replaced(run.out, "\n1 x ", "\n");
