@@ -769,10 +769,14 @@ void script_candidate(std::vector<int>& draws, const std::string& candidate) {
   for (std::size_t i = 1; i < candidate.size(); ++i) draws.push_back(candidate[i] - '0' + 10 * 7);
 }
 
+// The generator under a time limit of its own: its criterion runs the
+// kernels.
 Captured generated(factor::RandomSource& random) {
-  return capture("", [&](std::FILE*, std::FILE* out, std::FILE* err) {
-    factor::generate_long(random, out, err);
-    return 0;
+  return testing_support::within_limit("generate_long", [&] {
+    return capture("", [&](std::FILE*, std::FILE* out, std::FILE* err) {
+      factor::generate_long(random, out, err);
+      return 0;
+    });
   });
 }
 

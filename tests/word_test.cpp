@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "deadline.hpp"
 #include "plain_word_model.hpp"
 #include "prime_table.hpp"
 #include "primorial.hpp"
@@ -30,8 +31,12 @@ using testing_support::Captured;
 
 namespace {
 
+// The solver under a time limit of its own, so that a walk that a fault
+// makes endless fails its test at once.
 Captured fast_solve(const std::string& input) {
-  return capture(input, testing_support::through_stream(factor::solve_words));
+  return testing_support::within_limit("solve_words", [&] {
+    return capture(input, testing_support::through_stream(factor::solve_words));
+  });
 }
 Captured plain_solve(const std::string& input) { return capture(input, model::solve_words); }
 
@@ -97,7 +102,7 @@ TEST(Primality, IsExactAtTheTopOfTheRange) {
   // The primes from 2^64 - 400 to 2^64 - 1 (OEIS A013603 and its list):
   // the Montgomery arithmetic works at moduli next to 2^64.
   const std::vector<std::uint64_t> offsets = {59, 83, 95, 179, 189, 257, 279, 323, 353, 363};
-  for (std::uint64_t k = 1; k <= 400; k += 2) {
+  for (std::uint64_t k = 1; k <= 400; ++k) {
     const bool prime = std::find(offsets.begin(), offsets.end(), k) != offsets.end();
     EXPECT_EQ(factor::is_prime_word(0 - k), prime) << "2^64 - " << k;
   }
@@ -384,13 +389,20 @@ TEST(Primorial, FoldGivesTheStraightforwardRemainders) {
 #endif
 }
 
+// trial_divide_word under a time limit of its own.
+std::uint64_t bounded_trial_division(std::uint64_t n, std::size_t first,
+                                     std::vector<factor::PrimePower>& factors) {
+  return testing_support::within_limit(
+      "trial_divide_word", [&] { return factor::trial_divide_word(n, first, factors); });
+}
+
 TEST(WordKernel, AgreesWithTheUnsignedWalkOverTheWholeRange) {
   std::vector<factor::PrimePower> fast;
   std::vector<model::Factor> plain;
   for (const std::uint64_t n : whole_range_numbers()) {
     fast.clear();
     plain.clear();
-    const std::uint64_t cofactor = factor::trial_divide_word(n, 0, fast);
+    const std::uint64_t cofactor = bounded_trial_division(n, 0, fast);
     if (n < 2) {
       EXPECT_EQ(cofactor, n);
       EXPECT_TRUE(fast.empty());
@@ -456,6 +468,43 @@ TEST(WordGenerator, InstancesFactorCompletely) {
     ASSERT_EQ(solved.out.find("\n1 x "), std::string::npos) << instance;
     ASSERT_EQ(std::count(solved.out.begin(), solved.out.end(), '\n'),
               2 * (std::count(instance.begin(), instance.end(), '\n') - 1));
+  }
+}
+
+// The long kernels hand the word kernel what is left from a prime index
+// on (the first not tried). From every such index that matters, the first
+// of the walk, where the walk gives way to the primorial (1,000), the end
+// of the smallest primes' groups (1,259) and both sides of each segment's
+// ends: the primes at the index itself and after it, with a prime above
+// 1,000,000, so that the walk ahead is long and the primorial's segments
+// take over; and its square, and three primes in a row, and the last two
+// primes of a segment, against the walk over the primes from the index on.
+TEST(WordKernel, ResumesFromAnyIndex) {
+  const auto primes = factor::build_prime_table();
+  std::vector<std::size_t> firsts = {1, 2, 999, 1000, 1001, 1258, 1259, 1260};
+  for (const factor::PrimorialSegment& s : factor::primorial_segments()) {
+    for (const std::size_t at : {s.first, s.end}) {
+      for (std::size_t i = at - 2; i <= at + 1; ++i) {
+        if (i >= 1 && i + 3 < primes.size()) firsts.push_back(i);
+      }
+    }
+  }
+  for (const std::size_t first : firsts) {
+    const std::vector<int> walked(model::primes().begin() + static_cast<std::ptrdiff_t>(first),
+                                  model::primes().end());
+    const std::uint64_t p = primes[first], q = primes[first + 1], r = primes[first + 2];
+    for (const std::uint64_t n :
+         {p * q * 1000003, p * p * 1000003, p * q * r, p * q, p * std::uint64_t{4294967291}}) {
+      std::vector<factor::PrimePower> fast;
+      std::vector<model::Factor> plain;
+      const std::uint64_t cofactor = bounded_trial_division(n, first, fast);
+      ASSERT_EQ(cofactor, model::walk_unsigned(n, walked, plain)) << n << " from " << first;
+      ASSERT_EQ(fast.size(), plain.size()) << n << " from " << first;
+      for (std::size_t i = 0; i < fast.size(); ++i) {
+        ASSERT_EQ(fast[i].prime, std::uint32_t(plain[i].prime)) << n << " from " << first;
+        ASSERT_EQ(fast[i].exponent, std::uint64_t(plain[i].exponent)) << n << " from " << first;
+      }
+    }
   }
 }
 
