@@ -12,10 +12,13 @@
 
 #include "decimal_product.hpp"
 #include "long_trial_division.hpp"
+#include "multiword_fold.hpp"
 #include "natural.hpp"
 #include "plain_long_model.hpp"
 #include "prime_table.hpp"
 #include "smoothness.hpp"
+#include "word_arithmetic.hpp"
+#include "word_primality.hpp"
 #ifdef FACTOR_HAVE_GMP
 #include "gmp_peer.hpp"
 #endif
@@ -61,6 +64,107 @@ void BM_GroupsKernel(benchmark::State& state) {
   run_on_hard_number(state, factor::trial_divide_long_by_groups);
 }
 BENCHMARK(BM_GroupsKernel)->Apply(lengths);
+
+// A number of exactly `digits` digits (14 or more) with no prime factor
+// below 1,000,000: a product of random primes of 7 to 19 digits (the first
+// ones of 19), different for each seed.
+std::string product_of_large_primes(std::size_t digits, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  const auto prime_of = [&](int length) {  // a random prime of `length` digits
+    std::uint64_t low = 1;
+    for (int i = 1; i < length; ++i) low *= 10;
+    for (std::uint64_t p = (low + random() % (9 * low)) | 1;; p += 2) {
+      if (p >= 10 * low) p = low + 1;
+      if (factor::is_prime_word(p)) return p;
+    }
+  };
+  for (;;) {
+    factor::Natural n(1);
+    std::size_t left = digits;
+    while (left > 0) {
+      const int length = left >= 19 + 7 ? 19 : left <= 19 ? static_cast<int>(left) : 7;
+      const std::uint64_t p = prime_of(length);
+      std::vector<std::uint64_t> limbs = n.limbs();
+      std::uint64_t carry = 0;
+      for (std::uint64_t& limb : limbs) {
+        const factor::uint128 v = factor::uint128{limb} * p + carry;
+        limb = static_cast<std::uint64_t>(v);
+        carry = static_cast<std::uint64_t>(v >> 64);
+      }
+      if (carry != 0) limbs.push_back(carry);
+      n = factor::Natural::from_limbs(limbs);
+      left -= static_cast<std::size_t>(length);
+    }
+    // A product's digits are the sum of its factors' or one fewer.
+    std::string text = n.to_decimal();
+    if (text.size() == digits) return text;
+  }
+}
+
+// Numbers of 2 to 16 limbs and a little beyond with no factor below 10^6,
+// by each way of the long trial division (0 the fold, 1 the vector
+// remainder, 2 the groups alone) and by GMP: the fold against the ways it
+// replaced, and where it crosses the vector remainder.
+constexpr int kShortLengths[] = {20, 40, 60, 80, 100, 120, 135, 150, 200, 250, 300, 350};
+void short_lengths(benchmark::internal::Benchmark* benchmark) {
+  for (const int digits : kShortLengths) benchmark->Arg(digits);
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+// Those that the fold takes: up to 16 limbs, 308 digits.
+void fold_lengths(benchmark::internal::Benchmark* benchmark) {
+  static_assert(factor::kFoldMaxLimbs == 16);
+  for (const int digits : kShortLengths) {
+    if (digits <= 308) benchmark->Arg(digits);
+  }
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+
+// A kernel on 16 numbers of state.range(0) digits with no factor below 10^6,
+// in turn.
+void run_on_large_primes(benchmark::State& state, LongKernel kernel) {
+  const auto digits = static_cast<std::size_t>(state.range(0));
+  std::vector<factor::Natural> numbers;
+  for (std::uint64_t seed = 0; seed < 16; ++seed)
+    numbers.push_back(factor::Natural::from_digits(product_of_large_primes(digits, seed)));
+  std::vector<factor::PrimePower> factors;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    factors.clear();
+    benchmark::DoNotOptimize(kernel(numbers[i++ % numbers.size()], factors));
+  }
+  state.SetLabel(std::to_string(digits) + " digits, " + std::to_string(numbers[0].size()) +
+                 " limbs, no factor below 1e6");
+}
+
+template <factor::LongWay kWay>
+factor::Natural by_way(factor::Natural n, std::vector<factor::PrimePower>& factors) {
+  return factor::trial_divide_long_by(kWay, std::move(n), factors);
+}
+
+void BM_ShortByFold(benchmark::State& state) {
+  run_on_large_primes(state, by_way<factor::LongWay::kFold>);
+}
+BENCHMARK(BM_ShortByFold)->Apply(fold_lengths);
+
+void BM_ShortByRemainder(benchmark::State& state) {
+  run_on_large_primes(state, by_way<factor::LongWay::kRemainder>);
+}
+BENCHMARK(BM_ShortByRemainder)->Apply(short_lengths);
+
+void BM_ShortByGroups(benchmark::State& state) {
+  run_on_large_primes(state, factor::trial_divide_long_by_groups);
+}
+BENCHMARK(BM_ShortByGroups)->Apply(short_lengths);
+
+#ifdef FACTOR_HAVE_GMP
+void BM_ShortGmpPeer(benchmark::State& state) {
+  static peer::GmpPrimorial gmp;
+  gmp.set(product_of_large_primes(static_cast<std::size_t>(state.range(0)), 0));
+  for (auto _ : state) benchmark::DoNotOptimize(gmp.has_small_factor());
+  state.SetLabel(std::to_string(state.range(0)) + " digits, mpz_mod by the primorial + mpz_gcd");
+}
+BENCHMARK(BM_ShortGmpPeer)->Apply(short_lengths);
+#endif
 
 // Random numbers and nearly smooth ones (products of random primes below
 // 1,000,000) of 1,000 digits: the kernel (0) and the groups alone (1).

@@ -1,14 +1,17 @@
 // Trial division of a long number by groups of primes: Hensel residues of
 // eight or twelve groups per pass over the limbs, then one multiplication per
-// prime; from kRemainderMinLimbs limbs on, above the smallest primes, one gcd
-// with the primorial's residue (primorial_remainder_x86_avx2.hpp) in their
-// place where it is compiled and the processor has AVX2.
+// prime; from two limbs on, above the smallest primes, one gcd with the
+// primorial's residue by the fold (multiword_fold.hpp) or, from
+// kRemainderMinLimbs limbs on, by the vector residue
+// (primorial_remainder_x86_avx2.hpp) in their place, where they are compiled
+// and the processor has AVX2.
 #include "long_trial_division.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 
+#include "multiword_fold.hpp"
 #include "prime_groups.hpp"
 #include "prime_table.hpp"
 #include "primorial_remainder_x86_avx2.hpp"
@@ -176,14 +179,23 @@ std::size_t divide_batches(Natural& n, std::size_t g, std::span<const PrimeGroup
   return g;
 }
 
-#if FACTOR_X86_AVX2
 // The primorial's way, for an odd n of two limbs or more:
 // d = gcd(n, P mod n) is the product of the odd primes below 1,000,000 that
-// divide n, each once. Its primes, found by the groups on d (1 for most
+// divide n, each once, with P mod n up to a unit by the fold or the vector
+// residue, as way says. Its primes, found by the groups on d (1 for most
 // numbers, and far shorter than n unless n is nearly smooth), are divided
 // out of n in ascending order, each as often as it goes.
-Natural divide_by_remainder(Natural n, std::vector<PrimePower>& factors) {
-  Natural d = Natural::gcd(n, Natural::from_limbs(primorial_residue(n.limbs())));
+std::vector<std::uint64_t> residue_by([[maybe_unused]] LongWay way,
+                                      std::span<const std::uint64_t> n) {
+#if FACTOR_X86_AVX2
+  if (way == LongWay::kRemainder) return primorial_residue(n);
+#endif
+  assert(way == LongWay::kFold);
+  return primorial_residue_by_fold(n);
+}
+
+Natural divide_by_remainder(LongWay way, Natural n, std::vector<PrimePower>& factors) {
+  Natural d = Natural::gcd(n, Natural::from_limbs(residue_by(way, n.limbs())));
   if (d.size() == 1 && d.low() == 1) return n;
   std::vector<PrimePower> primes_of_d;
   [[maybe_unused]] const Natural rest = trial_divide_long_by_groups(std::move(d), primes_of_d);
@@ -196,7 +208,6 @@ Natural divide_by_remainder(Natural n, std::vector<PrimePower>& factors) {
   }
   return n;
 }
-#endif
 
 }  // namespace
 
@@ -213,16 +224,33 @@ Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors)
   return n;
 }
 
-Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
+LongWay long_way(std::span<const std::uint64_t> n) {
+  static_assert(kFoldMinLimbs == 2 && kRemainderMinLimbs == kFoldMaxLimbs + 1,
+                "one way at each size");
 #if FACTOR_X86_AVX2
-  if (n.size() >= kRemainderMinLimbs && x86_avx2_available() && primorial_residue_fits(n.limbs())) {
-    // The smallest primes first, by the groups: they divide most numbers.
-    const std::size_t first = divide_small_primes(n, factors);
-    if (n.size() <= 1) return Natural(trial_divide_word(n.low(), first, factors));
-    return divide_by_remainder(std::move(n), factors);
+  if (n.size() >= kFoldMinLimbs && x86_avx2_available()) {
+    if (n.size() < kRemainderMinLimbs) return LongWay::kFold;
+    if (primorial_residue_fits(n)) return LongWay::kRemainder;
   }
 #endif
-  return trial_divide_long_by_groups(std::move(n), factors);
+  static_cast<void>(n);
+  return LongWay::kGroups;
+}
+
+Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
+  const LongWay way = long_way(n.limbs());
+  return trial_divide_long_by(way, std::move(n), factors);
+}
+
+Natural trial_divide_long_by(LongWay way, Natural n, std::vector<PrimePower>& factors) {
+  if (way == LongWay::kGroups || n.size() <= 1)
+    return trial_divide_long_by_groups(std::move(n), factors);
+  // The smallest primes first, by the groups: they divide most numbers.
+  // What they leave of n is at most as long as n, so the way still takes
+  // it, or it is one word.
+  const std::size_t first = divide_small_primes(n, factors);
+  if (n.size() <= 1) return Natural(trial_divide_word(n.low(), first, factors));
+  return divide_by_remainder(way, std::move(n), factors);
 }
 
 std::size_t divide_small_primes(Natural& n, std::vector<PrimePower>& factors) {

@@ -8,16 +8,18 @@
 //     Hensel residue of the whole number modulo m (one multiplication pair
 //     per limb) is divisible by a prime of the group exactly when the number
 //     is, and each prime is tested on that one-word residue;
-//   - from kRemainderMinLimbs limbs on, where the vector residue of the
-//     primorial (primorial_remainder_x86_avx2.hpp) is compiled and the
+//   - from two limbs on, where the vector kernels are compiled and the
 //     processor has AVX2, only the primes below 10,271 go by the groups;
 //     d = gcd(n, P mod n), P the product of the odd primes below 1,000,000,
 //     then holds every other prime that divides n, each once, and only d's
-//     primes are divided out;
+//     primes are divided out. P mod n (up to a unit) comes from the fold
+//     (multiword_fold.hpp) up to kFoldMaxLimbs limbs and from the vector
+//     residue (primorial_remainder_x86_avx2.hpp) above;
 //   - once the number fits one word, the word kernel takes over, with its
 //     square-root bound and its exact primality test.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "natural.hpp"
@@ -34,9 +36,26 @@ Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors);
 // residue is absent.
 Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors);
 
-// Limbs from which the primorial's remainder and a gcd replace the groups
-// above the smallest primes (measured in bench/long_bench).
-inline constexpr std::size_t kRemainderMinLimbs = 8;
+// The ways of trial_divide_long above the smallest primes, chosen by the
+// size of n.
+enum class LongWay {
+  kGroups,     // the groups alone: one word, no vector kernels, or too long for the lanes
+  kFold,       // gcd(n, P mod n) with P mod n by the fold
+  kRemainder,  // gcd(n, P mod n) with P mod n by the vector residue
+};
+LongWay long_way(std::span<const std::uint64_t> n);
+
+// trial_divide_long by the given way, for the benchmarks and tests that set
+// the ways side by side: kFold for n of up to kFoldMaxLimbs limbs (by the
+// portable sums where the processor lacks AVX2), kRemainder for n that
+// primorial_residue_fits() where the processor has AVX2, and kGroups
+// everywhere. The result is the same by every way.
+Natural trial_divide_long_by(LongWay way, Natural n, std::vector<PrimePower>& factors);
+
+// Limbs from which the vector residue takes over from the fold
+// (multiword_fold.hpp) above the smallest primes (measured in
+// bench/long_bench).
+inline constexpr std::size_t kRemainderMinLimbs = 17;
 
 // Groups of the smallest primes that divide_small_primes takes: the odd
 // primes below 10,271, the first 1,258 of them.

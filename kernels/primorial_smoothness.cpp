@@ -4,8 +4,11 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <vector>
 
+#include "multiword_fold.hpp"
 #include "primorial.hpp"
+#include "simd.hpp"
 #include "word_arithmetic.hpp"
 
 namespace factor {
@@ -73,6 +76,14 @@ class FixedModulus {
     return w;
   }
 
+  // A value <= n congruent to w^(2^k) times a unit, for w <= n and
+  // 2^k >= 64 L, which bounds every odd exponent in n (see the header).
+  Limbs<L> power(Limbs<L> w) const {
+    constexpr int kSquarings = std::bit_width(64 * L - 1);
+    for (int k = 0; k < kSquarings; ++k) w = multiply(w, w);
+    return w;
+  }
+
   // Whether w <= n is congruent to zero.
   bool is_multiple(const Limbs<L>& w) const { return w == Limbs<L>{} || w == n_; }
 
@@ -92,11 +103,17 @@ bool fixed_is_smooth(std::span<const std::uint64_t> n_limbs) {
   constexpr std::size_t kSideBySide = side_by_side(L);
   static_assert(kPrimorialSegments % kSideBySide == 0);
   const FixedModulus<L> n(n_limbs);
+  // product == P times a unit, and at most n.
+  Limbs<L> product{};
+  if (x86_avx2_available()) {
+    const std::vector<std::uint64_t> c = primorial_residue_by_fold(n_limbs);
+    std::copy(c.begin(), c.end(), product.begin());
+    return n.is_multiple(n.power(product));
+  }
   const std::span<const std::uint64_t> table = primorial_limbs();
   const std::size_t rows = primorial_rows();
-  // product: the segments' remainders multiplied together, each congruent
-  // to its product times 2^(-64 rows), so product == P times a unit.
-  Limbs<L> product{};
+  // The segments' remainders multiplied together, each congruent to its
+  // product times 2^(-64 rows).
   for (std::size_t first = 0; first < kPrimorialSegments; first += kSideBySide) {
     std::array<Limbs<L>, kSideBySide> w{};
     const std::uint64_t* limb = table.data() + first;
@@ -106,10 +123,7 @@ bool fixed_is_smooth(std::span<const std::uint64_t> n_limbs) {
     for (std::size_t s = 0; s < kSideBySide; ++s)
       product = first == 0 && s == 0 ? w[0] : n.multiply(product, w[s]);
   }
-  // 2^squarings >= 64 L bounds every odd exponent in n (see the header).
-  constexpr int kSquarings = std::bit_width(64 * L - 1);
-  for (int k = 0; k < kSquarings; ++k) product = n.multiply(product, product);
-  return n.is_multiple(product);
+  return n.is_multiple(n.power(product));
 }
 
 }  // namespace

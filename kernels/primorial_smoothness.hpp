@@ -8,10 +8,12 @@
 // higher than e. For n < 2^(64 L), no odd prime occurs more than
 // log_3(n) < 64 L times, so e = 2^k with 2^k >= 64 L will do.
 //
-// The method: Montgomery's reduction of each segment's product modulo n
-// (one row of L multiply-and-adds per limb of the segment, the segments'
-// rows interleaved so that their carry chains overlap), the product of the
-// segments' remainders, and k Montgomery squarings. Every step multiplies by
+// The method: P modulo n times a unit, by the fold (multiword_fold.hpp)
+// where its sums run in vector lanes, elsewhere by Montgomery's reduction of
+// each segment's product modulo n (one row of L multiply-and-adds per limb
+// of the segment, the segments' rows interleaved so that their carry chains
+// overlap) and the product of the segments' remainders; then k Montgomery
+// squarings. Every step multiplies by
 // a power of 2^-64 at most, a unit modulo the odd n, which changes nothing
 // about divisibility by n. About 22,500 rows of L multiplications against
 // the 25,562 groups' residues of two multiplications per limb and a test per

@@ -586,7 +586,7 @@ TEST(LongKernel, ResumesAfterTheSmallestPrimesAtEveryBoundary) {
   for (const std::vector<factor::PrimePower>& expected : cases) {
     const std::string text = product_of(expected);
     const factor::Natural n = factor::Natural::from_digits(text);
-    ASSERT_GE(n.size(), factor::kRemainderMinLimbs);
+    ASSERT_GE(n.size(), std::size_t{2});  // the primorial's way (the fold at 8 limbs)
     std::vector<factor::PrimePower> factors;
     const factor::Natural rest = bounded_trial_division(n, factors);
     EXPECT_EQ(rest.to_decimal(), "1") << text;

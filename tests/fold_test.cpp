@@ -1,0 +1,317 @@
+// The fold of the primorial modulo numbers of a few limbs: its residues
+// against the straightforward remainders, its remainder's gcd, the long
+// trial division's ways on both sides of every switch against the groups
+// alone, and the generator's criterion on numbers whose sizes sit at the
+// fold's edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "long_trial_division.hpp"
+#include "multiword_fold.hpp"
+#include "natural.hpp"
+#include "prime_table.hpp"
+#include "primorial.hpp"
+#include "primorial_remainder_x86_avx2.hpp"
+#include "simd.hpp"
+#include "smoothness.hpp"
+#include "word_arithmetic.hpp"
+
+namespace {
+
+using factor::Natural;
+using factor::uint128;
+using Limbs = std::vector<std::uint64_t>;
+
+// P_s mod n, one bit of P_s at a time from the top: r <- 2 r + bit, less n
+// when that reaches n.
+Limbs straightforward_residue(std::size_t s, const Limbs& n) {
+  const auto table = factor::primorial_limbs();
+  const std::size_t size = n.size();
+  Limbs r(size + 1, 0);
+  for (std::size_t j = factor::primorial_rows(); j-- > 0;) {
+    const std::uint64_t limb = table[j * factor::kPrimorialSegments + s];
+    for (int b = 63; b >= 0; --b) {
+      for (std::size_t k = size + 1; k-- > 1;) r[k] = (r[k] << 1) | (r[k - 1] >> 63);
+      r[0] = (r[0] << 1) | ((limb >> b) & 1);
+      bool at_least_n = r[size] != 0;
+      if (!at_least_n) {
+        at_least_n = true;  // when equal
+        for (std::size_t k = size; k-- > 0;) {
+          if (r[k] != n[k]) {
+            at_least_n = r[k] > n[k];
+            break;
+          }
+        }
+      }
+      if (!at_least_n) continue;
+      std::uint64_t borrow = 0;
+      for (std::size_t k = 0; k <= size; ++k) {
+        const uint128 d = uint128{r[k]} - (k < size ? n[k] : 0) - borrow;
+        r[k] = static_cast<std::uint64_t>(d);
+        borrow = static_cast<std::uint64_t>(d >> 64) & 1;
+      }
+    }
+  }
+  r.pop_back();
+  return r;
+}
+
+Limbs with_bits(std::mt19937_64& random, std::size_t bits) {
+  Limbs n((bits + 63) / 64);
+  for (std::uint64_t& limb : n) limb = random();
+  const std::size_t top = bits - 64 * (n.size() - 1);  // 1 to 64
+  if (top < 64) n.back() &= (std::uint64_t{1} << top) - 1;
+  n.back() |= std::uint64_t{1} << (top - 1);
+  n[0] |= 1;
+  return n;
+}
+
+// The product of the primes of the table from index first on, until it has
+// at least `limbs` limbs.
+Limbs product_of_primes_from(std::size_t first, std::size_t limbs) {
+  Limbs n = {1};
+  for (std::size_t k = first; n.size() < limbs; ++k) {
+    const std::uint64_t p = factor::build_prime_table()[k];
+    std::uint64_t carry = 0;
+    for (std::uint64_t& limb : n) {
+      const uint128 v = uint128{limb} * p + carry;
+      limb = static_cast<std::uint64_t>(v);
+      carry = static_cast<std::uint64_t>(v >> 64);
+    }
+    if (carry != 0) n.push_back(carry);
+  }
+  return n;
+}
+
+// Moduli of every size the fold takes: the limits of a limb (every limb
+// 2^64 - 1, where the carries are largest; a top limb of 1; the least odd
+// number of the size), random ones, bit lengths on each side of a multiple
+// of the pieces' 24 bits (the pieces' count changes there), and products of
+// a segment's first primes, whose residue for that segment is zero.
+std::vector<Limbs> fold_moduli() {
+  std::mt19937_64 random(41);
+  std::vector<Limbs> moduli;
+  for (std::size_t size = factor::kFoldMinLimbs; size <= factor::kFoldMaxLimbs; ++size) {
+    moduli.push_back(Limbs(size, UINT64_MAX));
+    Limbs least(size, 0);
+    least[0] = 1;
+    least.back() = 1;
+    moduli.push_back(least);
+    Limbs top_one = with_bits(random, 64 * size);
+    top_one.back() = 1;
+    moduli.push_back(top_one);
+    moduli.push_back(with_bits(random, 64 * size));
+    const std::size_t edge = 64 * size / 24 * 24;  // the largest multiple of 24 in the size
+    if (edge > 64 * (size - 1)) moduli.push_back(with_bits(random, edge));
+    if (edge + 1 > 64 * (size - 1) && edge + 1 <= 64 * size)
+      moduli.push_back(with_bits(random, edge + 1));
+  }
+  const auto segments = factor::primorial_segments();
+  moduli.push_back(product_of_primes_from(segments[0].first, 2));
+  moduli.push_back(product_of_primes_from(segments[7].first, 3));
+  moduli.push_back(product_of_primes_from(segments[7].end - 40, 2));  // the largest primes
+  return moduli;
+}
+
+TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
+  for (const Limbs& n : fold_moduli()) {
+    const std::size_t size = n.size();
+    Limbs fold(factor::kPrimorialSegments * size), portable(fold.size());
+    factor::primorial_residues_by_fold(n, fold);
+    factor::primorial_residues_by_portable_fold(n, portable);
+    for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
+      const Limbs expected = straightforward_residue(s, n);
+      const auto at = static_cast<std::ptrdiff_t>(s * size);
+      const Limbs got(fold.begin() + at, fold.begin() + at + static_cast<std::ptrdiff_t>(size));
+      const Limbs got_portable(portable.begin() + at,
+                               portable.begin() + at + static_cast<std::ptrdiff_t>(size));
+      ASSERT_EQ(got, expected) << size << " limbs, top limb " << n.back() << ", segment " << s;
+      ASSERT_EQ(got_portable, expected)
+          << size << " limbs, top limb " << n.back() << ", segment " << s;
+    }
+  }
+}
+
+// The odd primes below 1,000,000 that divide n, each once, multiplied.
+Natural small_primes_product(const Natural& n) {
+  std::vector<factor::PrimePower> factors;
+  factor::trial_divide_long_by_groups(n, factors);
+  Limbs product = {1};
+  for (const factor::PrimePower& f : factors) {
+    if (f.prime == 2) continue;
+    std::uint64_t carry = 0;
+    for (std::uint64_t& limb : product) {
+      const uint128 v = uint128{limb} * f.prime + carry;
+      limb = static_cast<std::uint64_t>(v);
+      carry = static_cast<std::uint64_t>(v >> 64);
+    }
+    if (carry != 0) product.push_back(carry);
+  }
+  return Natural::from_limbs(product);
+}
+
+Natural times(const Natural& n, std::uint64_t factor) {
+  Limbs limbs = n.limbs();
+  std::uint64_t carry = 0;
+  for (std::uint64_t& limb : limbs) {
+    const uint128 v = uint128{limb} * factor + carry;
+    limb = static_cast<std::uint64_t>(v);
+    carry = static_cast<std::uint64_t>(v >> 64);
+  }
+  if (carry != 0) limbs.push_back(carry);
+  return Natural::from_limbs(limbs);
+}
+
+std::size_t bit_length(const Natural& n) {
+  return 64 * n.size() - static_cast<std::size_t>(std::countl_zero(n.limbs().back()));
+}
+
+// gcd(n, the fold's remainder) holds exactly the odd primes below 1,000,000
+// that divide n, each once, at every size the fold takes: numbers made odd,
+// times none, one or several primes (squared too), from the ends of the
+// table and from anywhere.
+TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
+  std::mt19937_64 random(43);
+  const auto primes = factor::build_prime_table();
+  for (std::size_t size = factor::kFoldMinLimbs; size <= factor::kFoldMaxLimbs; ++size) {
+    for (int round = 0; round < 4; ++round) {
+      Natural chosen(1);
+      std::vector<std::uint64_t> factors;
+      for (int k = 0; k < round; ++k) {
+        const std::uint64_t p = k == 0   ? primes[1]
+                                : k == 1 ? primes[primes.size() - 1 - random() % 10]
+                                         : primes[1 + random() % (primes.size() - 1)];
+        factors.push_back(round == 3 ? p * p : p);
+        chosen = times(chosen, factors.back());
+      }
+      // A random odd part pads the product to the size.
+      Natural n = Natural::from_limbs(with_bits(random, 64 * size - bit_length(chosen)));
+      for (const std::uint64_t f : factors) n = times(n, f);
+      ASSERT_EQ(n.size(), size);
+      const Natural r = Natural::from_limbs(factor::primorial_residue_by_fold(n.limbs()));
+      ASSERT_EQ(Natural::gcd(n, r).to_decimal(), small_primes_product(n).to_decimal())
+          << size << " limbs, round " << round;
+    }
+  }
+}
+
+// The sizes at which trial_divide_long changes its way: one word by the
+// groups (and the word kernel), the fold up to kFoldMaxLimbs limbs, the
+// vector remainder from kRemainderMinLimbs to what its lanes take, the
+// groups beyond.
+TEST(LongKernel, WaysSwitchAtTheirSizes) {
+  using factor::LongWay;
+  const auto way = [](std::size_t limbs) { return factor::long_way(Limbs(limbs, UINT64_MAX)); };
+  EXPECT_EQ(factor::kRemainderMinLimbs, factor::kFoldMaxLimbs + 1);
+  EXPECT_EQ(way(1), LongWay::kGroups);
+#if FACTOR_X86_AVX2
+  if (!factor::x86_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
+  EXPECT_EQ(way(factor::kFoldMinLimbs), LongWay::kFold);
+  EXPECT_EQ(way(factor::kFoldMaxLimbs), LongWay::kFold);
+  EXPECT_EQ(way(factor::kRemainderMinLimbs), LongWay::kRemainder);
+  std::size_t longest = factor::kRemainderMinLimbs;
+  while (factor::primorial_residue_fits(Limbs(longest + 1, UINT64_MAX))) ++longest;
+  EXPECT_EQ(way(longest), LongWay::kRemainder);
+  EXPECT_EQ(way(longest + 1), LongWay::kGroups);
+#else
+  EXPECT_EQ(way(factor::kFoldMinLimbs), LongWay::kGroups);
+#endif
+}
+
+void expect_same(const std::vector<factor::PrimePower>& factors, const Natural& rest,
+                 const std::vector<factor::PrimePower>& expected_factors,
+                 const Natural& expected_rest, const std::string& what) {
+  ASSERT_EQ(rest.to_decimal(), expected_rest.to_decimal()) << what;
+  ASSERT_EQ(factors.size(), expected_factors.size()) << what;
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    ASSERT_EQ(factors[i].prime, expected_factors[i].prime) << what;
+    ASSERT_EQ(factors[i].exponent, expected_factors[i].exponent) << what;
+  }
+}
+
+// The kernel, and each vector way at every size it takes, against the
+// groups alone.
+void expect_same_as_groups(const Natural& n, const std::string& what) {
+  std::vector<factor::PrimePower> groups;
+  const Natural groups_rest = factor::trial_divide_long_by_groups(n, groups);
+  std::vector<factor::PrimePower> fast;
+  const Natural fast_rest = factor::trial_divide_long(n, fast);
+  expect_same(fast, fast_rest, groups, groups_rest, what + ", the kernel");
+  if (n.size() <= factor::kFoldMaxLimbs) {
+    std::vector<factor::PrimePower> fold;
+    const Natural fold_rest = factor::trial_divide_long_by(factor::LongWay::kFold, n, fold);
+    expect_same(fold, fold_rest, groups, groups_rest, what + ", the fold");
+  }
+  if (!factor::x86_avx2_available()) return;
+  std::vector<factor::PrimePower> remainder;
+  const Natural remainder_rest =
+      factor::trial_divide_long_by(factor::LongWay::kRemainder, n, remainder);
+  expect_same(remainder, remainder_rest, groups, groups_rest, what + ", the remainder");
+}
+
+// The kernel against the groups alone at every size from one limb to two
+// beyond the fold: random numbers; numbers with no factor below 1,000,000
+// (powers of 1,000,003 times a large prime); nearly smooth ones (products of
+// random primes below 1,000,000, some cubed); a smooth part times a
+// cofactor just above 1,000,000; powers of 2 and 3; and numbers that shrink
+// across a switch as the smallest primes are divided out (a size's limit
+// times small primes, one limb longer).
+TEST(LongKernel, FoldWayAgreesWithTheGroups) {
+  std::mt19937_64 random(47);
+  const auto primes = factor::build_prime_table();
+  const std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;  // a prime
+  for (std::size_t size = 1; size <= factor::kFoldMaxLimbs + 2; ++size) {
+    const std::string at = std::to_string(size) + " limbs: ";
+    expect_same_as_groups(Natural::from_limbs(with_bits(random, 64 * size)), at + "random");
+    Natural hard(mersenne_61);
+    while (hard.size() < size) hard = times(hard, 1000003);
+    expect_same_as_groups(hard, at + "no factor below 1e6");
+    Natural smooth(1);
+    for (int k = 0; smooth.size() < size; ++k) {
+      const std::uint64_t p = primes[random() % primes.size()];
+      smooth = times(smooth, k % 4 == 0 ? p * p * p : p);
+    }
+    expect_same_as_groups(smooth, at + "nearly smooth");
+    expect_same_as_groups(times(smooth, 1000003), at + "cofactor 1000003");
+    Natural two(1), three(1);
+    while (two.size() < size || (two.size() == size && two.limbs().back() >> 63 == 0))
+      two = times(two, 2);
+    while (three.size() < size) three = times(three, 3);
+    expect_same_as_groups(two, at + "a power of 2");
+    expect_same_as_groups(three, at + "a power of 3");
+    constexpr std::uint64_t kSmallest = 1076565;  // 3 5 7 10253, primes below 10,271
+    Natural shrinking = Natural::from_limbs(Limbs(size, UINT64_MAX - 2));
+    while (shrinking.size() == size) shrinking = times(shrinking, kSmallest);
+    expect_same_as_groups(shrinking, at + "shrinks by the smallest primes");
+  }
+}
+
+// The generator's criterion against the test itself on smooth numbers of
+// primes above the smallest ones (which the criterion divides out before
+// the fold), of every bit length from 65 to 384 in steps of 7, so that the
+// fold sees every count of pieces at every size the candidates have; and the
+// same times a prime above 1,000,000.
+TEST(Smoothness, CriterionAtEveryCountOfPieces) {
+  const auto primes = factor::build_prime_table();
+  const auto first = static_cast<std::size_t>(
+      std::lower_bound(primes.begin(), primes.end(), 10271u) - primes.begin());
+  std::mt19937_64 random(53);
+  for (std::size_t bits = 65; bits <= 384; bits += 7) {
+    Natural smooth(1);
+    while (bit_length(smooth) < bits)
+      smooth = times(smooth, primes[first + random() % (primes.size() - first)]);
+    const std::string text = smooth.to_decimal();
+    const std::string not_smooth = times(smooth, 1000003).to_decimal();
+    EXPECT_TRUE(factor::accepts(text.c_str())) << text;
+    EXPECT_EQ(factor::test(text.c_str()), 0) << text;
+    EXPECT_FALSE(factor::accepts(not_smooth.c_str())) << not_smooth;
+    EXPECT_NE(factor::test(not_smooth.c_str()), 0) << not_smooth;
+  }
+}
+
+}  // namespace
