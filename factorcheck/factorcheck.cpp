@@ -344,6 +344,8 @@ int check_main(int argc, char** argv) {
   g.target = o.target;
   g.time_limit = o.time_limit;
   g.output_cap = o.output_cap;
+  g.memory_mib = o.memory_mib;
+  g.processes = o.processes;
   g.cases_dir = o.cases_dir;
   g.strict = o.strict;
   if (!writing) {

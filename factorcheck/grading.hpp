@@ -53,6 +53,8 @@ struct Grading {
   std::string cases_dir;  // --cases: the folder the cases came from; empty: from the seed
   double time_limit = 0;  // the option's limit of a run
   std::size_t output_cap = 0;
+  std::size_t memory_mib = 0;  // the limits of a run's processes
+  unsigned processes = 0;
   std::vector<CheckCase> cases;
   std::vector<double> time_limits;        // per case, in seconds
   std::vector<Outcome> expected;          // the reference's, per case

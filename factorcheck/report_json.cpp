@@ -21,7 +21,30 @@ std::string integer(long long value) { return std::to_string(value); }
 const char* boolean(bool value) { return value ? "true" : "false"; }
 
 std::string status_json(const Outcome& o) {
-  return o.timed_out || o.signal != 0 || o.exec_error != 0 ? "null" : integer(o.status);
+  const bool exited = !o.timed_out && o.signal == 0 && o.exec_error == 0 &&
+                      o.stop == RunStop::none && !o.helper_lost;
+  return exited ? integer(o.status) : "null";
+}
+
+// Why the run was ended before it ended by itself, or null.
+std::string stopped_json(const Outcome& o) {
+  switch (o.stop) {
+    case RunStop::none:
+      break;
+    case RunStop::wall_time:
+      return "\"wall_time\"";
+    case RunStop::cpu_time:
+      return "\"cpu_time\"";
+    case RunStop::memory:
+      return "\"memory\"";
+    case RunStop::processes:
+      return "\"processes\"";
+    case RunStop::stopped:
+      return "\"stopped\"";
+  }
+  if (o.timed_out) return "\"wall_time\"";
+  if (o.output_capped) return "\"output\"";
+  return "null";
 }
 
 // The first difference of a failing case, or null.
@@ -102,6 +125,9 @@ std::string case_json(const Grading& g, const SolutionRun& run, std::size_t i) {
   text += ", \"signal\": " + (got.signal != 0 ? integer(got.signal) : "null");
   text += std::string(", \"timed_out\": ") + boolean(got.timed_out);
   text += std::string(", \"output_capped\": ") + boolean(got.output_capped);
+  text += ", \"stopped\": " + stopped_json(got);
+  text += ", \"output_dropped_bytes\": " +
+          integer(static_cast<long long>(got.out_dropped + got.err_dropped));
   text += ", \"difference\": " + difference_json(want, got, v);
   return text + "}";
 }
@@ -176,6 +202,8 @@ std::string json_report(const Grading& g) {
   text += ", \"cases_from\": " + (g.cases_dir.empty() ? "null" : json_string(g.cases_dir));
   text += ", \"case_count\": " + integer(static_cast<long long>(g.cases.size()));
   text += ", \"time_limit_seconds\": " + number(g.time_limit);
+  text += ", \"memory_limit_mib\": " + integer(static_cast<long long>(g.memory_mib));
+  text += ", \"process_limit\": " + integer(static_cast<long long>(g.processes));
   text += std::string(", \"strict\": ") + boolean(g.strict);
   text += ",\n \"solutions\": [";
   for (std::size_t s = 0; s < g.runs.size(); ++s)

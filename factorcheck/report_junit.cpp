@@ -29,8 +29,8 @@ std::string attribute(const char* name, std::size_t value) {
 std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i) {
   const CaseResult result{&g.cases[i],     i + 1,           expected_of(g, run, i),
                           run.outcomes[i], run.verdicts[i], run.choices[i]};
-  const RunSummaryInfo info{run.solution.name, g.target,       g.base_seed, g.time_limit,
-                            g.output_cap,      g.cases.size(), g.strict,    g.cases_dir};
+  const RunSummaryInfo info{run.solution.name, g.target, g.base_seed, g.time_limit, g.output_cap,
+                            g.cases.size(),    g.strict, g.cases_dir, g.memory_mib, g.processes};
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);

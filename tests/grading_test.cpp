@@ -129,15 +129,15 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   // Two on the command line, two more in a list with a comment and a blank line.
   write_file(folder.path() / "list",
              "# the class\n" + faulty("crash_on_large", "wordfactor") + "\n\n  ./no-such-one  \n");
-  const ProcessResult got =
-      check({"--seed", "11", "--count", "10", "--json", folder / "r.json", "--junit",
-             folder / "r.xml", "--solutions", folder / "list", "--grade", "wordfactor", kWordfactor,
-             faulty("bare_cofactor", "wordfactor"), other_choices});
+  const ProcessResult got = check(
+      {"--seed", "11", "--count", "10", "--memory", "64", "--json", folder / "r.json", "--junit",
+       folder / "r.xml", "--solutions", folder / "list", "--grade", "wordfactor", kWordfactor,
+       faulty("bare_cofactor", "wordfactor"), other_choices, faulty("allocate", "wordfactor")});
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
   EXPECT_EQ(got.err, "");
   const std::vector<std::string> table = {
-      "Grading 5 solutions on 42 cases of wordfactor (seed 11)\nsolution ",
+      "Grading 6 solutions on 42 cases of wordfactor (seed 11)\nsolution ",
       row(kWordfactor),
       " passed ",
       " 30/30 ",
@@ -150,13 +150,16 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
       row(other_choices),
       " passed ",
       " out_of_range: invalid input, factors_and_cofactor: \"2 x 1 x 1000003\" ",
+      row(faulty("allocate", "wordfactor")),
+      " failed ",
+      " 1 one: memory limit exceeded ",
       row(faulty("crash_on_large", "wordfactor")),
       " failed ",
       " 11 power_of_two: crash ",
       "\n./no-such-one ",
       " cannot run ",
       " no such executable file\n",
-      "2 of 5 solutions passed every case\n"};
+      "2 of 6 solutions passed every case\n"};
   std::size_t at = 0;
   for (const std::string& part : table) {
     const std::size_t found = got.out.find(part, at);
@@ -184,6 +187,12 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
       << json;
   EXPECT_NE(json.find("| power_of_two crash, power_of_three crash"), std::string::npos) << json;
   EXPECT_NE(json.find("./no-such-one cannot_run None  | \n"), std::string::npos) << json;
+  EXPECT_NE(json.find(faulty("allocate", "wordfactor") +
+                      " failed one factors_and_cofactor=ours out_of_range=ours | one "
+                      "memory_limit_exceeded\n"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(read_file(folder.path() / "r.json").find("\"stopped\": \"memory\""), std::string::npos);
 
   const std::string junit = python(kJunitVerdicts, folder / "r.xml");
   EXPECT_NE(junit.find(kWordfactor + " 42 0 0 | \n"), std::string::npos) << junit;
