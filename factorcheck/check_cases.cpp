@@ -250,7 +250,7 @@ std::vector<CheckCase> word_large_cases(unsigned seed) {
 std::vector<CheckCase> long_large_cases(unsigned seed) {
   Numbers random(seed);
   std::vector<std::string> mixed;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 50; ++i) {
     const std::size_t length = 12 + random.below(87);
     switch (i % 5) {
       case 0:
@@ -268,7 +268,7 @@ std::vector<CheckCase> long_large_cases(unsigned seed) {
     }
   }
   return {{CaseKind::large, "large_mixed",
-           "300 numbers: smooth ones of 12 to 98 digits, random ones, smooth ones with a large "
+           "50 numbers: smooth ones of 12 to 98 digits, random ones, smooth ones with a large "
            "prime, random ones of 90 to 100 digits",
            lines(mixed), seed, kCofactorForm}};
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "options.hpp"
+#include "timing_report.hpp"
 #include "whole_difference.hpp"
 
 namespace factor::check {
@@ -44,9 +45,10 @@ std::string status_text(const Outcome& o) {
   return std::to_string(o.status);
 }
 
-std::string milliseconds(double seconds) {
+std::string seconds_text(double seconds) {
   char text[32];
-  std::snprintf(text, sizeof text, seconds < 0.1 ? "%.2f ms" : "%.0f ms", seconds * 1e3);
+  std::snprintf(text, sizeof text, seconds < 0.1 ? "%.1f ms" : "%.2f s",
+                seconds < 0.1 ? seconds * 1e3 : seconds);
   return text;
 }
 
@@ -135,9 +137,14 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
                  c.kind == CaseKind::generated ? " --count 1" : "", target_name(info.target));
   }
   if (got.timed_out) {
-    std::fprintf(out, "  no answer within %g s%s: the run and all its processes were killed\n",
-                 info.time_limit * (c.kind == CaseKind::large ? kLargeTimeFactor : 1),
-                 got.stop == RunStop::cpu_time ? " of CPU time" : "");
+    const bool cpu = got.stop == RunStop::cpu_time;
+    std::fprintf(out,
+                 "  no answer within %.3g s of %s: the run and all its processes were killed\n"
+                 "  (the limit: %g times the straightforward method's %s of CPU time, at least "
+                 "%g s; wall time 1.5 times that plus 1 s)\n",
+                 cpu ? r.timing.cpu_limit : r.timing.wall_limit, cpu ? "CPU time" : "wall time",
+                 info.multiple, seconds_text(r.timing.straightforward_seconds).c_str(),
+                 info.time_limit);
   } else if (got.stop == RunStop::memory) {
     std::fprintf(out,
                  "  its processes held more than %zu MiB of resident memory: the run was "
@@ -157,7 +164,9 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
   }
   if (r.verdict.output_differs) {
     std::fprintf(out, "  standard output:\n");
-    for (const std::string& line : describe_difference(want.out, got.out))
+    const bool killed = got.timed_out || got.stop != RunStop::none;
+    for (const std::string& line :
+         killed ? describe_cut_output(want.out, got.out) : describe_difference(want.out, got.out))
       std::fprintf(out, "    %s\n", line.c_str());
     if (got.out_dropped != 0) {
       std::fprintf(out, "    (and %zu more bytes, not kept)\n", got.out_dropped);
@@ -212,26 +221,25 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
     std::fprintf(out, "%s %s %zu", k == 0 ? "" : ",",
                  failure_kind_name(static_cast<FailureKind>(k)), by_kind[k]);
   }
-  std::fprintf(out, "\n  per run (whole process)     median      worst\n");
-  for (const bool memory : {false, true}) {
-    for (const bool solution : {true, false}) {
-      const Spread s = spread_of(results, solution, memory);
-      const std::string median = memory ? mebibytes(s.median) : milliseconds(s.median);
-      const std::string worst = memory ? mebibytes(s.worst) : milliseconds(s.worst);
-      std::fprintf(out, "  %-6s %-20s %-11s %s%s\n", solution ? (memory ? "memory" : "time") : "",
-                   solution ? "solution" : "reference", median.c_str(), worst.c_str(),
-                   s.worst_case != nullptr ? (" (" + s.worst_case->name + ")").c_str() : "");
-    }
+  std::fputc('\n', out);
+  print_times(out, results, info);
+  std::fprintf(out, "  per run (whole process)     median      worst\n");
+  for (const bool solution : {true, false}) {
+    const Spread s = spread_of(results, solution, true);
+    std::fprintf(out, "  %-6s %-20s %-11s %s%s\n", solution ? "memory" : "",
+                 solution ? "solution" : "reference", mebibytes(s.median).c_str(),
+                 mebibytes(s.worst).c_str(),
+                 s.worst_case != nullptr ? (" (" + s.worst_case->name + ")").c_str() : "");
   }
-  std::fprintf(out, "  (time: CPU time, user and system; memory: peak resident size)\n");
+  std::fprintf(out, "  (CPU time: user and system; memory: peak resident size)\n");
   print_choices(out, results, info);
   if (!info.cases_dir.empty()) {
     std::fprintf(out, "Repeat this check with: factorcheck --cases %s %s %s\n",
                  info.cases_dir.c_str(), target_name(info.target), info.command.c_str());
     return;
   }
-  std::fprintf(out, "Repeat this check with: factorcheck --seed %u %s %s\n", info.base_seed,
-               target_name(info.target), info.command.c_str());
+  std::fprintf(out, "Repeat this check with: factorcheck --seed %u%s %s %s\n", info.base_seed,
+               info.options.c_str(), target_name(info.target), info.command.c_str());
 }
 
 void print_grading_table(std::FILE* out, const Grading& g) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration.hpp"
 #include "check_cases.hpp"
 #include "comparison.hpp"
 #include "grading.hpp"
@@ -21,6 +22,7 @@ struct CaseResult {
   Outcome actual;          // the solution's run
   Verdict verdict;
   Choices choices;  // on the open points of the case
+  CaseTiming timing;
 };
 
 struct RunSummaryInfo {
@@ -34,6 +36,9 @@ struct RunSummaryInfo {
   std::string cases_dir;       // --cases: where the cases came from; empty: from the seed
   std::size_t memory_mib = 0;  // the limits of a run
   unsigned processes = 0;
+  double multiple = 0;      // a run's CPU-time limit in times the straightforward method's
+  std::string calibration;  // the straightforward method's speed on this machine
+  std::string options;      // every option that changes the cases or verdicts, for repeating
 };
 
 // One failing case in full.

@@ -35,14 +35,35 @@ std::string quoted(std::string_view text) {
 
 // A line shown in the report: made visible, and when it is long, cut to a
 // window around column (0-based) with "..." where something was left out.
+constexpr std::size_t kWidth = 100;
+
+std::size_t window_start(std::string_view line, std::size_t column) {
+  if (line.size() <= kWidth) return 0;
+  return column > kWidth / 2 ? std::min(column - kWidth / 2, line.size() - kWidth) : 0;
+}
+
 std::string shown(std::string_view line, std::size_t column) {
-  constexpr std::size_t kWidth = 100;
   if (line.size() <= kWidth) return quoted(line);
-  const std::size_t start =
-      column > kWidth / 2 ? std::min(column - kWidth / 2, line.size() - kWidth) : 0;
+  const std::size_t start = window_start(line, column);
   std::string text = start > 0 ? "..." : "";
   text += quoted(line.substr(start, kWidth));
   if (start + kWidth < line.size()) text += "...";
+  return text;
+}
+
+// A caret under column (0-based) of line as shown() shows it after the
+// given indent, and the two lengths when they differ.
+std::string caret_line(std::size_t indent, std::string_view line, std::size_t column,
+                       std::size_t expected_length) {
+  const std::size_t start = window_start(line, column);
+  std::size_t offset = indent + (start > 0 ? 3 : 0) + 1;  // "...", the quote
+  offset += visible(line.substr(start, std::min(column, line.size()) - start)).size();
+  std::string text(offset, ' ');
+  text += '^';
+  if (expected_length != line.size()) {
+    text += "  (expected " + std::to_string(expected_length) + " characters, actual " +
+            std::to_string(line.size()) + ")";
+  }
   return text;
 }
 
@@ -150,6 +171,7 @@ std::vector<std::string> describe_difference(std::string_view expected, std::str
         (w.size() > 20 ? " from column " + std::to_string(column + 1) : "") + ":"};
     lines.push_back("  expected: " + shown(w, column));
     lines.push_back("  actual:   " + shown(g, column));
+    lines.push_back(caret_line(12, g, column, w.size()));
     return lines;
   }
   if (i < want.size()) {
@@ -161,6 +183,34 @@ std::vector<std::string> describe_difference(std::string_view expected, std::str
   }
   return {"extra output after line " + std::to_string(i) + ", from line " + number + ":",
           "  actual:   " + shown(without_line_feed(got[i]), 0) + more_lines(got.size() - i - 1)};
+}
+
+std::vector<std::string> describe_cut_output(std::string_view expected, std::string_view arrived) {
+  if (arrived.empty()) return {"nothing had arrived when the run was killed"};
+  const std::size_t lines = lines_of(arrived).size();
+  const bool partial = arrived.back() != '\n';
+  const std::string amount =
+      partial ? std::to_string(lines - 1) + " lines and part of line " + std::to_string(lines)
+              : std::to_string(lines) + (lines == 1 ? " line" : " lines");
+  if (expected.starts_with(arrived)) {
+    std::vector<std::string> said = {"cut by the kill: " + amount +
+                                     " had arrived, as expected as far as they go"};
+    if (partial) return said;
+    const std::vector<std::string> rest = describe_difference(expected, arrived);
+    if (rest.size() > 1) said.push_back(rest[1]);  // the first missing line
+    return said;
+  }
+  std::vector<std::string> said = {"cut by the kill: " + amount + " had arrived, and differ:"};
+  // Compared with as many lines of the expected output, so that the cut end
+  // is not reported as missing lines.
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < lines && end < expected.size(); ++i) {
+    const std::size_t next = expected.find('\n', end);
+    end = next == std::string_view::npos ? expected.size() : next + 1;
+  }
+  for (std::string& line : describe_difference(expected.substr(0, end), arrived))
+    said.push_back(std::move(line));
+  return said;
 }
 
 }  // namespace factor::check

@@ -62,4 +62,8 @@ std::string visible(std::string_view text);
 // end, or a line feed missing or extra at the end. Empty when equal.
 std::vector<std::string> describe_difference(std::string_view expected, std::string_view actual);
 
+// The same for the output of a run that was killed: what had arrived by
+// then, said to be cut, and compared only as far as it goes.
+std::vector<std::string> describe_cut_output(std::string_view expected, std::string_view arrived);
+
 }  // namespace factor::check

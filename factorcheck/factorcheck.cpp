@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "calibration.hpp"
 #include "check_cases.hpp"
 #include "check_report.hpp"
 #include "comparison.hpp"
@@ -38,6 +39,7 @@
 #include "report_junit.hpp"
 #include "run_guard.hpp"
 #include "sandbox.hpp"
+#include "straightforward.hpp"
 #include "test_set.hpp"
 #include "word_program.hpp"
 
@@ -160,17 +162,21 @@ std::string joined(const std::vector<std::string>& words) {
   return text;
 }
 
-// The progress line on a terminal: how many runs of all have finished.
+// The progress line on a terminal: how many runs of all have finished, and
+// the case of the oldest run still going, the one the check waits for.
 class Progress {
  public:
-  Progress(const char* what, std::size_t total)
-      : what_(what), total_(total), shown_(isatty(2) != 0) {}
-  void update(std::size_t done) {
+  Progress(const char* what, std::vector<std::string> names)
+      : what_(what), names_(std::move(names)), finished_(names_.size()), shown_(isatty(2) != 0) {}
+  void update(std::size_t done, std::size_t job) {
     if (!shown_) return;
+    finished_[job] = true;
+    while (oldest_ < finished_.size() && finished_[oldest_]) ++oldest_;
     const auto now = std::chrono::steady_clock::now();
-    if (done != total_ && now - last_ < std::chrono::milliseconds(100)) return;
+    if (done != names_.size() && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
-    std::fprintf(stderr, "\rfactorcheck: %s %zu/%zu", what_, done, total_);
+    std::fprintf(stderr, "\r\033[Kfactorcheck: %s %zu/%zu", what_, done, names_.size());
+    if (oldest_ < names_.size()) std::fprintf(stderr, ", waiting for %s", names_[oldest_].c_str());
     std::fflush(stderr);
   }
   ~Progress() {
@@ -179,10 +185,22 @@ class Progress {
 
  private:
   const char* what_;
-  std::size_t total_;
+  std::vector<std::string> names_;  // the case of each run
+  std::vector<bool> finished_;
+  std::size_t oldest_ = 0;
   bool shown_;
   std::chrono::steady_clock::time_point last_{};
 };
+
+// The names of the cases, once per solution run on them.
+std::vector<std::string> case_names(const std::vector<CheckCase>& cases, std::size_t solutions) {
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < solutions; ++k) {
+    for (const CheckCase& c : cases)
+      names.push_back(solutions > 1 ? c.name + " (" + std::to_string(k + 1) + ")" : c.name);
+  }
+  return names;
+}
 
 std::vector<CheckCase> all_cases(const Options& o, unsigned base_seed) {
   std::vector<CheckCase> cases = edge_cases(o.target);
@@ -209,9 +227,12 @@ void generate_inputs(std::vector<CheckCase>& cases, const Options& o, unsigned j
     work.push_back(std::move(job));
     targets.push_back(&c);
   }
-  Progress progress("generating", work.size());
-  const std::vector<Outcome> outcomes =
-      run_jobs(work, jobs, self, [&](std::size_t done) { progress.update(done); });
+  std::vector<std::string> names;
+  names.reserve(targets.size());
+  for (const CheckCase* c : targets) names.push_back(c->name);
+  Progress progress("generating", std::move(names));
+  const std::vector<Outcome> outcomes = run_jobs(
+      work, jobs, self, [&](std::size_t done, std::size_t job) { progress.update(done, job); });
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     if (outcomes[i].status != 0 || outcomes[i].signal != 0 || outcomes[i].timed_out) {
       throw std::runtime_error("the generator failed for seed " + std::to_string(targets[i]->seed));
@@ -239,8 +260,62 @@ std::optional<CheckCase> named_case(const Options& o, unsigned base_seed) {
   return std::nullopt;
 }
 
-double time_limit_of(const Options& o, const CheckCase& c) {
-  return o.time_limit * (c.kind == CaseKind::large ? kLargeTimeFactor : 1);
+// The limits of every case: the straightforward method timed on this
+// machine (for a written set, the nominal figures, so that the same seed
+// writes the same files), and its time on each case from the steps it takes
+// there (found from the reference's answers). Throws std::runtime_error
+// when the timing run fails.
+void set_time_limits(Grading& g, const Options& o, unsigned jobs, const std::string& self) {
+  const Calibration calibration =
+      o.write_dir.empty() ? calibrate(o.target, jobs, self) : nominal_calibration(o.target);
+  g.multiple = o.multiple;
+  g.calibration = describe(calibration);
+  g.timings.clear();
+  g.time_limits.clear();
+  for (const Outcome& answer : g.expected) {
+    CaseTiming t;
+    t.straightforward_seconds =
+        straightforward_seconds(calibration, straightforward_steps(o.target, answer.out));
+    t.cpu_limit = std::min<double>(std::max(o.time_limit, o.multiple * t.straightforward_seconds),
+                                   kMaxTimeLimit);
+    t.wall_limit = wall_limit_for(t.cpu_limit);
+    g.timings.push_back(t);
+    g.time_limits.push_back(t.cpu_limit);
+  }
+}
+
+// Why find_command finds nothing for name.
+std::string why_not_runnable(const std::string& name) {
+  if (name.find('/') == std::string::npos) return "no such program on PATH";
+  struct stat st {};
+  if (stat(name.c_str(), &st) != 0) return "no such file";
+  if (S_ISDIR(st.st_mode)) return "a folder, not a program";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  return "the file is not executable (chmod +x " + name + ")";
+}
+
+std::string number_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// The options that change the cases or the verdicts, as typed on a command
+// line (after --seed), for the repeat line.
+std::string repeat_options(const Options& o) {
+  const Options defaults;
+  std::string text;
+  if (o.count != defaults.count) text += " --count " + std::to_string(o.count);
+  if (o.multiple != defaults.multiple) text += " --multiple " + number_text(o.multiple);
+  if (o.time_limit != defaults.time_limit) text += " --timeout " + number_text(o.time_limit);
+  if (o.output_cap != defaults.output_cap)
+    text += " --max-output " + std::to_string(o.output_cap >> 20);
+  if (o.memory_mib != defaults.memory_mib) text += " --memory " + std::to_string(o.memory_mib);
+  if (o.processes != defaults.processes) text += " --max-processes " + std::to_string(o.processes);
+  if (o.strict) text += " --strict";
+  if (o.sandbox) text += " --sandbox";
+  if (!o.sandbox_dir.empty()) text += " --sandbox-dir " + o.sandbox_dir;
+  return text;
 }
 
 // The solutions to run: the one COMMAND, or with --grade each word and each
@@ -267,21 +342,23 @@ std::vector<Solution> solutions_of(const Options& o) {
 // Why command cannot be run, or nothing.
 std::optional<std::string> not_runnable(const std::vector<std::string>& command) {
   if (find_command(command[0])) return std::nullopt;
-  return command[0].find('/') == std::string::npos ? "no such program on PATH"
-                                                   : "no such executable file";
+  return why_not_runnable(command[0]);
 }
 
 // The report of one solution: each failing case (with --case, its whole
 // difference too), then the summary.
 void print_single(const Grading& g, const Options& o) {
   const SolutionRun& run = g.runs[0];
-  RunSummaryInfo info{run.solution.name, o.target, g.base_seed, o.time_limit, o.output_cap,
-                      g.cases.size(),    o.strict, g.cases_dir, o.memory_mib, o.processes};
+  RunSummaryInfo info{run.solution.name, o.target,       g.base_seed, o.time_limit,
+                      o.output_cap,      g.cases.size(), o.strict,    g.cases_dir,
+                      o.memory_mib,      o.processes,    g.multiple,  g.calibration,
+                      repeat_options(o)};
   std::vector<CaseResult> results;
   std::size_t failures = 0;
   for (std::size_t i = 0; i < g.cases.size(); ++i) {
     CaseResult r{&g.cases[i],     i + 1,           expected_of(g, run, i),
-                 run.outcomes[i], run.verdicts[i], run.choices[i]};
+                 run.outcomes[i], run.verdicts[i], run.choices[i],
+                 g.timings[i]};
     if (!r.verdict.passed && failures++ < o.shown) {
       print_failure(stdout, r, info);
       if (!o.only_case.empty()) print_whole_difference(stdout, r);
@@ -313,6 +390,10 @@ int factorcheck_main(int argc, char** argv) {
     return measure_main(argc - 2, argv + 2);
   }
   if (argc == 3 && std::strcmp(argv[1], "--internal-solve") == 0) return run_reference(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--internal-straightforward") == 0) {
+    const std::optional<Target> target = target_from_name(argv[2]);
+    return target ? solve_straightforward(*target) : setup_error("no such method");
+  }
   end_on_signals();
   return after_output(check_main(argc, argv));
 }
@@ -362,6 +443,15 @@ int check_main(int argc, char** argv) {
       run.solution = std::move(s);
       run.cannot_run = why.value_or("");
       g.runs.push_back(std::move(run));
+    }
+    if (const std::vector<std::string> ours = options_of_ours(o.command);
+        !o.grade && !ours.empty()) {
+      std::string words;
+      for (const std::string& w : ours) words += (words.empty() ? "" : ", ") + w;
+      std::fprintf(stderr,
+                   "factorcheck: note: %s after COMMAND went to the solution as its arguments; "
+                   "factorcheck's options go before wordfactor|longfactor\n",
+                   words.c_str());
     }
   }
   std::string sandbox_program;
@@ -421,7 +511,6 @@ int check_main(int argc, char** argv) {
     } catch (const std::exception& e) {
       return setup_error(e.what());
     }
-    for (const CheckCase& c : g.cases) g.time_limits.push_back(time_limit_of(o, c));
   }
 
   // The reference on every case first, then every solution, each run of
@@ -438,8 +527,9 @@ int check_main(int argc, char** argv) {
   }
   std::vector<Outcome> outcomes;
   try {
-    Progress progress("reference runs", work.size());
-    outcomes = run_jobs(work, jobs, self, [&](std::size_t done) { progress.update(done); });
+    Progress progress("reference runs", case_names(g.cases, 1));
+    outcomes = run_jobs(work, jobs, self,
+                        [&](std::size_t done, std::size_t job) { progress.update(done, job); });
   } catch (const PoolError& e) {
     return setup_error(std::string("cannot start the runs: ") + e.what());
   }
@@ -457,6 +547,11 @@ int check_main(int argc, char** argv) {
     g.expected.push_back(std::move(reference));
   }
   find_accepted_answers(g);
+  try {
+    set_time_limits(g, o, jobs, self);
+  } catch (const std::exception& e) {
+    return setup_error(e.what());
+  }
   if (writing) {
     try {
       write_test_set({o.target, g.base_seed, g.cases, g.expected, g.time_limits, g.accepted},
@@ -499,9 +594,10 @@ int check_main(int argc, char** argv) {
       job.argv = command;
       job.program = program;
       job.input = g.cases[i].input;
-      job.time_limit_seconds = g.time_limits[i];
+      job.time_limit_seconds = g.timings[i].wall_limit;
       job.output_cap = o.output_cap;
       job.limits = limits;
+      job.limits.cpu_seconds = g.timings[i].cpu_limit;
       job.sandbox = sandbox;
       job.keep = 2 * std::max(g.expected[i].out.size(), g.expected[i].err.size()) + kKeptWindow;
       work.push_back(std::move(job));
@@ -509,8 +605,9 @@ int check_main(int argc, char** argv) {
     running.push_back(&run);
   }
   try {
-    Progress progress("runs", work.size());
-    outcomes = run_jobs(work, jobs, self, [&](std::size_t done) { progress.update(done); });
+    Progress progress("runs", case_names(g.cases, running.size()));
+    outcomes = run_jobs(work, jobs, self,
+                        [&](std::size_t done, std::size_t job) { progress.update(done, job); });
   } catch (const PoolError& e) {
     return setup_error(std::string("cannot start the runs: ") + e.what());
   }

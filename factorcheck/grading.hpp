@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calibration.hpp"
 #include "check_cases.hpp"
 #include "comparison.hpp"
 #include "open_points.hpp"
@@ -56,7 +57,10 @@ struct Grading {
   std::size_t memory_mib = 0;  // the limits of a run's processes
   unsigned processes = 0;
   std::vector<CheckCase> cases;
-  std::vector<double> time_limits;        // per case, in seconds
+  std::vector<double> time_limits;        // per case: the CPU-time limit of a run, in seconds
+  std::vector<CaseTiming> timings;        // per case: the straightforward method's time, limits
+  double multiple = 0;                    // a limit in times the straightforward method's time
+  std::string calibration;                // the straightforward method's speed on this machine
   std::vector<Outcome> expected;          // the reference's, per case
   std::vector<AcceptedAnswers> accepted;  // per case: what else the assignment allows
   bool strict = false;                    // --strict: our answers alone pass

@@ -23,7 +23,10 @@ const char* const kUsage =
     "  -j, --jobs N        runs at a time (default: one per processor)\n"
     "  -s, --seed N        the base seed: instance i is seeded N + i - 1 (default: the clock)\n"
     "  -n, --count N       generated instances (default 300)\n"
-    "  -t, --timeout SEC   time limit of a run, four times that for a large instance (default 3)\n"
+    "  -m, --multiple N    a run may take N times the CPU time of the straightforward\n"
+    "                      method on its case, as timed on this machine (default 3)\n"
+    "  -t, --timeout SEC   but at least SEC seconds of CPU time (default 2); the\n"
+    "                      wall-time limit is 1.5 times the CPU-time limit plus 1 s\n"
     "      --max-output MIB  output of a run beyond which it is stopped (default 16)\n"
     "      --show N        failing cases reported in full (default 5)\n"
     "      --strict        accept only our answers, byte for byte, also where the\n"
@@ -133,6 +136,9 @@ ParsedOptions parse_options(int argc, char** argv) {
       seeded = true;
       ok = value_of(arg.substr(0, 2) == "-n" ? "-n" : "--count", value) &&
            parse_number(value, o.count);
+    } else if (is("-m", "--multiple")) {
+      ok = value_of(arg.substr(0, 2) == "-m" ? "-m" : "--multiple", value) &&
+           parse_seconds(value, o.multiple) && o.multiple <= 1000;
     } else if (is("-t", "--timeout")) {
       ok = value_of(arg.substr(0, 2) == "-t" ? "-t" : "--timeout", value) &&
            parse_seconds(value, o.time_limit);
@@ -211,6 +217,36 @@ ParsedOptions parse_options(int argc, char** argv) {
     parsed.error = "--case runs one case: no --write or --list";
   }
   return parsed;
+}
+
+std::vector<std::string> options_of_ours(const std::vector<std::string>& command) {
+  static const char* const kNames[] = {"-j",
+                                       "--jobs",
+                                       "-s",
+                                       "--seed",
+                                       "-n",
+                                       "--count",
+                                       "-m",
+                                       "--multiple",
+                                       "-t",
+                                       "--timeout",
+                                       "--max-output",
+                                       "--memory",
+                                       "--max-processes",
+                                       "--sandbox",
+                                       "--sandbox-dir",
+                                       "--show",
+                                       "--strict",
+                                       "--list",
+                                       "--write"};
+  std::vector<std::string> found;
+  for (std::size_t i = 1; i < command.size(); ++i) {
+    const std::string_view word = std::string_view(command[i]).substr(0, command[i].find('='));
+    for (const char* name : kNames) {
+      if (word == name) found.push_back(std::string(word));
+    }
+  }
+  return found;
 }
 
 }  // namespace factor::check

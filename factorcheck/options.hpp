@@ -16,19 +16,24 @@
 
 namespace factor::check {
 
-// A large instance may take this many times the time limit of a run.
-inline constexpr int kLargeTimeFactor = 4;
+// The time limits of a run: --multiple times the straightforward method's
+// CPU time on its case, at least --timeout; and a wall-time limit beyond
+// that, against a run that waits rather than computes.
+inline constexpr double kDefaultMultiple = 3;
+inline constexpr double kDefaultLeastCpuLimit = 2;  // seconds
+constexpr double wall_limit_for(double cpu_limit) { return 1.5 * cpu_limit + 1; }
 // The largest time limit of a run that the options take, in seconds, so that
 // no deadline overflows.
 inline constexpr unsigned kMaxTimeLimit = 86400;
 
 struct Options {
   Target target = Target::wordfactor;
-  std::vector<std::string> command;  // the solution and its arguments
-  unsigned jobs = 0;                 // 0: one per processor
-  std::optional<unsigned> seed;      // base seed; none: from the clock
-  unsigned count = 300;              // generated instances
-  double time_limit = 3;  // seconds per run (kLargeTimeFactor times that for a large one)
+  std::vector<std::string> command;           // the solution and its arguments
+  unsigned jobs = 0;                          // 0: one per processor
+  std::optional<unsigned> seed;               // base seed; none: from the clock
+  unsigned count = 300;                       // generated instances
+  double time_limit = kDefaultLeastCpuLimit;  // the least CPU-time limit of a run, seconds
+  double multiple = kDefaultMultiple;         // of the straightforward method's time a run may take
   std::size_t output_cap = 16u << 20;
   unsigned shown = 5;   // failing cases reported in full
   bool strict = false;  // accept our answers only, not the other allowed ones
@@ -58,6 +63,11 @@ struct ParsedOptions {
 };
 
 ParsedOptions parse_options(int argc, char** argv);
+
+// The words of the solution's arguments that look like options of
+// factorcheck ("--seed", "-j", "--count=5"): they go to the solution, which
+// is worth a note.
+std::vector<std::string> options_of_ours(const std::vector<std::string>& command);
 
 // The usage text, for --help and after a usage error.
 extern const char* const kUsage;

@@ -62,6 +62,16 @@ void on_stop_signal(int signal) {
   errno = saved;
 }
 
+// A child ended: poll wakes at once rather than at its next time-out, which
+// matters when the child's pipes closed before it could be reaped.
+void on_child_signal(int) {
+  const int saved = errno;
+  const char byte = 0;
+  if (write(wake_pipe[1], &byte, 1) < 0) {
+  }
+  errno = saved;
+}
+
 void close_fd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
@@ -309,11 +319,16 @@ void end_on_signals() {
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  if (wake_pipe[0] >= 0) {
+    action.sa_handler = on_child_signal;
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    sigaction(SIGCHLD, &action, nullptr);
+  }
 }
 
 std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
                               const std::string& helper,
-                              const std::function<void(std::size_t)>& on_done) {
+                              const std::function<void(std::size_t, std::size_t)>& on_done) {
   signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not end this process
 #ifdef __linux__
   // No run may open this process's pipes through /proc/PID/fd, and the
@@ -410,10 +425,11 @@ std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
         sweep_orphans(running);  // before the folder goes, so that nothing writes there after
         if (!r.folder.empty()) remove_tree(r.folder);
         finish(r, measured);
-        outcomes[r.job] = std::move(r.outcome);
+        const std::size_t finished = r.job;
+        outcomes[finished] = std::move(r.outcome);
         it = running.erase(it);
         ++done;
-        if (on_done) on_done(done);
+        if (on_done) on_done(done, finished);
         continue;
       }
       ++it;

@@ -44,12 +44,12 @@ struct PoolError : std::runtime_error {
 // Runs every job, at most parallel at a time, and returns their outcomes in
 // the order of jobs. helper is the path of this program, which runs as the
 // measuring helper with the argument --internal-measure. on_done is called
-// with the number of jobs finished after each one. When this process gets
+// after each job with the number of jobs finished and the index of that job. When this process gets
 // SIGINT, SIGTERM or SIGHUP meanwhile, every run is ended and the process
 // then ends by that signal (see end_on_signals).
 std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
                               const std::string& helper,
-                              const std::function<void(std::size_t)>& on_done);
+                              const std::function<void(std::size_t, std::size_t)>& on_done);
 
 // From here on SIGINT, SIGTERM and SIGHUP end this process as usual (by the
 // signal), but during run_jobs only after its runs have been ended.

@@ -28,9 +28,20 @@ std::string attribute(const char* name, std::size_t value) {
 // The text report's block for a failing case.
 std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i) {
   const CaseResult result{&g.cases[i],     i + 1,           expected_of(g, run, i),
-                          run.outcomes[i], run.verdicts[i], run.choices[i]};
-  const RunSummaryInfo info{run.solution.name, g.target, g.base_seed, g.time_limit, g.output_cap,
-                            g.cases.size(),    g.strict, g.cases_dir, g.memory_mib, g.processes};
+                          run.outcomes[i], run.verdicts[i], run.choices[i],
+                          g.timings[i]};
+  RunSummaryInfo info;
+  info.command = run.solution.name;
+  info.target = g.target;
+  info.base_seed = g.base_seed;
+  info.time_limit = g.time_limit;
+  info.output_cap = g.output_cap;
+  info.total = g.cases.size();
+  info.strict = g.strict;
+  info.cases_dir = g.cases_dir;
+  info.multiple = g.multiple;
+  info.memory_mib = g.memory_mib;
+  info.processes = g.processes;
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);

@@ -212,6 +212,9 @@ int measure_main(int argc, char** argv) {
   if (run_argv.empty()) return 2;
   RunLimits limits;
   limits.file_bytes = static_cast<std::size_t>(file);
+  // The per-process backstop of CPU time (become_run) follows the run's limits.
+  limits.wall_seconds = static_cast<double>(wall_us) / 1e6;
+  limits.cpu_seconds = static_cast<double>(cpu_us) / 1e6;
 #ifdef __linux__
   // No other process of this user may read this one's memory or open its
   // descriptors (/proc/PID/fd/3), and every orphan of the run comes here.

@@ -18,8 +18,12 @@ for program in wordfactor longfactor; do
   "$bin/$program" < "$prefix/instance.txt" > /dev/null || { echo "$program rejects its instance"; exit 1; }
   page=$(find "$prefix" -path "*/man1/$program.1")
   test -n "$page" || { echo "missing page $program.1"; exit 1; }
+  alias=$(find "$prefix" -path "*/man1/$program-generate.1")
+  test -n "$alias" || { echo "missing page $program-generate.1"; exit 1; }
   if man --help 2>&1 | grep -q -- '--local-file'; then
     MANWIDTH=80 man -l "$page" | grep -q "$program" || { echo "man -l cannot render $page"; exit 1; }
+    (cd "$(dirname "$alias")/.." && MANWIDTH=80 man -l "$alias") | grep -q "$program" ||
+      { echo "man -l cannot render $alias"; exit 1; }
   fi
 done
 test -x "$prefix/bin/factorcheck" || { echo "missing $prefix/bin/factorcheck"; exit 1; }

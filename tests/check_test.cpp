@@ -41,12 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
         DifferenceCase{"second_line",
                        "a\n2^2\n",
                        "a\n2**2\n",
-                       {"line 2 differs:", "  expected: \"2^2\"", "  actual:   \"2**2\""}},
+                       {"line 2 differs:", "  expected: \"2^2\"", "  actual:   \"2**2\"",
+                        "              ^  (expected 3 characters, actual 4)"}},
+        // one character missing: the caret and the lengths show where
+        DifferenceCase{"missing_character",
+                       "2^2 x 3\n",
+                       "2^2 x3\n",
+                       {"line 1 differs:", "  expected: \"2^2 x 3\"", "  actual:   \"2^2 x3\"",
+                        "                  ^  (expected 7 characters, actual 6)"}},
         DifferenceCase{
             "control_bytes",
             "12\n",
             std::string("12\r\t\0\xc3\n", 6),
-            {"line 1 differs:", "  expected: \"12\"", "  actual:   \"12\\r\\t\\x00\\xc3\""}},
+            {"line 1 differs:", "  expected: \"12\"", "  actual:   \"12\\r\\t\\x00\\xc3\"",
+             "               ^  (expected 2 characters, actual 6)"}},
         DifferenceCase{"missing_lines",
                        "a\nb\nc\nd\n",
                        "a\n",
@@ -71,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
             kLong.substr(0, 120) + "8" + kLong.substr(121) + "\n",
             {"line 1 differs from column 121:",
              "  expected: ...\"" + kLong.substr(70, 100) + "\"...",
-             "  actual:   ...\"" + kLong.substr(70, 50) + "8" + kLong.substr(121, 49) + "\"..."}}),
+             "  actual:   ...\"" + kLong.substr(70, 50) + "8" + kLong.substr(121, 49) + "\"...",
+             std::string(66, ' ') + "^"}}),
     [](const testing::TestParamInfo<DifferenceCase>& info) { return info.param.name; });
 
 TEST(Judge, CountsACaseUnderTheFirstKindThatApplies) {

@@ -102,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"reject_range"},
                 "a value beyond 2^63 - 1:             invalid input, where ours is",
                 "huge_value_saturates"},
+        // the straightforward method: digit arrays and every divisor to 999,999
+        Correct{"straightforward",
+                "longfactor",
+                {},
+                "a line of more than 100 digits:      factorized like any line, as ours",
+                ""},
         Correct{"primes_only",
                 "longfactor",
                 {"primes_only"},
@@ -273,9 +279,27 @@ INSTANTIATE_TEST_SUITE_P(
               {"'power_of_two'", "crash", "the run was ended by signal 11",
                "exit status: expected 0, actual none (signal 11"}},
         Fault{"loop_on_cofactor",
-              "longfactor",
+              "wordfactor",
               {"--timeout", "0.5"},
-              {"'cofactor_prime'", "timeout", "no answer within 0.5 s"}},
+              {"'cofactor_prime'", "timeout", "no answer within 1.75 s of wall time",
+               "nothing had arrived when the run was killed"}},
+        // about a hundred times the straightforward method: caught by the limit
+        // on the large instances alone, with what it wrote by then
+        Fault{
+            "slow",
+            "wordfactor",
+            {"--timeout", "1"},
+            {"FAIL large instance", "'large_random'", "timeout",
+             " s of CPU time: the run and all its processes were killed",
+             "3 times the straightforward method's", "nothing had arrived when the run was killed",
+             "exit status: expected 0, actual none", "large instances      0 passed, 2 failed",
+             "large_random           >= "}},
+        Fault{"slow_written",
+              "wordfactor",
+              {"--timeout", "1"},
+              {"FAIL large instance", "'large_random'", "timeout",
+               "cut by the kill: ", " lines had arrived, as expected as far as they go",
+               "expected: \"Prvociselny rozklad cisla "}},
         Fault{"endless_output",
               "wordfactor",
               {"--max-output", "1"},
@@ -312,11 +336,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"no_command", {"wordfactor"}, "no COMMAND to check"},
         UsageCase{"missing_command",
                   {"wordfactor", "./no-such-solution"},
-                  "cannot run './no-such-solution': no such executable file"},
+                  "cannot run './no-such-solution': no such file"},
+        UsageCase{"command_a_folder", {"wordfactor", "/tmp/"}, "'/tmp/': a folder, not a program"},
         UsageCase{"command_not_on_path",
                   {"longfactor", "no-such-solution-here"},
                   "cannot run 'no-such-solution-here': no such program on PATH"},
-        UsageCase{"not_executable", {"wordfactor", "/etc/passwd"}, "cannot run '/etc/passwd'"},
+        UsageCase{"not_executable",
+                  {"wordfactor", "/etc/passwd"},
+                  "cannot run '/etc/passwd': the file is not executable (chmod +x /etc/passwd)"},
         UsageCase{"unknown_option", {"--fast", "wordfactor", "./a.out"}, "unknown option '--fast'"},
         UsageCase{"bad_jobs", {"-j", "0", "wordfactor", "./a.out"}, "'-j' needs a valid value"},
         UsageCase{"bad_timeout",
@@ -342,6 +369,17 @@ TEST(Factorcheck, ReportsAFailureToWriteItsOutput) {
     EXPECT_EQ(got.status, 2) << args[0];
     EXPECT_EQ(got.err, "factorcheck: write error: No space left on device\n") << args[0];
   }
+}
+
+TEST(Factorcheck, NotesOptionsOfOursAfterTheCommand) {
+  const ProcessResult got =
+      check({"--count", "1", "wordfactor", kWordfactor, "--seed", "5", "-j1"});
+  EXPECT_EQ(got.status, 0) << got.out << got.err;
+  EXPECT_NE(got.err.find("factorcheck: note: --seed after COMMAND went to the solution"),
+            std::string::npos)
+      << got.err;
+  EXPECT_NE(got.out.find("Repeat this check with: factorcheck --seed "), std::string::npos);
+  EXPECT_NE(got.out.find(" --count 1 wordfactor "), std::string::npos) << got.out;
 }
 
 TEST(Factorcheck, ListsTheEdgeCasesWithTheirDescriptions) {

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -119,6 +120,15 @@ void note_pid() {
   if (std::FILE* f = std::fopen(notes.c_str(), "a")) {
     std::fprintf(f, "%d\n", static_cast<int>(getpid()));
     std::fclose(f);
+  }
+}
+
+// Spends seconds of CPU time.
+void burn_cpu(double seconds) {
+  const std::clock_t end = std::clock() + static_cast<std::clock_t>(seconds * CLOCKS_PER_SEC);
+  volatile unsigned sink = 0;
+  while (std::clock() < end) {
+    for (int i = 0; i < 10000; ++i) sink = sink + static_cast<unsigned>(i);
   }
 }
 
@@ -345,6 +355,19 @@ int main(int argc, char** argv) {
       std::fwrite(run.out.data(), 1, run.out.size(), stdout);
       for (;;) std::fputs("Prvociselny rozklad cisla 12 je:\n2^2 x 3\n", stdout);
     }
+  } else if (fault == "slow" || fault == "slow_written") {
+    // 20 ms of CPU time per number, about a hundred times the straightforward
+    // walk; slow_written writes each report as soon as it is done, so that a
+    // kill cuts the output.
+    const std::vector<std::string> lines = lines_of(run.out);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (is_header(lines[i])) burn_cpu(0.02);
+      if (fault == "slow_written") {
+        std::fputs(lines[i].c_str(), stdout);
+        if (i % 2 == 1) std::fflush(stdout);
+      }
+    }
+    if (fault == "slow_written") run.out.clear();
   } else if (fault != "none") {
     return 2;
   }

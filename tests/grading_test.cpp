@@ -158,7 +158,7 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
       " 11 power_of_two: crash ",
       "\n./no-such-one ",
       " cannot run ",
-      " no such executable file\n",
+      " no such file\n",
       "2 of 6 solutions passed every case\n"};
   std::size_t at = 0;
   for (const std::string& part : table) {
