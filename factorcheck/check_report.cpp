@@ -141,10 +141,10 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
     std::fprintf(out,
                  "  no answer within %.3g s of %s: the run and all its processes were killed\n"
                  "  (the limit: %g times the straightforward method's %s of CPU time, at least "
-                 "%g s; wall time 1.5 times that plus 1 s)\n",
+                 "%g s; wall time %g times that plus %g s)\n",
                  cpu ? r.timing.cpu_limit : r.timing.wall_limit, cpu ? "CPU time" : "wall time",
                  info.multiple, seconds_text(r.timing.straightforward_seconds).c_str(),
-                 info.time_limit);
+                 info.time_limit, kWallFactor, kWallExtraSeconds);
   } else if (got.stop == RunStop::memory) {
     std::fprintf(out,
                  "  its processes held more than %zu MiB of resident memory: the run was "

@@ -26,7 +26,7 @@ const char* const kUsage =
     "  -m, --multiple N    a run may take N times the CPU time of the straightforward\n"
     "                      method on its case, as timed on this machine (default 3)\n"
     "  -t, --timeout SEC   but at least SEC seconds of CPU time (default 2); the\n"
-    "                      wall-time limit is 1.5 times the CPU-time limit plus 1 s\n"
+    "                      wall-time limit is 3 times the CPU-time limit plus 2 s\n"
     "      --max-output MIB  output of a run beyond which it is stopped (default 16)\n"
     "      --show N        failing cases reported in full (default 5)\n"
     "      --strict        accept only our answers, byte for byte, also where the\n"

@@ -21,7 +21,11 @@ namespace factor::check {
 // that, against a run that waits rather than computes.
 inline constexpr double kDefaultMultiple = 3;
 inline constexpr double kDefaultLeastCpuLimit = 2;  // seconds
-constexpr double wall_limit_for(double cpu_limit) { return 1.5 * cpu_limit + 1; }
+inline constexpr double kWallFactor = 3;
+inline constexpr double kWallExtraSeconds = 2;
+constexpr double wall_limit_for(double cpu_limit) {
+  return kWallFactor * cpu_limit + kWallExtraSeconds;
+}
 // The largest time limit of a run that the options take, in seconds, so that
 // no deadline overflows.
 inline constexpr unsigned kMaxTimeLimit = 86400;

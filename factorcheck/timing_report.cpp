@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "options.hpp"
+
 namespace factor::check {
 namespace {
 
@@ -66,8 +68,8 @@ void print_times(std::FILE* out, const std::vector<CaseResult>& results,
       "  (straightforward: the plain method of the assignment as timed on this machine,\n"
       "  %s;\n"
       "  the limit of a run: %g times its CPU time on the case, at least %g s of CPU time,\n"
-      "  and 1.5 times that plus 1 s of wall time; \"-\": both too short to compare)\n",
-      info.calibration.c_str(), info.multiple, info.time_limit);
+      "  and %g times that plus %g s of wall time; \"-\": both too short to compare)\n",
+      info.calibration.c_str(), info.multiple, info.time_limit, kWallFactor, kWallExtraSeconds);
 }
 
 }  // namespace factor::check

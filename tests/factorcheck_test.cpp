@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"loop_on_cofactor",
               "wordfactor",
               {"--timeout", "0.5"},
-              {"'cofactor_prime'", "timeout", "no answer within 1.75 s of wall time",
+              {"'cofactor_prime'", "timeout", "no answer within 3.5 s of wall time",
                "nothing had arrived when the run was killed"}},
         // about a hundred times the straightforward method: caught by the limit
         // on the large instances alone, with what it wrote by then
