@@ -73,12 +73,17 @@ void make_weights(std::uint64_t n, std::uint64_t inverse, Weights& weights) {
   weights.carry = w[0];  // w_(kPositions)
 }
 
+}  // namespace
+
 // (r C + S) 2^-128 mod n, in [0, n), for r < n and S = a0 + a1 2^22 + a2 2^44
 // below 2 kFoldRows 2^32 n. Then T = r C + S < n (n + 2^41) < 2^129: its
 // third word is at most 1. Each Montgomery step subtracts q n, q making the
 // low word vanish, and shifts a word out; adding n when the difference is
 // negative keeps it exact and non-negative. After the first step the value
-// is below 2^65, so the second step's high word is at most 1 < n.
+// is below 2^65, so the second step's high word is at most 1 < n. The carry
+// out of r C + S needs n within 2^40 of 2^64 and r C within about 2^105 of
+// 2^128, which the primorial's blocks as good as never give: the tests call
+// this step directly.
 std::uint64_t fold_block(std::uint64_t r, std::uint64_t a0, std::uint64_t a1, std::uint64_t a2,
                          std::uint64_t carry, std::uint64_t n, std::uint64_t inverse) {
   const uint128 sum = uint128{a0} + (uint128{a1} << kPieceBits) + (uint128{a2} << (2 * kPieceBits));
@@ -93,6 +98,8 @@ std::uint64_t fold_block(std::uint64_t r, std::uint64_t a0, std::uint64_t a1, st
   const std::uint64_t u1 = static_cast<std::uint64_t>(u >> 64);
   return u1 >= h1 ? u1 - h1 : u1 - h1 + n;
 }
+
+namespace {
 
 // The sums A_0, A_1, A_2 of rows [0, count) of a block, for the eight
 // segments, into a[i][s].

@@ -17,5 +17,12 @@ namespace factor {
 std::array<std::uint64_t, kPrimorialSegments> primorial_remainders_by_fold(std::uint64_t n,
                                                                            std::uint64_t inverse);
 
+// One step of the fold's Horner rule over its blocks, open to the tests for
+// the carry out of r C + S, which the primorial's own blocks as good as
+// never reach: (r C + S) 2^-128 mod n in [0, n), for r, C < n and
+// S = a0 + a1 2^22 + a2 2^44 below 2^41 n.
+std::uint64_t fold_block(std::uint64_t r, std::uint64_t a0, std::uint64_t a1, std::uint64_t a2,
+                         std::uint64_t carry, std::uint64_t n, std::uint64_t inverse);
+
 }  // namespace factor
 #endif

@@ -389,6 +389,62 @@ TEST(Primorial, FoldGivesTheStraightforwardRemainders) {
 #endif
 }
 
+// One step of the fold against (r C + S) 2^-128 mod n by 128-bit
+// remainders and 128 halvings modulo n, at the limits: n next to 2^64, r and
+// C at n - 1, the largest sums a block can have (A_0, A_1 below 2^62, A_2
+// below 2^60), and sums built so that r C + S passes 2^128 with a low word
+// of 0 or 1, whose first step then leaves 2^64 or more; and at small and
+// typical values.
+TEST(Primorial, FoldStepIsExactAtTheLimits) {
+#if FACTOR_X86_AVX2
+  using factor::uint128;
+  const auto reference = [](std::uint64_t r, uint128 sum, std::uint64_t c, std::uint64_t n) {
+    uint128 x = (uint128{r} * c % n + sum % n) % n;
+    for (int i = 0; i < 128; ++i) x = x % 2 == 0 ? x / 2 : (x + n) / 2;
+    return static_cast<std::uint64_t>(x);
+  };
+  std::mt19937_64 random(41);
+  const std::uint64_t top = std::uint64_t{1} << 62, top2 = std::uint64_t{1} << 60;
+  int carried = 0;
+  for (const std::uint64_t n :
+       {UINT64_MAX, UINT64_MAX - 58, UINT64_MAX - (std::uint64_t{1} << 39),
+        std::uint64_t{1} << 63 | 1, std::uint64_t{1000003}, std::uint64_t{3}}) {
+    const std::uint64_t inverse = factor::inverse_mod_2_64(n);
+    std::vector<std::uint64_t> values = {0, 1, 2, n / 2, n - 2, n - 1};
+    for (int i = 0; i < 4; ++i) values.push_back(random() % n);
+    for (const std::uint64_t r : values) {
+      for (const std::uint64_t c : values) {
+        if (r >= n || c >= n) continue;
+        const uint128 product = uint128{r} * c;
+        std::vector<uint128> sums = {
+            0, top - 1 + (uint128{top - 1} << 22) + (uint128{top2 - 1} << 44), top - 1,
+            uint128{top2 - 1} << 44,
+            random() % top + (uint128{random() % top} << 22) + (uint128{random() % top2} << 44)};
+        // Past 2^128 by a little, with a low word of 0 or 1.
+        const uint128 to_top = ~uint128{0} - product + 1;
+        for (const std::uint64_t low : {0, 1}) {
+          const uint128 built = ((to_top >> 64) + 1 + random() % 4) << 64 |
+                                (low - static_cast<std::uint64_t>(product));
+          if (built >= to_top) sums.push_back(built);
+        }
+        for (const uint128 sum : sums) {
+          if (sum >= uint128{n} << 41) continue;  // S below 2^41 n
+          const auto a0 = static_cast<std::uint64_t>(sum) & ((1 << 22) - 1);
+          const auto a1 = static_cast<std::uint64_t>(sum >> 22) & ((1 << 22) - 1);
+          const auto a2 = static_cast<std::uint64_t>(sum >> 44);
+          carried += product > ~uint128{0} - sum;
+          ASSERT_EQ(factor::fold_block(r, a0, a1, a2, c, n, inverse), reference(r, sum, c, n))
+              << "n " << n << " r " << r << " C " << c << " a " << a0 << " " << a1 << " " << a2;
+        }
+      }
+    }
+  }
+  EXPECT_GT(carried, 10);  // the carry out of the top word is reached
+#else
+  GTEST_SKIP() << "this build has no vector fold (portable or not x86-64)";
+#endif
+}
+
 // trial_divide_word under a time limit of its own.
 std::uint64_t bounded_trial_division(std::uint64_t n, std::size_t first,
                                      std::vector<factor::PrimePower>& factors) {
