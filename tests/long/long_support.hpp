@@ -1,0 +1,72 @@
+// What longfactor's tests share: decimal texts of known values, the solvers
+// captured in memory (the fast one under a time limit), the kernels that
+// take a gcd under time limits of their own, and the inputs that several
+// units are checked on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decimal_number.hpp"
+#include "natural.hpp"
+#include "plain_long_model.hpp"
+#include "prime_power.hpp"
+#include "stream_capture.hpp"
+
+namespace long_testing {
+
+std::string written(const factor::DecimalNumber& n);
+std::string written(const model::Digits& n);
+// The number that text's leading digits make; fails the test when none.
+factor::DecimalNumber parsed(const std::string& text);
+
+// 10^zeros in decimal.
+std::string power_of_ten(std::size_t zeros);
+// p^k in decimal.
+std::string power(std::uint64_t p, int k);
+// 2^k in decimal, and 2^k plus or minus one: its last digit is 2, 4, 6 or 8
+// for k >= 1, so neither borrows nor carries.
+std::string power_of_two(int k, int plus);
+// Whether a < b, for decimals without leading zeros.
+bool less(const std::string& a, const std::string& b);
+// The largest power of p below 2^bits, in decimal.
+std::string largest_power_below(std::uint64_t p, int bits);
+// The least exponent k with p^k >= 2^bits.
+std::uint64_t exponent_reaching(std::uint64_t p, int bits);
+std::string random_digits(std::mt19937_64& random, std::size_t length, bool leading_zero_ok);
+
+// The fast solver, under a time limit of its own: from 136 digits on it
+// takes a gcd, which a fault can make endless.
+testing_support::Captured fast_solve(const std::string& input);
+// The digit model's solver with the given divisors.
+testing_support::Captured plain_solve(const std::string& input,
+                                      const std::vector<int>& divisors = model::all_divisors());
+
+// The primes below 1,000,000, as the models take them.
+const std::vector<int>& primes();
+
+// Random numbers of 1 to 300 digits, smooth products and such products
+// times primes above 1,000,000, and numbers from 136 digits for the
+// primorial's remainder (see the source).
+std::vector<std::string> long_inputs();
+
+// Natural::gcd, trial_divide_long and test, each under a time limit of its
+// own: they take a gcd.
+factor::Natural bounded_gcd(const factor::Natural& odd, const factor::Natural& other);
+factor::Natural bounded_trial_division(const factor::Natural& n,
+                                       std::vector<factor::PrimePower>& factors);
+int bounded_test(const std::string& text);
+
+// A number's factors, ascending, multiplied out in decimal.
+std::string product_of(const std::vector<factor::PrimePower>& factors);
+
+// Numbers whose smallest primes' batches stop at a given group and leave a
+// word for the word kernel to resume on, at every boundary (see the
+// source): start_limbs 8 for the primorial's remainder's way, 2 for the
+// generator's criterion.
+std::vector<std::vector<factor::PrimePower>> resume_cases(int start_limbs);
+
+}  // namespace long_testing

@@ -1,0 +1,106 @@
+// The long number in binary limbs: decimal conversion, the residue and the
+// exact quotient by an odd word, and the Lehmer gcd (under a time limit).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "decimal_number.hpp"
+#include "decimal_product.hpp"
+#include "long_support.hpp"
+#include "natural.hpp"
+#include "word_arithmetic.hpp"
+
+using factor::DecimalNumber;
+
+namespace {
+
+using namespace long_testing;
+
+TEST(Natural, ConvertsAndDividesExactly) {
+  std::mt19937_64 random(5);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = random_digits(random, 1 + random() % 400, false);
+    const factor::Natural n = factor::Natural::from_digits(text);
+    ASSERT_EQ(n.to_decimal(), text);
+    // The residue by an odd modulus answers divisibility for its divisors.
+    const std::uint64_t p = 2 * (random() % 500000) + 3;
+    const std::uint64_t inverse = factor::inverse_mod_2_64(p);
+    const bool divisible = parsed(text).modulo(static_cast<std::int32_t>(p)) == 0;
+    ASSERT_EQ(n.residue(p, inverse) % p == 0, divisible) << text << " " << p;
+    if (divisible) {
+      factor::Natural q = n;
+      q.divide_exact(p, inverse);
+      DecimalNumber expected = parsed(text);
+      expected.divide(static_cast<std::int32_t>(p));
+      ASSERT_EQ(q.to_decimal(), written(expected));
+    }
+  }
+  factor::Natural power = factor::Natural::from_digits(power_of_ten(60));
+  EXPECT_EQ(power.strip_twos(), 60u);
+  EXPECT_EQ(power.to_decimal(), "867361737988403547205962240695953369140625");  // 5^60
+}
+
+// gcd(g u, g v) == g for distinct primes u, v, at sizes from one limb to
+// hundreds, with the limits of a limb among g's and with zero, one and
+// equal operands.
+TEST(Natural, GcdOfConstructedPairs) {
+  using factor::Natural;
+  std::mt19937_64 random(17);
+  const std::uint64_t u_primes[] = {3, 1000003, 4294967291ULL, 18446744073709551557ULL};
+  const std::uint64_t v_primes[] = {5, 999983, 4294967279ULL, 18446744073709551533ULL};
+  std::vector<std::string> gs = {"1", "2", "18446744073709551615", "18446744073709551616",
+                                 "340282366920938463463374607431768211455"};
+  for (int i = 0; i < 60; ++i) gs.push_back(random_digits(random, 1 + random() % 3000, false));
+  for (const std::string& g : gs) {
+    const std::uint64_t u = u_primes[random() % 4], v = v_primes[random() % 4];
+    const std::string a = factor::decimal_product(g, u);
+    if (a.back() % 2 == 0) continue;  // the first operand must be odd
+    const Natural got =
+        bounded_gcd(Natural::from_digits(a), Natural::from_digits(factor::decimal_product(g, v)));
+    ASSERT_EQ(got.to_decimal(), g) << a;
+  }
+  // Operands of very different lengths: g u^k against g v, g odd.
+  for (int k : {5, 40, 300}) {
+    std::string g = random_digits(random, 20 + random() % 40, false);
+    g.back() = '7';
+    std::string a = g;
+    for (int i = 0; i < k; ++i) a = factor::decimal_product(a, 1000003);
+    const Natural got = bounded_gcd(Natural::from_digits(a),
+                                    Natural::from_digits(factor::decimal_product(g, 999983)));
+    ASSERT_EQ(got.to_decimal(), g) << k;
+    const Natural swapped = bounded_gcd(Natural::from_digits(factor::decimal_product(g, 999983)),
+                                        Natural::from_digits(a));
+    ASSERT_EQ(swapped.to_decimal(), g) << k;
+  }
+  // Consecutive Fibonacci numbers, Euclid's slowest case (every quotient 1),
+  // coprime, and times a common odd factor.
+  std::string f0 = "0", f1 = "1";
+  for (int i = 1; i < 5000; ++i) {
+    std::string sum;
+    int carry = 0;
+    for (std::size_t k = 0; k < std::max(f0.size(), f1.size()) || carry != 0; ++k) {
+      const int d = carry + (k < f0.size() ? f0[f0.size() - 1 - k] - '0' : 0) +
+                    (k < f1.size() ? f1[f1.size() - 1 - k] - '0' : 0);
+      sum.insert(sum.begin(), static_cast<char>('0' + d % 10));
+      carry = d / 10;
+    }
+    f0 = std::move(f1);
+    f1 = std::move(sum);
+  }
+  // f0 = F(4999), odd since 3 does not divide 4999; f1 = F(5000).
+  ASSERT_EQ(f0.back() % 2, 1);
+  EXPECT_EQ(bounded_gcd(Natural::from_digits(f0), Natural::from_digits(f1)).to_decimal(), "1");
+  EXPECT_EQ(bounded_gcd(Natural::from_digits(factor::decimal_product(f0, 4294967291ULL)),
+                        Natural::from_digits(factor::decimal_product(f1, 4294967291ULL)))
+                .to_decimal(),
+            "4294967291");
+  const Natural odd = Natural::from_digits("340282366920938463463374607431768211457");
+  EXPECT_EQ(bounded_gcd(odd, Natural()).to_decimal(), odd.to_decimal());
+  EXPECT_EQ(bounded_gcd(odd, odd).to_decimal(), odd.to_decimal());
+  EXPECT_EQ(bounded_gcd(Natural(1), odd).to_decimal(), "1");
+  EXPECT_EQ(bounded_gcd(odd, Natural::from_digits(power_of_ten(40))).to_decimal(), "1");
+  EXPECT_EQ(bounded_gcd(Natural(15), Natural::from_digits(power_of_ten(30))).to_decimal(), "5");
+}
+
+}  // namespace
