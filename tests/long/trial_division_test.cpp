@@ -145,6 +145,5 @@ TEST(LongKernel, ResumesAfterTheSmallestPrimesAtEveryBoundary) {
     }
   }
 }
-}
 
 }  // namespace
