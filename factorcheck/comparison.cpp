@@ -189,9 +189,9 @@ std::vector<std::string> describe_cut_output(std::string_view expected, std::str
   if (arrived.empty()) return {"nothing had arrived when the run was killed"};
   const std::size_t lines = lines_of(arrived).size();
   const bool partial = arrived.back() != '\n';
+  auto count = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); };
   const std::string amount =
-      partial ? std::to_string(lines - 1) + " lines and part of line " + std::to_string(lines)
-              : std::to_string(lines) + (lines == 1 ? " line" : " lines");
+      partial ? count(lines - 1) + " and part of line " + std::to_string(lines) : count(lines);
   if (expected.starts_with(arrived)) {
     std::vector<std::string> said = {"cut by the kill: " + amount +
                                      " had arrived, as expected as far as they go"};

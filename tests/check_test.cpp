@@ -83,6 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
              std::string(66, ' ') + "^"}}),
     [](const testing::TestParamInfo<DifferenceCase>& info) { return info.param.name; });
 
+// A killed run's output is compared only as far as it arrived: a line cut
+// in the middle is no difference.
+TEST(CutOutput, IsComparedAsFarAsItArrived) {
+  using factor::check::describe_cut_output;
+  const std::string want = "a\n2^2\nb\n";
+  EXPECT_EQ(describe_cut_output(want, ""),
+            std::vector<std::string>{"nothing had arrived when the run was killed"});
+  EXPECT_EQ(describe_cut_output(want, "a\n2^"),
+            std::vector<std::string>{
+                "cut by the kill: 1 line and part of line 2 had arrived, as expected as far as "
+                "they go"});
+  EXPECT_EQ(describe_cut_output(want, "a\n"),
+            (std::vector<std::string>{
+                "cut by the kill: 1 line had arrived, as expected as far as they go",
+                "  expected: \"2^2\" (and 1 more line)"}));
+  EXPECT_EQ(describe_cut_output(want, "x\n2^"),
+            (std::vector<std::string>{"cut by the kill: 1 line and part of line 2 had arrived, "
+                                      "and differ:",
+                                      "line 1 differs:", "  expected: \"a\"", "  actual:   \"x\"",
+                                      "             ^"}));
+}
+
 TEST(Judge, CountsACaseUnderTheFirstKindThatApplies) {
   const Outcome want{"out\n", "", 0};
   auto kind_of = [&](const Outcome& got) {
