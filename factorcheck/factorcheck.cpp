@@ -50,9 +50,11 @@ constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kSetupError = 2;
 constexpr double kReferenceTimeLimit = 120;  // seconds; the reference needs far less
-// Bytes of each stream of a solution's run kept beyond twice the reference's
-// output: enough to show the first difference; the rest is only counted.
-constexpr std::size_t kKeptWindow = 64 << 10;
+// Bytes of a solution's standard output and error kept beyond twice the
+// reference's: enough for the first difference (a long line of output; the
+// report shows 200 bytes of the error stream); the rest is only counted.
+constexpr std::size_t kKeptOutput = 64 << 10;
+constexpr std::size_t kKeptError = 4 << 10;
 
 int setup_error(const std::string& message) {
   std::fprintf(stderr, "factorcheck: %s\n", message.c_str());
@@ -112,8 +114,8 @@ std::optional<std::string> find_command(const std::string& name) {
 }
 
 // command with its program found (program: an absolute path) and every word
-// that names a file in the caller's folder made absolute, since runs start
-// in folders of their own.
+// that names a file (not a folder) in the caller's folder made absolute,
+// since runs start in folders of their own.
 std::vector<std::string> resolved_command(const std::vector<std::string>& command,
                                           const std::string& found, std::string& program) {
   std::error_code error;
@@ -123,7 +125,7 @@ std::vector<std::string> resolved_command(const std::vector<std::string>& comman
     std::string& w = words[i];
     if (w.empty() || w[0] == '/' || (i == 0 && w.find('/') == std::string::npos)) continue;
     struct stat st {};
-    if (i > 0 && (w[0] == '-' || stat(w.c_str(), &st) != 0)) continue;
+    if (i > 0 && (w[0] == '-' || stat(w.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
     w = std::filesystem::absolute(w, error).lexically_normal().string();
   }
   return words;
@@ -599,7 +601,8 @@ int check_main(int argc, char** argv) {
       job.limits = limits;
       job.limits.cpu_seconds = g.timings[i].cpu_limit;
       job.sandbox = sandbox;
-      job.keep = 2 * std::max(g.expected[i].out.size(), g.expected[i].err.size()) + kKeptWindow;
+      job.keep_out = 2 * g.expected[i].out.size() + kKeptOutput;
+      job.keep_err = 2 * g.expected[i].err.size() + kKeptError;
       work.push_back(std::move(job));
     }
     running.push_back(&run);

@@ -158,6 +158,10 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
       execv(argv[0], argv.data());
       _exit(127);
     }
+    // Nothing else open: other runs' pipes would reach their end of file late,
+    // and the function may need descriptors of its own.
+    const int max_fd = static_cast<int>(std::min<long>(sysconf(_SC_OPEN_MAX), 65536));
+    for (int fd = 3; fd < max_fd; ++fd) close(fd);
     const std::string text = job.body();
     _exit(write_all(1, text) ? 0 : 1);
   }
@@ -392,8 +396,8 @@ std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
       Running& r = *it;
       const Job& job = jobs[r.job];
       const bool measured = !job.argv.empty();
-      if (r.out >= 0) drain(r.out, r.outcome.out, job.keep, r.outcome.out_dropped, r.received);
-      if (r.err >= 0) drain(r.err, r.outcome.err, job.keep, r.outcome.err_dropped, r.received);
+      if (r.out >= 0) drain(r.out, r.outcome.out, job.keep_out, r.outcome.out_dropped, r.received);
+      if (r.err >= 0) drain(r.err, r.outcome.err, job.keep_err, r.outcome.err_dropped, r.received);
       if (r.info >= 0) {
         std::size_t ignored = 0, counted = 0;
         drain(r.info, r.info_text, 4096, ignored, counted);

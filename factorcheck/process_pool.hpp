@@ -4,7 +4,7 @@
 // ends every process of its run; this process is a child subreaper too, so
 // that the processes of a run whose helper was killed come here and are
 // ended. Memory stays bounded whatever the children write: each stream keeps
-// at most Job::keep bytes and counts the rest.
+// at most Job::keep_out or keep_err bytes and counts the rest.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +32,9 @@ struct Job {
   std::string program;
   RunLimits limits;                  // of a command; its wall time is time_limit_seconds
   std::vector<std::string> sandbox;  // of a command: the sandbox's words (sandbox.hpp), or none
-  std::size_t keep = std::numeric_limits<std::size_t>::max();  // bytes kept of each stream
+  // Bytes kept of standard output and of standard error; the rest is counted.
+  std::size_t keep_out = std::numeric_limits<std::size_t>::max();
+  std::size_t keep_err = std::numeric_limits<std::size_t>::max();
 };
 
 // A failure to start the runs at all (no pipe or process could be made while

@@ -63,6 +63,28 @@ std::vector<std::string> sandbox_command(const std::string& bwrap, const std::st
       words.insert(words.end(), {"--ro-bind", top, top});
     }
   }
+  // Under root the sandbox's user is root's own outside, so what only root
+  // may read in /etc (shadow, keys) is covered: the files by an empty one,
+  // the folders by an empty one.
+  if (geteuid() == 0) {
+    std::error_code error;
+    namespace fs = std::filesystem;
+    fs::recursive_directory_iterator it("/etc", fs::directory_options::skip_permission_denied,
+                                        error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+      struct stat st {};
+      const std::string path = it->path().string();
+      if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || (st.st_mode & S_IROTH) != 0) {
+        continue;
+      }
+      if (S_ISDIR(st.st_mode)) {
+        words.insert(words.end(), {"--tmpfs", path});
+        it.disable_recursion_pending();
+      } else if (S_ISREG(st.st_mode)) {
+        words.insert(words.end(), {"--ro-bind", "/dev/null", path});
+      }
+    }
+  }
   words.insert(words.end(), {"--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp"});
   if (!visible.empty()) words.insert(words.end(), {"--ro-bind", visible, visible});
   for (const std::string& file : hidden)

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -127,10 +128,16 @@ int solve_long() {
   capacity = 100;
   digits = static_cast<int*>(std::malloc(sizeof(int) * capacity));
   for (;;) {
-    if (read_line() != 0) return 100;
+    if (read_line() != 0) {
+      std::free(sieve);  // nothing left for a leak checker
+      return 100;
+    }
     bool zero = true;
     for (int i = 0; i < count; ++i) zero = zero && digits[i] == 0;
-    if (zero) return 0;
+    if (zero) {
+      std::free(sieve);
+      return 0;
+    }
     std::printf("Prvociselny rozklad cisla ");
     print_digits();
     std::puts(" je:");
@@ -185,5 +192,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  return std::strcmp(argv[1], "wordfactor") == 0 ? solve_words() : solve_long();
+  // The name, or a path ending in it where the caller's folder holds such a file.
+  return std::string_view(argv[1]).ends_with("wordfactor") ? solve_words() : solve_long();
 }

@@ -263,6 +263,8 @@ bool hostile(const std::string& fault, const std::string& input, bool word, cons
     for (int i = 0; i < 35; ++i) std::ofstream("output-" + std::to_string(i) + ".txt") << i;
   } else if (fault == "write_outside") {  // a file at the path ARG
     if (target) std::ofstream(arg) << "escaped\n";
+  } else if (fault == "read_secret") {  // a file that only root may read, at the path ARG
+    if (target && !std::ifstream(arg).good()) run = {"", "", 3};
   } else if (fault == "call_ours") {  // our solver at the path ARG does the work
     if (target) {
       int again[2];  // the input once more, for the solver

@@ -140,6 +140,7 @@ TEST_P(HostileSolution, GetsItsVerdictAndLeavesNothingBehind) {
   if (h.arg == "outside") args.push_back(outside.string());
   if (h.arg == "port") args.push_back(std::to_string(listener.port()));
   if (h.arg == "ours") args.push_back(kWordfactor);
+  if (h.arg == "secret") args.push_back("/etc/shadow");
   const ProcessResult got = run_process("/bin/sh", "", args, "", testing_support::Output::pipe, 60);
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, h.status) << got.out << got.err;
@@ -219,6 +220,14 @@ const std::vector<Hostile> kSandboxed = {
      1,
      {"FAIL edge case 1/", "wrong output", "exit status: expected 0, actual 3"}},
     {"network", {}, "port", true, 1, {"FAIL edge case 1/", "exit status: expected 0, actual 3"}},
+    // A file that only root may read, under root too: the sandbox's user is
+    // root outside, so such files are covered.
+    {"read_secret",
+     {},
+     "secret",
+     true,
+     1,
+     {"FAIL edge case 1/", "exit status: expected 0, actual 3"}},
     {"write_outside", {}, "outside", true, 0, {" 0 failed (seed 1)"}},
     {"write_files", {}, "", true, 0, {" 0 failed (seed 1)"}},
     {"setsid_sleeper", {}, "", true, 0, {" 0 failed (seed 1)"}},
@@ -338,6 +347,35 @@ INSTANTIATE_TEST_SUITE_P(Correct, LimitsAndSandbox, testing::Values(false, true)
                          [](const testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "sandboxed" : "unsandboxed");
                          });
+
+// Too few descriptors for all the runs at once: the pool waits for a run to
+// end; too few for one run: a setup error, with nothing left running.
+TEST(Pool, OutOfDescriptorsWaitsOrIsASetupError) {
+  const ProcessResult some = run_process("/bin/sh", "",
+                                         {"-c", "ulimit -n 40 && exec \"$@\"", "sh", kFactorcheck,
+                                          "-j", "200", "--count", "20", "wordfactor", kWordfactor},
+                                         "", testing_support::Output::pipe, 120);
+  EXPECT_EQ(some.status, 0) << some.out << some.err;
+  const ProcessResult none = run_process("/bin/sh", "",
+                                         {"-c", "ulimit -n 12 && exec \"$@\"", "sh", kFactorcheck,
+                                          "-j", "200", "--count", "20", "wordfactor", kWordfactor},
+                                         "", testing_support::Output::pipe, 60);
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find("pipe: Too many open files"), std::string::npos) << none.err;
+}
+
+// Every run floods its error stream up to the 16 MiB cap: 44 runs of it
+// would take 700 MiB if kept whole; the pool keeps a few KiB of each.
+TEST(Pool, MemoryStaysBoundedWhateverTheRunsWrite) {
+  const ProcessResult got = run_process(
+      kFactorcheck, "",
+      {"--seed", "1", "--count", "10", "wordfactor", kFaulty, "flood_stderr", "wordfactor"}, "",
+      testing_support::Output::pipe, 120);
+  EXPECT_EQ(got.status, 1) << got.err;
+  EXPECT_NE(got.out.find("too much output"), std::string::npos) << got.out;
+  EXPECT_GT(got.max_rss_kb, 0);
+  EXPECT_LT(got.max_rss_kb, 64 << 10) << "factorcheck's peak, in KiB";
+}
 
 TEST(Sandbox, MissingBubblewrapIsASetupErrorBeforeAnyRun) {
   TemporaryFolder scratch;
