@@ -243,9 +243,9 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
 }
 
 void print_grading_table(std::FILE* out, const Grading& g) {
-  std::vector<std::vector<std::string>> rows = {{"solution", "verdict", "edge", "generated",
-                                                 "large", "first failing case", "open points",
-                                                 "time (large)", "reference", "peak memory"}};
+  std::vector<std::vector<std::string>> rows = {
+      {"solution", "verdict", "edge", "generated", "large", "first failing case", "open points",
+       "time (large)", "straightforward", "reference", "peak memory"}};
   std::size_t passed = 0;
   for (const SolutionRun& run : g.runs) {
     std::vector<std::string> row = {run.solution.name};
@@ -279,6 +279,8 @@ void print_grading_table(std::FILE* out, const Grading& g) {
     char figure[32];
     std::snprintf(figure, sizeof figure, "%.2f s", t.large_seconds);
     row.emplace_back(figure);
+    std::snprintf(figure, sizeof figure, "%.2f s", t.straightforward_large_seconds);
+    row.emplace_back(figure);
     std::snprintf(figure, sizeof figure, "%.2f s", t.reference_large_seconds);
     row.emplace_back(figure);
     row.push_back(mebibytes(static_cast<double>(t.peak_kb)));
@@ -302,15 +304,18 @@ void print_grading_table(std::FILE* out, const Grading& g) {
   std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, g.runs.size());
   std::fprintf(out,
                "  (open points: where a solution gave the other answer that the assignment "
-               "allows, %s;\n   time: CPU time over the large instances; memory: the largest "
-               "peak of a run)\n",
-               g.strict ? "failed under --strict" : "no failure");
+               "allows, %s;\n   time: CPU time over the large instances, a killed run as its "
+               "limit at least, beside the\n   straightforward method's as timed here and ours; a "
+               "run may take %g times the straightforward\n   method's time on its case; memory: "
+               "the largest peak of a run)\n  The straightforward method here: %s\n",
+               g.strict ? "failed under --strict" : "no failure", g.multiple,
+               g.calibration.c_str());
   if (g.cases_dir.empty()) {
-    std::fprintf(out, "One solution in full: factorcheck --seed %u %s SOLUTION\n", g.base_seed,
-                 target_name(g.target));
+    std::fprintf(out, "One solution in full: factorcheck --seed %u%s %s SOLUTION\n", g.base_seed,
+                 g.options.c_str(), target_name(g.target));
   } else {
-    std::fprintf(out, "One solution in full: factorcheck --cases %s %s SOLUTION\n",
-                 g.cases_dir.c_str(), target_name(g.target));
+    std::fprintf(out, "One solution in full: factorcheck --cases %s%s %s SOLUTION\n",
+                 g.cases_dir.c_str(), g.options.c_str(), target_name(g.target));
   }
 }
 

@@ -429,6 +429,7 @@ int check_main(int argc, char** argv) {
   g.output_cap = o.output_cap;
   g.memory_mib = o.memory_mib;
   g.processes = o.processes;
+  g.options = repeat_options(o);
   g.cases_dir = o.cases_dir;
   g.strict = o.strict;
   if (!writing) {
@@ -549,10 +550,19 @@ int check_main(int argc, char** argv) {
     g.expected.push_back(std::move(reference));
   }
   find_accepted_answers(g);
+  const std::vector<double> set_limits = g.time_limits;  // --cases: the manifest's
   try {
     set_time_limits(g, o, jobs, self);
   } catch (const std::exception& e) {
     return setup_error(e.what());
+  }
+  // A written set's limit holds as a floor: this machine's own may only be
+  // longer, so that a slow laptop is never held to a faster one's times.
+  for (std::size_t i = 0; !o.cases_dir.empty() && i < g.cases.size(); ++i) {
+    CaseTiming& t = g.timings[i];
+    t.cpu_limit = std::max(t.cpu_limit, set_limits[i]);
+    t.wall_limit = wall_limit_for(t.cpu_limit);
+    g.time_limits[i] = t.cpu_limit;
   }
   if (writing) {
     try {

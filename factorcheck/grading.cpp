@@ -113,6 +113,9 @@ Tally tally_of(const Grading& grading, const SolutionRun& run) {
       t.large_seconds +=
           got.timed_out ? std::max(got.cpu_seconds, grading.time_limits[i]) : got.cpu_seconds;
       t.reference_large_seconds += grading.expected[i].cpu_seconds;
+      if (i < grading.timings.size()) {
+        t.straightforward_large_seconds += grading.timings[i].straightforward_seconds;
+      }
     }
     t.peak_kb = std::max(t.peak_kb, got.max_rss_kb);
   }

@@ -57,11 +57,12 @@ struct Grading {
   std::size_t memory_mib = 0;  // the limits of a run's processes
   unsigned processes = 0;
   std::vector<CheckCase> cases;
-  std::vector<double> time_limits;        // per case: the CPU-time limit of a run, in seconds
-  std::vector<CaseTiming> timings;        // per case: the straightforward method's time, limits
-  double multiple = 0;                    // a limit in times the straightforward method's time
-  std::string calibration;                // the straightforward method's speed on this machine
-  std::vector<Outcome> expected;          // the reference's, per case
+  std::vector<double> time_limits;  // per case: the CPU-time limit of a run, in seconds
+  std::vector<CaseTiming> timings;  // per case: the straightforward method's time, limits
+  double multiple = 0;              // a limit in times the straightforward method's time
+  std::string calibration;          // the straightforward method's speed on this machine
+  std::string options;              // the options that change the check, as typed, for repeating it
+  std::vector<Outcome> expected;    // the reference's, per case
   std::vector<AcceptedAnswers> accepted;  // per case: what else the assignment allows
   bool strict = false;                    // --strict: our answers alone pass
   std::vector<SolutionRun> runs;
@@ -112,6 +113,7 @@ struct Tally {
   std::optional<std::size_t> first_failure;  // index of the first failing case
   double large_seconds = 0;                  // CPU time over the large instances
   double reference_large_seconds = 0;        // the reference's over the same
+  double straightforward_large_seconds = 0;  // the straightforward method's, as timed here
   long peak_kb = 0;                          // the largest peak memory of a run
   std::size_t all_passed() const { return passed[0] + passed[1] + passed[2]; }
   std::size_t all_failed() const { return failed[0] + failed[1] + failed[2]; }

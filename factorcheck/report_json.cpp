@@ -116,7 +116,11 @@ std::string case_json(const Grading& g, const SolutionRun& run, std::size_t i) {
   text += ", \"open_points\": " + points_json(c.open_points | g.accepted[i].points);
   text += ", \"choices\": " + case_choices_json(run.choices[i]);
   text += ", \"verdict\": " + json_string(verdict_id(v));
+  const bool timed = i < g.timings.size();
   text += ", \"time_limit_seconds\": " + number(g.time_limits[i]);
+  text += ", \"wall_limit_seconds\": " + (timed ? number(g.timings[i].wall_limit) : "null");
+  text += ", \"straightforward_cpu_seconds\": " +
+          (timed ? number(g.timings[i].straightforward_seconds) : "null");
   text += ", \"cpu_seconds\": " + number(got.cpu_seconds);
   text += ", \"reference_cpu_seconds\": " + number(want.cpu_seconds);
   text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(got.max_rss_kb));
@@ -156,6 +160,7 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
           (t.first_failure ? json_string(g.cases[*t.first_failure].name) : "null");
   text += ", \"large_cpu_seconds\": " + number(t.large_seconds);
   text += ", \"reference_large_cpu_seconds\": " + number(t.reference_large_seconds);
+  text += ", \"straightforward_large_cpu_seconds\": " + number(t.straightforward_large_seconds);
   text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(t.peak_kb));
   text += ",\n     \"choices\": {";
   const char* separator = "";
@@ -202,6 +207,8 @@ std::string json_report(const Grading& g) {
   text += ", \"cases_from\": " + (g.cases_dir.empty() ? "null" : json_string(g.cases_dir));
   text += ", \"case_count\": " + integer(static_cast<long long>(g.cases.size()));
   text += ", \"time_limit_seconds\": " + number(g.time_limit);
+  text += ", \"multiple\": " + number(g.multiple);
+  text += ", \"calibration\": " + json_string(g.calibration);
   text += ", \"memory_limit_mib\": " + integer(static_cast<long long>(g.memory_mib));
   text += ", \"process_limit\": " + integer(static_cast<long long>(g.processes));
   text += std::string(", \"strict\": ") + boolean(g.strict);

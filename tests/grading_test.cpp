@@ -381,6 +381,31 @@ TEST(TestSet, CasesFromAWrittenSetGiveTheVerdictsOfTheSeedThatWroteIt) {
   EXPECT_NE(damaged.err.find("0003-exponents.out"), std::string::npos) << damaged.err;
 }
 
+TEST(TestSet, AManifestsTimeLimitIsAFloorOfThisMachinesOwn) {
+  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
+  TemporaryFolder folder;
+  ASSERT_EQ(check({"--write", folder / "set", "--count", "1", "wordfactor"}).status, 0);
+  const fs::path manifest = folder.path() / "set" / "manifest.tsv";
+  std::string text = read_file(manifest);
+  for (const auto& [stem, limit] : {std::pair{"0001-one\t", "77"}, {"0002-two\t", "0.001"}}) {
+    const std::size_t row = text.find(stem);
+    ASSERT_NE(row, std::string::npos);
+    std::size_t field = row;
+    for (int i = 0; i < 5; ++i) field = text.find('\t', field) + 1;
+    text.replace(field, text.find('\t', field) - field, limit);
+  }
+  write_file(manifest, text);
+  ASSERT_EQ(
+      check({"--cases", folder / "set", "--json", folder / "r.json", "wordfactor", kWordfactor})
+          .status,
+      0);
+  EXPECT_EQ(python("import json, sys\n"
+                   "c = json.load(open(sys.argv[1]))['solutions'][0]['cases']\n"
+                   "print(c[0]['time_limit_seconds'], c[1]['time_limit_seconds'] >= 1)",
+                   folder / "r.json"),
+            "77 True\n");
+}
+
 TEST(TestSet, OneCaseRerunsWithItsWholeDifference) {
   // Every line "1 x C" of the random numbers differs, each a hunk of its own.
   const ProcessResult large = check({"--seed", "5", "--case", "large_random", "wordfactor", kFaulty,
