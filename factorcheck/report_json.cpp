@@ -130,8 +130,8 @@ std::string case_json(const Grading& g, const SolutionRun& run, std::size_t i) {
   text += std::string(", \"timed_out\": ") + boolean(got.timed_out);
   text += std::string(", \"output_capped\": ") + boolean(got.output_capped);
   text += ", \"stopped\": " + stopped_json(got);
-  text += ", \"output_dropped_bytes\": " +
-          integer(static_cast<long long>(got.out_dropped + got.err_dropped));
+  text += ", \"output_dropped_bytes\": " + integer(static_cast<long long>(got.out_dropped) +
+                                                   static_cast<long long>(got.err_dropped));
   text += ", \"difference\": " + difference_json(want, got, v);
   return text + "}";
 }
