@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Whole-program timings, side by side in one run: the solvers against the
-# plain models of the straightforward methods, and against coreutils' factor
-# (which does more, a complete factorization) when it is installed.
+# plain models of the straightforward methods, against coreutils' factor
+# (which does more, a complete factorization) when it is installed, and
+# longfactor against its GMP peer (bench/gmp_longfactor) from 20 to
+# 1,000,000 digits, where GMP is installed.
 #
-# Usage: bench/time_programs.sh [BUILD_DIR]   (built with -DFACTOR_BUILD_BENCHMARKS=ON)
+# Usage: bench/time_programs.sh [--long] [BUILD_DIR [OLD_BUILD_DIR]]
+#   BUILD_DIR      built with -DFACTOR_BUILD_BENCHMARKS=ON (default build)
+#   OLD_BUILD_DIR  another build whose longfactor is timed beside it in the
+#                  long section, e.g. one configured with -DFACTOR_GMP=OFF
+#   --long         the long section alone
 set -euo pipefail
+long_only=0
+if [ "${1:-}" = --long ]; then long_only=1; shift; fi
 build=${1:-build}
+old_build=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -25,6 +34,7 @@ median_ms() {
 
 row() { printf '%-44s %12s ms\n' "$1" "$2"; }
 
+if [ "$long_only" = 0 ]; then
 echo "== wordfactor"
 python3 - "$work" <<'PY'
 import random, sys
@@ -117,3 +127,72 @@ fi
 : > "$work/empty.txt"
 row "longfactor -generate (median of 21 runs)" "$(median_ms 21 "$work/empty.txt" "$build/longfactor" -generate)"
 echo "(bench/generator_timing compares the generator with the plain one for equal seeds)"
+fi
+
+# longfactor against the GMP peer, per number with the start-up taken off:
+# for each length and kind one file of COUNT numbers, every program run on
+# it in turn (interleaved, REPS rounds), and the time of a run on the line 0
+# alone subtracted. Prints the median and the range of the rounds in
+# microseconds per number, and the peers' medians as ratios to longfactor's.
+if [ ! -x "$build/bench/gmp_longfactor" ]; then
+  echo "== longfactor against GMP: skipped (built without GMP)"
+  exit 0
+fi
+echo "== longfactor against its GMP peer (us per number: median [min - max] of the rounds)"
+programs=("$build/longfactor" "$build/bench/gmp_longfactor")
+names=("longfactor" "GMP peer")
+if [ -n "$old_build" ]; then
+  programs+=("$old_build/longfactor")
+  names+=("old longfactor")
+fi
+echo 0 > "$work/zero.txt"
+
+# One run's wall time in microseconds.
+run_us() {
+  local file=$1; shift
+  local start end
+  start=$(date +%s%N)
+  "$@" < "$file" > /dev/null 2>&1 || true
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 ))
+}
+
+# median, minimum and maximum of the numbers on standard input
+stats() { sort -n | awk '{a[NR]=$1} END {printf "%s %s %s", a[int((NR+1)/2)], a[1], a[NR]}'; }
+
+declare -A start_us
+for i in "${!programs[@]}"; do
+  start_us[$i]=$(for _ in $(seq 21); do run_us "$work/zero.txt" "${programs[$i]}"; done | stats | cut -d' ' -f1)
+done
+header=$(printf '%-8s %-7s' digits kind)
+for name in "${names[@]}"; do header+=$(printf ' | %-28s' "$name"); done
+echo "$header | ratios to longfactor"
+# digits count rounds
+for spec in "20 2000 7" "100 1000 7" "1000 30 5" "10000 10 5" "100000 3 5" "1000000 1 3"; do
+  read -r digits count rounds <<< "$spec"
+  for kind in rough random; do
+    file="$work/$kind$digits.txt"
+    "$build/bench/make_long_inputs" "$kind" "$digits" "$count" "$digits" > "$file"
+    declare -A samples=()
+    for _ in $(seq "$rounds"); do
+      for i in "${!programs[@]}"; do
+        samples[$i]+="$(run_us "$file" "${programs[$i]}") "
+      done
+    done
+    line=$(printf '%-8s %-7s' "$digits" "$kind")
+    medians=()
+    for i in "${!programs[@]}"; do
+      read -r med lo hi <<< "$(printf '%s\n' ${samples[$i]} | stats)"
+      per() { awk -v t="$1" -v s="${start_us[$i]}" -v c="$count" 'BEGIN {printf "%.1f", (t - s) / c}'; }
+      medians+=("$(per "$med")")
+      line+=$(printf ' | %-28s' "$(per "$med") [$(per "$lo") - $(per "$hi")]")
+    done
+    ratios=""
+    for i in "${!medians[@]}"; do
+      [ "$i" = 0 ] && continue
+      ratios+=$(awk -v a="${medians[$i]}" -v b="${medians[0]}" -v n="${names[$i]}" \
+        'BEGIN {printf " %s %.2f", n, (b > 0 ? a / b : 0)}')
+    done
+    echo "$line |$ratios"
+  done
+done
