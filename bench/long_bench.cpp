@@ -1,4 +1,6 @@
-// Trial division of long numbers: the fast kernel and the smoothness test
+// Trial division of long numbers: the fast kernel, each of its ways alone
+// (the groups, the primorial's remainder, GMP's gcd) at the lengths where
+// they cross, whole lines against the GMP peer, and the smoothness test
 // against the plain digit-by-digit model, on the same inputs in one run.
 // Where the model is too slow for the full divisor range, it runs with the
 // divisors below 100,000 only; its time times the counter "scale_to_full"
@@ -8,19 +10,25 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decimal_product.hpp"
+#include "long_factorization.hpp"
 #include "long_trial_division.hpp"
 #include "multiword_fold.hpp"
 #include "natural.hpp"
 #include "plain_long_model.hpp"
 #include "prime_table.hpp"
+#include "report.hpp"
 #include "smoothness.hpp"
 #include "word_arithmetic.hpp"
 #include "word_primality.hpp"
 #ifdef FACTOR_HAVE_GMP
+#include <map>
+
 #include "gmp_peer.hpp"
+#include "long_inputs.hpp"
 #endif
 
 namespace {
@@ -84,7 +92,7 @@ std::string product_of_large_primes(std::size_t digits, std::uint64_t seed) {
     while (left > 0) {
       const int length = left >= 19 + 7 ? 19 : left <= 19 ? static_cast<int>(left) : 7;
       const std::uint64_t p = prime_of(length);
-      std::vector<std::uint64_t> limbs = n.limbs();
+      std::vector<std::uint64_t> limbs(n.limbs().begin(), n.limbs().end());
       std::uint64_t carry = 0;
       for (std::uint64_t& limb : limbs) {
         const factor::uint128 v = factor::uint128{limb} * p + carry;
@@ -198,7 +206,127 @@ void BM_ByKind(benchmark::State& state) {
 }
 BENCHMARK(BM_ByKind)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
+// A random number of `digits` digits, its first digit not zero.
+std::string random_number(std::size_t digits) {
+  std::mt19937_64 random(digits);
+  std::string text(1, static_cast<char>('1' + random() % 9));
+  while (text.size() < digits) text += static_cast<char>('0' + random() % 10);
+  return text;
+}
+
+// Each way of the long trial division alone, on numbers with no factor
+// below 10^6 (kind 0) and random ones (kind 1), at the lengths where the
+// switches between them stand: the groups, the primorial's remainder
+// (within the lanes' limit) and, built with GMP, the gcd with the whole
+// primorial.
+void way_lengths(benchmark::internal::Benchmark* benchmark) {
+  for (const int digits : {1000, 2000, 3000, 4000, 5000, 6000, 7000, 10000, 15000, 20000, 30000})
+    for (const int kind : {0, 1}) benchmark->Args({digits, kind});
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+
+void run_way(benchmark::State& state, LongKernel way) {
+  const auto digits = static_cast<std::size_t>(state.range(0));
+  const std::string text = state.range(1) == 0 ? hard_number(digits) : random_number(digits);
+  const factor::Natural n = factor::Natural::from_digits(text);
+  std::vector<factor::PrimePower> factors;
+  for (auto _ : state) {
+    factors.clear();
+    benchmark::DoNotOptimize(way(n, factors));
+  }
+  state.SetLabel(std::to_string(text.size()) +
+                 (state.range(1) == 0 ? " digits, no factor below 1e6" : " digits, random"));
+}
+
+void BM_WayGroups(benchmark::State& state) { run_way(state, factor::trial_divide_long_by_groups); }
+BENCHMARK(BM_WayGroups)->Apply(way_lengths);
+
+#if FACTOR_X86_AVX2
+void BM_WayRemainder(benchmark::State& state) {
+  if (!factor::x86_avx2_available()) {
+    state.SkipWithError("no AVX2 on this processor");
+    return;
+  }
+  run_way(state, by_way<factor::LongWay::kRemainder>);
+}
+BENCHMARK(BM_WayRemainder)->Apply(way_lengths);
+#endif
+
+#if FACTOR_LONG_GMP
+void BM_WayGcd(benchmark::State& state) { run_way(state, factor::trial_divide_long_by_gcd); }
+BENCHMARK(BM_WayGcd)->Apply(way_lengths);
+#endif
+
 #ifdef FACTOR_HAVE_GMP
+// Whole lines, side by side with the GMP peer program's work on the same
+// line: longfactor's report (the binary number from the digits, the trial
+// division, the cofactor in decimal) against GmpFactorizer's (mpz_set_str,
+// mpz_gcd with the primorial, mpz_remove, mpz_get_str), at every length
+// from 20 to 1,000,000 digits, on the rough numbers (no factor below 10^6:
+// primes and products of two or three factors) and on random ones. Each
+// iteration takes the next of a few numbers of the kind.
+void line_lengths(benchmark::internal::Benchmark* benchmark) {
+  for (const int digits : {20, 100, 1000, 10000, 100000, 1000000})
+    for (const int kind : {0, 1}) benchmark->Args({digits, kind});
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+
+// The numbers of state's length and kind (0 rough, 1 random), made once:
+// three, one of each number of factors, for the rough ones.
+const std::vector<std::string>& lines(const benchmark::State& state) {
+  static std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::string>> made;
+  std::vector<std::string>& texts = made[{state.range(0), state.range(1)}];
+  if (texts.empty()) {
+    peer::LongInputs inputs(static_cast<unsigned long>(state.range(0)));
+    const std::size_t count = state.range(0) >= 100000 ? 3 : 6;
+    for (std::size_t i = 0; i < count; ++i)
+      texts.push_back(
+          inputs.number(state.range(1) == 0, static_cast<unsigned long>(state.range(0)), i));
+  }
+  return texts;
+}
+
+void label_line(benchmark::State& state, const char* who) {
+  state.SetLabel(std::to_string(state.range(0)) +
+                 (state.range(1) == 0 ? " digits, rough, " : " digits, random, ") + who);
+}
+
+void BM_LineLongfactor(benchmark::State& state) {
+  const std::vector<std::string>& texts = lines(state);
+  std::vector<factor::PrimePower> factors;
+  std::string report;
+  std::string cofactor;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    // The solver's steps for a line (long_solver.cpp).
+    const std::string& digits = texts[i++ % texts.size()];
+    report.clear();
+    factor::append_header(report, digits);
+    factors.clear();
+    std::string_view cofactor_digits;
+    if (factor::trial_divide_decimal(digits, factors, cofactor))
+      cofactor_digits = factors.empty() ? std::string_view(digits) : std::string_view(cofactor);
+    factor::append_factor_line(report, factors, cofactor_digits);
+    benchmark::DoNotOptimize(report.data());
+  }
+  label_line(state, "longfactor");
+}
+BENCHMARK(BM_LineLongfactor)->Apply(line_lengths);
+
+void BM_LineGmpPeer(benchmark::State& state) {
+  static peer::GmpFactorizer gmp;
+  const std::vector<std::string>& texts = lines(state);
+  std::string report;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    report.clear();
+    gmp.report(texts[i++ % texts.size()], report);
+    benchmark::DoNotOptimize(report.data());
+  }
+  label_line(state, "GMP peer");
+}
+BENCHMARK(BM_LineGmpPeer)->Apply(line_lengths);
+
 // GMP's remainder of the primorial and gcd on the same numbers.
 void BM_GmpPeer(benchmark::State& state) {
   static peer::GmpPrimorial gmp;

@@ -118,7 +118,7 @@ std::size_t sweep(const Limbs& limbs, std::size_t g, std::span<const PrimeGroup>
 // The sweep over a copy of the limbs in an array of fixed size L, which the
 // compiler keeps in registers for the whole sweep.
 template <std::size_t L>
-std::size_t sweep_fixed(const std::vector<std::uint64_t>& n, std::size_t g,
+std::size_t sweep_fixed(std::span<const std::uint64_t> n, std::size_t g,
                         std::span<const PrimeGroup> groups) {
   std::array<std::uint64_t, L> limbs;
   std::copy_n(n.begin(), L, limbs.begin());
@@ -227,10 +227,14 @@ Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors)
 LongWay long_way(std::span<const std::uint64_t> n) {
   static_assert(kFoldMinLimbs == 2 && kRemainderMinLimbs == kFoldMaxLimbs + 1,
                 "one way at each size");
+#if FACTOR_LONG_GMP
+  if (n.size() >= (x86_avx2_available() ? kGcdMinLimbs : kGcdMinLimbsByGroups))
+    return LongWay::kGcd;
+#endif
 #if FACTOR_X86_AVX2
   if (n.size() >= kFoldMinLimbs && x86_avx2_available()) {
     if (n.size() < kRemainderMinLimbs) return LongWay::kFold;
-    if (primorial_residue_fits(n)) return LongWay::kRemainder;
+    if (n.size() <= kRemainderMaxLimbs && primorial_residue_fits(n)) return LongWay::kRemainder;
   }
 #endif
   static_cast<void>(n);
@@ -243,6 +247,9 @@ Natural trial_divide_long(Natural n, std::vector<PrimePower>& factors) {
 }
 
 Natural trial_divide_long_by(LongWay way, Natural n, std::vector<PrimePower>& factors) {
+#if FACTOR_LONG_GMP
+  if (way == LongWay::kGcd) return trial_divide_long_by_gcd(std::move(n), factors);
+#endif
   if (way == LongWay::kGroups || n.size() <= 1)
     return trial_divide_long_by_groups(std::move(n), factors);
   // The smallest primes first, by the groups: they divide most numbers.

@@ -15,8 +15,14 @@
 //     primes are divided out. P mod n (up to a unit) comes from the fold
 //     (multiword_fold.hpp) up to kFoldMaxLimbs limbs and from the vector
 //     residue (primorial_remainder_x86_avx2.hpp) above;
+//   - from kGcdMinLimbs limbs on, where the program is built with GMP
+//     (FACTOR_LONG_GMP), d = gcd(n, P) by GMP in place of both, each of d's
+//     primes removed from n by mpz_remove, whose exponent costs no division
+//     per unit;
 //   - once the number fits one word, the word kernel takes over, with its
 //     square-root bound and its exact primality test.
+// Each switch between two ways stands where they were measured to cost the
+// same (bench/long_bench; the figures in docs/benchmarks.md).
 #pragma once
 
 #include <span>
@@ -24,6 +30,7 @@
 
 #include "natural.hpp"
 #include "prime_power.hpp"
+#include "simd.hpp"
 
 namespace factor {
 
@@ -39,23 +46,44 @@ Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors)
 // The ways of trial_divide_long above the smallest primes, chosen by the
 // size of n.
 enum class LongWay {
-  kGroups,     // the groups alone: one word, no vector kernels, or too long for the lanes
+  kGroups,     // the groups alone: one word, no vector kernels, or above kRemainderMaxLimbs
   kFold,       // gcd(n, P mod n) with P mod n by the fold
   kRemainder,  // gcd(n, P mod n) with P mod n by the vector residue
+#if FACTOR_LONG_GMP
+  kGcd,  // gcd(n, P) by GMP, and mpz_remove (trial_divide_long_by_gcd)
+#endif
 };
 LongWay long_way(std::span<const std::uint64_t> n);
 
 // trial_divide_long by the given way, for the benchmarks and tests that set
 // the ways side by side: kFold for n of up to kFoldMaxLimbs limbs (by the
 // portable sums where the processor lacks AVX2), kRemainder for n that
-// primorial_residue_fits() where the processor has AVX2, and kGroups
-// everywhere. The result is the same by every way.
+// primorial_residue_fits() where the processor has AVX2, kGcd for any n
+// where the program is built with GMP, and kGroups everywhere. The result is
+// the same by every way.
 Natural trial_divide_long_by(LongWay way, Natural n, std::vector<PrimePower>& factors);
 
 // Limbs from which the vector residue takes over from the fold
 // (multiword_fold.hpp) above the smallest primes (measured in
 // bench/long_bench).
 inline constexpr std::size_t kRemainderMinLimbs = 17;
+// Limbs above which the groups take over again from the vector residue,
+// where the two cross without GMP (bench/long_bench, BM_Way*).
+inline constexpr std::size_t kRemainderMaxLimbs = 780;
+
+#if FACTOR_LONG_GMP
+// The same by GMP: the factors 2, then d = gcd(n, P) with P the product of
+// the odd primes below 1,000,000 (n reduced modulo P first when it is the
+// longer), d's primes by the groups, and each removed from n by mpz_remove.
+// For an n of any size.
+Natural trial_divide_long_by_gcd(Natural n, std::vector<PrimePower>& factors);
+
+// Limbs from which the GMP way replaces the vector residue where the
+// processor has AVX2, and the groups where it has not (bench/long_bench,
+// BM_Way*).
+inline constexpr std::size_t kGcdMinLimbs = 285;
+inline constexpr std::size_t kGcdMinLimbsByGroups = 145;
+#endif
 
 // Groups of the smallest primes that divide_small_primes takes: the odd
 // primes below 10,271, the first 1,258 of them.

@@ -1,5 +1,6 @@
-// Binary limbs: conversion from and to decimal by Horner's rule and by
-// repeated division, and Hensel's residue and exact quotient.
+// The back end of Natural with the standard library alone: limbs in a
+// vector, conversion from and to decimal by Horner's rule and by repeated
+// division, Lehmer's gcd, and Hensel's residue and exact quotient.
 #include "natural.hpp"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 
 namespace factor {
 
+Natural::Natural() = default;
+
 Natural::Natural(std::uint64_t value) {
   if (value != 0) limbs_.push_back(value);
 }
@@ -17,7 +20,14 @@ void Natural::trim() {
   while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
 }
 
-Natural Natural::from_limbs(std::vector<std::uint64_t> limbs) {
+Natural Natural::from_limbs(std::span<const std::uint64_t> limbs) {
+  Natural n;
+  n.limbs_.assign(limbs.begin(), limbs.end());
+  n.trim();
+  return n;
+}
+
+Natural Natural::adopt(std::vector<std::uint64_t> limbs) {
   Natural n;
   n.limbs_ = std::move(limbs);
   n.trim();
@@ -115,11 +125,11 @@ Natural Natural::gcd(Natural odd, Natural other) {
   // Invariant: gcd(a, b) is the gcd sought.
   for (;;) {
     if (compare(a, b) < 0) a.swap(b);
-    if (b.empty()) return from_limbs(std::move(a));
+    if (b.empty()) return adopt(std::move(a));
     if (b.size() == 1) {
       strip_twos_of(b);
       const std::uint64_t w = b[0];
-      const Natural rest = from_limbs(std::move(a));
+      const Natural rest = adopt(std::move(a));
       return Natural(std::gcd(w, rest.residue(w, inverse_mod_2_64(w))));
     }
     // a >= b, both of two limbs or more.
@@ -137,7 +147,7 @@ Natural Natural::gcd(Natural odd, Natural other) {
       strip_twos_of(a);
       strip_twos_of(b);
       const int order = compare(a, b);
-      if (order == 0) return from_limbs(std::move(a));
+      if (order == 0) return adopt(std::move(a));
       if (order < 0) a.swap(b);
       subtract_and_halve(a, b);
       continue;

@@ -156,7 +156,7 @@ Natural small_primes_product(const Natural& n) {
 }
 
 Natural times(const Natural& n, std::uint64_t factor) {
-  Limbs limbs = n.limbs();
+  Limbs limbs(n.limbs().begin(), n.limbs().end());
   std::uint64_t carry = 0;
   for (std::uint64_t& limb : limbs) {
     const uint128 v = uint128{limb} * factor + carry;
@@ -202,8 +202,8 @@ TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
 
 // The sizes at which trial_divide_long changes its way: one word by the
 // groups (and the word kernel), the fold up to kFoldMaxLimbs limbs, the
-// vector remainder from kRemainderMinLimbs to what its lanes take, the
-// groups beyond.
+// vector remainder from kRemainderMinLimbs to kRemainderMaxLimbs, the
+// groups beyond; with GMP, its gcd from kGcdMinLimbs on.
 TEST(LongKernel, WaysSwitchAtTheirSizes) {
   using factor::LongWay;
   const auto way = [](std::size_t limbs) { return factor::long_way(Limbs(limbs, UINT64_MAX)); };
@@ -214,12 +214,22 @@ TEST(LongKernel, WaysSwitchAtTheirSizes) {
   EXPECT_EQ(way(factor::kFoldMinLimbs), LongWay::kFold);
   EXPECT_EQ(way(factor::kFoldMaxLimbs), LongWay::kFold);
   EXPECT_EQ(way(factor::kRemainderMinLimbs), LongWay::kRemainder);
-  std::size_t longest = factor::kRemainderMinLimbs;
-  while (factor::primorial_residue_fits(Limbs(longest + 1, UINT64_MAX))) ++longest;
-  EXPECT_EQ(way(longest), LongWay::kRemainder);
-  EXPECT_EQ(way(longest + 1), LongWay::kGroups);
+  // The vector residue up to kRemainderMaxLimbs, within what its lanes take;
+  // then GMP's gcd where the program is built with it, or the groups.
+  EXPECT_TRUE(factor::primorial_residue_fits(Limbs(factor::kRemainderMaxLimbs, UINT64_MAX)));
+#if FACTOR_LONG_GMP
+  EXPECT_EQ(way(factor::kGcdMinLimbs - 1), LongWay::kRemainder);
+  EXPECT_EQ(way(factor::kGcdMinLimbs), LongWay::kGcd);
+#else
+  EXPECT_EQ(way(factor::kRemainderMaxLimbs), LongWay::kRemainder);
+  EXPECT_EQ(way(factor::kRemainderMaxLimbs + 1), LongWay::kGroups);
+#endif
 #else
   EXPECT_EQ(way(factor::kFoldMinLimbs), LongWay::kGroups);
+#if FACTOR_LONG_GMP
+  EXPECT_EQ(way(factor::kGcdMinLimbsByGroups - 1), LongWay::kGroups);
+  EXPECT_EQ(way(factor::kGcdMinLimbsByGroups), LongWay::kGcd);
+#endif
 #endif
 }
 
