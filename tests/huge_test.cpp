@@ -57,9 +57,10 @@ std::string smooth_line(std::size_t digits, std::size_t distinct, std::uint64_t 
         static_cast<std::uint64_t>(model::primes()[random() % model::primes().size()]));
   while (64 * limbs.size() < bits + 64) {
     const std::uint64_t p = primes[random() % primes.size()];
+    const std::uint64_t cube = p * p * p;
     std::uint64_t carry = 0;
     for (std::uint64_t& limb : limbs) {
-      const factor::uint128 v = factor::uint128{limb} * (p * p * p) + carry;
+      const factor::uint128 v = factor::uint128{limb} * cube + carry;
       limb = static_cast<std::uint64_t>(v);
       carry = static_cast<std::uint64_t>(v >> 64);
     }

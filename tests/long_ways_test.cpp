@@ -68,6 +68,13 @@ Limbs rough(std::size_t size, Limbs first = {1}) {
   return grown(size, std::move(first), [&] { return ++k % 3 == 0 ? 1000033 : 1000003; });
 }
 
+Limbs smooth(std::size_t size, std::mt19937_64& random) {
+  return grown(size, {1}, [&] {
+    const std::uint64_t p = prime(random);
+    return random() % 4 == 0 ? p * p : p;
+  });
+}
+
 Limbs number(Kind kind, std::size_t size, std::mt19937_64& random) {
   switch (kind) {
     case Kind::random: {
@@ -79,12 +86,9 @@ Limbs number(Kind kind, std::size_t size, std::mt19937_64& random) {
     case Kind::rough:
       return rough(size);
     case Kind::smooth:
-      return grown(size, {1}, [&] {
-        const std::uint64_t p = prime(random);
-        return random() % 4 == 0 ? p * p : p;
-      });
+      return smooth(size, random);
     case Kind::smooth_cofactor: {
-      Limbs a = number(Kind::smooth, size, random);
+      Limbs a = smooth(size, random);
       multiply(a, 1000003);
       return a;
     }
@@ -173,7 +177,7 @@ TEST(LongWays, AgreeOnEachSideOfEverySwitch) {
 TEST(LongWays, AgreeOnNumbersThatShrinkAcrossASwitch) {
   for (const std::size_t at : switches()) {
     Limbs a = {1};
-    while (a.size() < at - 1) multiply(a, 3 * 5 * 7);
+    while (a.size() < at - 1) multiply(a, 105);  // 3 5 7
     a = rough(a.size() + 3, a);
     expect_ways_agree(Natural::from_limbs(a), "across " + std::to_string(at));
   }
@@ -182,7 +186,7 @@ TEST(LongWays, AgreeOnNumbersThatShrinkAcrossASwitch) {
   multiply(power, 1000003);
   expect_ways_agree(Natural::from_limbs(power), "999983^k 1000003");
   Limbs to_one_word = {1000003};
-  while (to_one_word.size() < factor::kRemainderMaxLimbs + 2) multiply(to_one_word, 2 * 3 * 5);
+  while (to_one_word.size() < factor::kRemainderMaxLimbs + 2) multiply(to_one_word, 30);
   expect_ways_agree(Natural::from_limbs(to_one_word), "30^k 1000003");
 }
 
