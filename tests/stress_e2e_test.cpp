@@ -245,10 +245,13 @@ TEST(BrokenPipe, EndsTheProgramByTheSignal) {
 }
 
 TEST(TimeLimit, KillsAHangingRunWithItsWholeGroup) {
-  // A shell that starts a sleeping child and waits: both are killed.
+  // A shell that starts a sleeping child and waits: both are killed. Under
+  // a wrapper such as valgrind on a loaded machine the shell may take more
+  // than a second to print the child's number.
   const auto start = std::chrono::steady_clock::now();
+  const int limit = testing_support::wrapper_active() ? 8 : 1;
   const ProcessResult got =
-      run_process("/bin/sh", "", {"-c", "sleep 60 & echo $! >&2; wait"}, "", Output::pipe, 1);
+      run_process("/bin/sh", "", {"-c", "sleep 60 & echo $! >&2; wait"}, "", Output::pipe, limit);
   EXPECT_TRUE(got.timed_out);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   const pid_t sleeper = static_cast<pid_t>(std::stol(got.err));
