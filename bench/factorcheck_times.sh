@@ -8,11 +8,13 @@
 #
 # Usage: bench/factorcheck_times.sh [BUILD_DIR [SEED]]   (built with tests)
 set -euo pipefail
-build=${1:-build}
+build=$(cd "${1:-build}" && pwd)
 seed=${2:-1}
 command -v /usr/bin/time > /dev/null || { echo "needs GNU time (/usr/bin/time)"; exit 2; }
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+here=$(mktemp -d)  # no folder here named like an argument, which would be made a path
+trap 'rm -f "$out"; rm -rf "$here"' EXIT
+cd "$here"
 
 printf '%-44s %-8s %10s %10s %8s  %s\n' check jobs wall_s cpu_s wall/cpu verdict
 check() {
@@ -22,7 +24,7 @@ check() {
   local status=0
   /usr/bin/time -f '%e %U %S' -o "$out.time" \
     "$build/factorcheck" "${option[@]}" --seed "$seed" "$@" > "$out" 2>&1 || status=$?
-  read -r wall user sys < "$out.time"
+  read -r wall user sys < <(tail -n 1 "$out.time")  # after "Command exited with ..."
   local verdict
   verdict=$(grep -m1 '^Summary' "$out" | sed 's/^Summary: //; s/ (seed.*//' || true)
   awk -v n="$name" -v j="$jobs" -v w="$wall" -v u="$user" -v s="$sys" -v v="$verdict (status $status)" \
