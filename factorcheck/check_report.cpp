@@ -234,8 +234,9 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
   std::fprintf(out, "  (CPU time: user and system; memory: peak resident size)\n");
   print_choices(out, results, info);
   if (!info.cases_dir.empty()) {
-    std::fprintf(out, "Repeat this check with: factorcheck --cases %s %s %s\n",
-                 info.cases_dir.c_str(), target_name(info.target), info.command.c_str());
+    std::fprintf(out, "Repeat this check with: factorcheck --cases %s%s %s %s\n",
+                 info.cases_dir.c_str(), info.options.c_str(), target_name(info.target),
+                 info.command.c_str());
     return;
   }
   std::fprintf(out, "Repeat this check with: factorcheck --seed %u%s %s %s\n", info.base_seed,

@@ -317,6 +317,7 @@ std::string repeat_options(const Options& o) {
   if (o.strict) text += " --strict";
   if (o.sandbox) text += " --sandbox";
   if (!o.sandbox_dir.empty()) text += " --sandbox-dir " + o.sandbox_dir;
+  if (!o.only_case.empty()) text += " --case " + o.only_case;
   return text;
 }
 

@@ -412,6 +412,9 @@ TEST(TestSet, OneCaseRerunsWithItsWholeDifference) {
                                      "bare_cofactor", "wordfactor"});
   EXPECT_EQ(large.status, 1) << large.err;
   EXPECT_NE(large.out.find("Summary: 0 of 1 cases passed"), std::string::npos) << large.out;
+  EXPECT_NE(large.out.find("Repeat this check with: factorcheck --seed 5 --case large_random "),
+            std::string::npos)
+      << large.out;
   const std::size_t whole = large.out.find("the whole difference of standard output");
   ASSERT_NE(whole, std::string::npos) << large.out;
   std::size_t hunks = 0;
