@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator_skip.hpp"
 #include "run_process.hpp"
 
 using testing_support::ProcessResult;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator_skip.hpp"
 #include "report_json.hpp"
 #include "report_junit.hpp"
 #include "run_process.hpp"

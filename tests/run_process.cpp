@@ -33,9 +33,46 @@ std::vector<std::string> wrapper_words() {
   return words;
 }
 
+// The emulator of a cross build (CMAKE_CROSSCOMPILING_EMULATOR, e.g.
+// "qemu-aarch64 -L SYSROOT"), or nothing.
+std::vector<std::string> emulator_words() {
+  std::vector<std::string> words;
+#ifdef FACTOR_TEST_EMULATOR
+  std::istringstream stream(FACTOR_TEST_EMULATOR);
+  for (std::string word; stream >> word;) words.push_back(word);
+#endif
+  return words;
+}
+
+// The machine an ELF file is built for (its e_machine), or -1 for a file
+// that is no ELF file (a script) or cannot be read.
+int elf_machine(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  unsigned char header[20] = {};
+  if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return -1;
+  if (header[0] != 0x7f || header[1] != 'E' || header[2] != 'L' || header[3] != 'F') return -1;
+  return header[5] == 1 ? header[18] | header[19] << 8 : header[18] << 8 | header[19];
+}
+
+// Whether path is a program of the machine this test program is built for,
+// which the emulator must run (the emulator shows this program's own file as
+// /proc/self/exe); the host's programs, such as /bin/sh, run as they are.
+bool needs_emulator(const std::string& path) {
+  const int machine = elf_machine(path);
+  return machine >= 0 && machine == elf_machine("/proc/self/exe");
+}
+
 }  // namespace
 
 bool wrapper_active() { return !wrapper_words().empty(); }
+
+bool emulator_active() { return !emulator_words().empty(); }
+
+std::string emulator_prefix() {
+  std::string prefix;
+  for (const std::string& word : emulator_words()) prefix += word + ' ';
+  return prefix;
+}
 
 bool process_alive(int pid) {
   if (kill(pid, 0) != 0) return false;
@@ -53,7 +90,8 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
                           const std::vector<std::string>& args, const std::string& input,
                           Output output, int time_limit_seconds) {
   if (time_limit_seconds <= 0) {
-    time_limit_seconds = kDefaultTimeLimitSeconds * (wrapper_active() ? 10 : 1);
+    time_limit_seconds =
+        kDefaultTimeLimitSeconds * (wrapper_active() || emulator_active() ? 10 : 1);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_seconds);
   int in[2], out[2], err[2];
@@ -65,14 +103,31 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
   if (wrapped && !argv0.empty() && argv0 != path) {
     throw std::logic_error("a wrapper cannot pass the program name " + argv0);
   }
-  words.push_back(wrapped || argv0.empty() ? path : argv0);
+  // Under an emulator, a program of the target runs as the emulator's
+  // argument, with its name given by qemu's -0; no program runs through the
+  // peak_memory helper (the target's too): the peak would be the
+  // emulator's, and an emulated helper that starts the emulator loses the
+  // ignored SIGPIPE on the way.
+  const std::vector<std::string> emulator = emulator_words();
+  const bool under_emulator = !emulator.empty() && !wrapped;
+  std::string executable = PEAK_MEMORY_PATH;
+  if (under_emulator) executable = path;
+  if (under_emulator && needs_emulator(path)) {
+    executable = emulator[0];
+    words = emulator;
+    words.insert(words.end(), {"-0", argv0.empty() ? path : argv0, path});
+  } else {
+    words.push_back(wrapped || argv0.empty() ? path : argv0);
+  }
   words.insert(words.end(), args.begin(), args.end());
-  // Started through the peak_memory helper: [helper, file, executable, argv...].
+  // Otherwise started through the peak_memory helper: [helper, file,
+  // executable, argv...].
   char memory_file[] = "/tmp/factor-peak-XXXXXX";
   const int memory_fd = mkstemp(memory_file);
   if (memory_fd < 0) throw std::runtime_error("mkstemp failed");
   close(memory_fd);
-  words.insert(words.begin(), {PEAK_MEMORY_PATH, memory_file, wrapped ? words[0] : path});
+  if (!under_emulator)
+    words.insert(words.begin(), {PEAK_MEMORY_PATH, memory_file, wrapped ? words[0] : path});
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
@@ -104,7 +159,7 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
       dup2(broken[1], 1);
       close(broken[1]);
     }
-    execv(argv[0], argv.data());
+    execv(executable.c_str(), argv.data());
     _exit(127);
   }
   setpgid(pid, pid);  // also here, so that the group exists before any kill

@@ -22,7 +22,7 @@ struct ProcessResult {
 enum class Output { pipe, dev_full, closed, broken_pipe };
 
 // The time limit of a run unless one is given: 30 seconds, ten times that
-// under a wrapper.
+// under a wrapper or an emulator.
 inline constexpr int kDefaultTimeLimitSeconds = 30;
 
 // path is executed; argv0 is what the program sees as its name (empty: the
@@ -37,6 +37,18 @@ ProcessResult run_process(const std::string& path, const std::string& argv0,
                           Output output = Output::pipe, int time_limit_seconds = 0);
 
 bool wrapper_active();
+
+// Whether the programs are built for another machine and run under its
+// emulator (the cross build's CMAKE_CROSSCOMPILING_EMULATOR): run_process
+// then starts them, and the peak_memory helper, through it, since these
+// hosts cannot start another machine's program by itself (no
+// binfmt_misc). The peak memory is then the emulator's, and a program that
+// starts programs of its own (factorcheck) cannot run.
+bool emulator_active();
+
+// The emulator's words with a blank after each, to put before a built
+// program in a shell command; empty without an emulator.
+std::string emulator_prefix();
 
 // Whether pid is a live process. A killed process whose parent has gone may
 // stay a zombie for a while when the system's first process is slow to reap

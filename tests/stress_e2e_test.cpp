@@ -35,9 +35,10 @@ constexpr long kBaseMemoryKb = 1L << 40;
 constexpr long kBaseMemoryKb = 16L * 1024;
 #endif
 
-// Under a wrapper such as valgrind, the wrapper's memory is counted too.
+// Under a wrapper such as valgrind, or an emulator, their memory is counted
+// too.
 void expect_memory_below(const ProcessResult& result, long limit_kb) {
-  if (!testing_support::wrapper_active()) {
+  if (!testing_support::wrapper_active() && !testing_support::emulator_active()) {
     EXPECT_LT(result.max_rss_kb, limit_kb);
   }
 }
@@ -223,6 +224,7 @@ TEST(MemoryExhaustion, IsReportedNotACrash) {
   GTEST_SKIP() << "macOS does not limit address space with ulimit -v";
 #endif
   if (testing_support::wrapper_active()) GTEST_SKIP() << "the wrapper needs the address space";
+  if (testing_support::emulator_active()) GTEST_SKIP() << "the emulator needs the address space";
   // A line of 300 million digits under a limit of 256 MB of address space.
   std::string input;
   input.append(300000000, '7').append("\n0\n");
@@ -237,7 +239,8 @@ TEST(BrokenPipe, EndsTheProgramByTheSignal) {
   // A reader that stops after ten bytes, in a shell pipeline whose status
   // is that of the solver.
   for (const std::string& program : {kWordfactor, kLongfactor}) {
-    const std::string command = "yes 12 | head -n 200000 | " + program + "; echo $? >&2";
+    const std::string command = "yes 12 | head -n 200000 | " + testing_support::emulator_prefix() +
+                                program + "; echo $? >&2";
     const ProcessResult got =
         run_process("/bin/sh", "", {"-c", "(" + command + ") | head -c 10 > /dev/null"}, "");
     EXPECT_EQ(got.err, std::to_string(128 + SIGPIPE) + "\n") << program;
