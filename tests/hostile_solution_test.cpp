@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +63,20 @@ std::vector<std::string> lines_of_file(const fs::path& path) {
   return lines;
 }
 
+// Whether pid is alive and still one of ours (a hostile solution or a
+// measuring helper), not another process that got the id after it.
+bool ours_alive(int pid) {
+  if (!testing_support::process_alive(pid)) return false;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  const std::string cmdline{std::istreambuf_iterator<char>(in), {}};
+#ifdef __linux__
+  return cmdline.find("faulty_solution") != std::string::npos ||
+         cmdline.find("--internal-measure") != std::string::npos;
+#else
+  return true;
+#endif
+}
+
 // Whether every process noted in notes has ended within a few seconds (the
 // helpers of a killed factorcheck need a moment); kills the survivors.
 bool all_ended(const fs::path& notes) {
@@ -70,13 +85,13 @@ bool all_ended(const fs::path& notes) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   for (;;) {
     bool alive = false;
-    for (const int pid : pids) alive = alive || testing_support::process_alive(pid);
+    for (const int pid : pids) alive = alive || ours_alive(pid);
     if (!alive) return true;
     if (std::chrono::steady_clock::now() > until) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   for (const int pid : pids) {
-    if (testing_support::process_alive(pid)) {
+    if (ours_alive(pid)) {
       ADD_FAILURE() << "process " << pid << " outlived the check";
       kill(pid, SIGKILL);
     }
@@ -374,7 +389,12 @@ TEST(Pool, MemoryStaysBoundedWhateverTheRunsWrite) {
   EXPECT_EQ(got.status, 1) << got.err;
   EXPECT_NE(got.out.find("too much output"), std::string::npos) << got.out;
   EXPECT_GT(got.max_rss_kb, 0);
-  EXPECT_LT(got.max_rss_kb, 64 << 10) << "factorcheck's peak, in KiB";
+#ifdef FACTOR_SANITIZED
+  constexpr long kBoundKib = 256 << 10;  // the sanitizer's own memory besides
+#else
+  constexpr long kBoundKib = 64 << 10;
+#endif
+  EXPECT_LT(got.max_rss_kb, kBoundKib) << "factorcheck's peak, in KiB";
 }
 
 TEST(Sandbox, MissingBubblewrapIsASetupErrorBeforeAnyRun) {
