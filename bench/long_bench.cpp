@@ -8,6 +8,7 @@
 // same digits.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -74,42 +75,45 @@ void BM_GroupsKernel(benchmark::State& state) {
 BENCHMARK(BM_GroupsKernel)->Apply(lengths);
 
 // A number of exactly `digits` digits (14 or more) with no prime factor
-// below 1,000,000: a product of random primes of 7 to 19 digits (the first
-// ones of 19), different for each seed.
+// below 1,000,000: a product of random primes of 7 to 19 digits, different
+// for each seed. A product has the sum of its factors' digits or one fewer,
+// so the last factor's length is tried both ways until the count is exact.
 std::string product_of_large_primes(std::size_t digits, std::uint64_t seed) {
   std::mt19937_64 random(seed);
-  const auto prime_of = [&](int length) {  // a random prime of `length` digits
+  const auto prime_of = [&](std::size_t length) {  // a random prime of `length` digits
     std::uint64_t low = 1;
-    for (int i = 1; i < length; ++i) low *= 10;
+    for (std::size_t i = 1; i < length; ++i) low *= 10;
     for (std::uint64_t p = (low + random() % (9 * low)) | 1;; p += 2) {
       if (p >= 10 * low) p = low + 1;
       if (factor::is_prime_word(p)) return p;
     }
   };
-  for (;;) {
-    factor::Natural n(1);
-    std::size_t left = digits;
-    while (left > 0) {
-      const int length = left >= 19 + 7 ? 19 : left <= 19 ? static_cast<int>(left) : 7;
-      const std::uint64_t p = prime_of(length);
-      std::vector<std::uint64_t> limbs(n.limbs().begin(), n.limbs().end());
-      std::uint64_t carry = 0;
-      for (std::uint64_t& limb : limbs) {
-        const factor::uint128 v = factor::uint128{limb} * p + carry;
-        limb = static_cast<std::uint64_t>(v);
-        carry = static_cast<std::uint64_t>(v >> 64);
-      }
-      if (carry != 0) limbs.push_back(carry);
-      n = factor::Natural::from_limbs(limbs);
-      left -= static_cast<std::size_t>(length);
+  const auto times = [](const factor::Natural& n, std::uint64_t p) {
+    std::vector<std::uint64_t> limbs(n.limbs().begin(), n.limbs().end());
+    std::uint64_t carry = 0;
+    for (std::uint64_t& limb : limbs) {
+      const factor::uint128 v = factor::uint128{limb} * p + carry;
+      limb = static_cast<std::uint64_t>(v);
+      carry = static_cast<std::uint64_t>(v >> 64);
     }
-    // A product's digits are the sum of its factors' or one fewer.
-    std::string text = n.to_decimal();
+    if (carry != 0) limbs.push_back(carry);
+    return factor::Natural::from_limbs(limbs);
+  };
+  factor::Natural n(1);
+  std::size_t have = 0;  // digits of n (none for 1)
+  while (digits - have > 19) {
+    n = times(n, prime_of(std::min<std::size_t>(19, digits - have - 7)));
+    have = n.to_decimal().size();
+  }
+  for (std::size_t length = digits - have;;
+       length = length == digits - have ? length + 1 : length - 1) {
+    if (length < 7 || length > 19) continue;
+    std::string text = times(n, prime_of(length)).to_decimal();
     if (text.size() == digits) return text;
   }
 }
 
-// Numbers of 2 to 16 limbs and a little beyond with no factor below 10^6,
+// Numbers of 2 to 18 limbs with no factor below 10^6,
 // by each way of the long trial division (0 the fold, 1 the vector
 // remainder, 2 the groups alone) and by GMP: the fold against the ways it
 // replaced, and where it crosses the vector remainder.
@@ -118,11 +122,12 @@ void short_lengths(benchmark::internal::Benchmark* benchmark) {
   for (const int digits : kShortLengths) benchmark->Arg(digits);
   benchmark->Unit(benchmark::kMicrosecond);
 }
-// Those that the fold takes: up to 16 limbs, 308 digits.
+// Those that the fold takes: up to kFoldMaxLimbs limbs (a number of D
+// digits has at most 3.33 D bits).
 void fold_lengths(benchmark::internal::Benchmark* benchmark) {
-  static_assert(factor::kFoldMaxLimbs == 16);
   for (const int digits : kShortLengths) {
-    if (digits <= 308) benchmark->Arg(digits);
+    if (digits * 3322 / 1000 + 1 <= 64 * static_cast<int>(factor::kFoldMaxLimbs))
+      benchmark->Arg(digits);
   }
   benchmark->Unit(benchmark::kMicrosecond);
 }

@@ -66,7 +66,7 @@ Natural trial_divide_long_by(LongWay way, Natural n, std::vector<PrimePower>& fa
 // Limbs from which the vector residue takes over from the fold
 // (multiword_fold.hpp) above the smallest primes (measured in
 // bench/long_bench).
-inline constexpr std::size_t kRemainderMinLimbs = 17;
+inline constexpr std::size_t kRemainderMinLimbs = 14;
 // Limbs above which the groups take over again from the vector residue,
 // where the two cross without GMP (bench/long_bench, BM_Way*).
 inline constexpr std::size_t kRemainderMaxLimbs = 780;

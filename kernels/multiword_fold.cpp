@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <memory>
 #include <utility>
 
 #include "multiword_fold_x86_avx2.hpp"
@@ -177,7 +178,9 @@ class Fold {
   static constexpr std::size_t kRows = kBlockRows - kCarried;
 
   explicit Fold(std::span<const std::uint64_t> n_limbs)
-      : n_(n_limbs), count_(pieces_for(n_.bits())), pieces_(kPositions * count_ + kGroupPieces) {
+      : n_(n_limbs),
+        count_(pieces_for(n_.bits())),
+        pieces_(new std::uint64_t[kPositions * count_ + kGroupPieces]) {
     // Four chains of weights, from w_(kPositions (c + 1) / 4) down to
     // w_(kPositions c / 4), so that their multiplications overlap: the
     // tops are 2^(64 2^(kSquarings - 2) (c + 1)) mod n, from T squared and
@@ -198,17 +201,15 @@ class Fold {
     // The weights themselves first, in place of their pieces; then the
     // pieces from the lowest position up (each position's last group may
     // spill into the next's, which is written after it).
-    std::vector<Value> weights(kPositions);
+    const std::unique_ptr<Value[]> weights(new Value[kPositions]);
     for (std::size_t d = kChain; d-- > 0;) {
       for (std::size_t c = 0; c < kChains; ++c) {
         w[c] = n_.down(w[c]);
         weights[c * kChain + d] = w[c];
       }
     }
-    for (std::size_t d = 0; d < kPositions; ++d) cut(weights[d], pieces_.data() + d * count_);
-    // 2^(64 (L + 1)) R = T^(L + 1) in Montgomery's form.
-    exact_ = t;
-    for (std::size_t k = 0; k < L; ++k) exact_ = n_.multiply(exact_, t);
+    for (std::size_t d = 0; d < kPositions; ++d) cut(weights[d], pieces_.get() + d * count_);
+    t_ = t;
   }
 
   const Modulus<L>& modulus() const { return n_; }
@@ -222,14 +223,14 @@ class Fold {
     std::array<std::uint64_t, kMaxPieces * kPrimorialSegments> carried_sums;
     // The top block holds what is left over, and nothing above it.
     std::size_t first = rows - (rows % kRows == 0 ? kRows : rows % kRows);
-    block_sums(limbs + first * kPrimorialSegments, rows - first, pieces_.data(), count_,
+    block_sums(limbs + first * kPrimorialSegments, rows - first, pieces_.get(), count_,
                sums.data());
     for (;;) {
       make_rows(sums, carried);
       if (first == 0) break;
       first -= kRows;
-      block_sums(limbs + first * kPrimorialSegments, kRows, pieces_.data(), count_, sums.data());
-      block_sums(carried.data(), kCarried, pieces_.data() + 2 * kRows * count_, count_,
+      block_sums(limbs + first * kPrimorialSegments, kRows, pieces_.get(), count_, sums.data());
+      block_sums(carried.data(), kCarried, pieces_.get() + 2 * kRows * count_, count_,
                  carried_sums.data());
       for (std::size_t i = 0; i < count_ * kPrimorialSegments; ++i) sums[i] += carried_sums[i];
     }
@@ -243,7 +244,12 @@ class Fold {
   }
 
   // P_s mod n from reduced()'s value.
-  Value exact(const Value& reduced) const { return n_.multiply(reduced, exact_); }
+  Value exact(const Value& reduced) const {
+    // 2^(64 (L + 1)) R = T^(L + 1) in Montgomery's form.
+    Value power = t_;
+    for (std::size_t k = 0; k < L; ++k) power = n_.multiply(power, t_);
+    return n_.multiply(reduced, power);
+  }
 
  private:
   // Eight pieces of 24 bits fill three limbs.
@@ -302,9 +308,9 @@ class Fold {
   }
 
   Modulus<L> n_;
-  std::size_t count_;                  // pieces of a weight
-  std::vector<std::uint64_t> pieces_;  // pieces_[d * count_ + i]: piece i of w_d
-  Value exact_;                        // 2^(64 (L + 1)) R mod n
+  std::size_t count_;                        // pieces of a weight
+  std::unique_ptr<std::uint64_t[]> pieces_;  // pieces_[d * count_ + i]: piece i of w_d
+  Value t_;                                  // T = 2^(64 (L + 1)) mod n
 };
 
 template <std::size_t L>

@@ -17,7 +17,7 @@ namespace factor {
 
 // The sizes of n, in limbs, that the fold takes.
 inline constexpr std::size_t kFoldMinLimbs = 2;
-inline constexpr std::size_t kFoldMaxLimbs = 16;
+inline constexpr std::size_t kFoldMaxLimbs = 13;
 
 // For an odd n of kFoldMinLimbs to kFoldMaxLimbs limbs (least significant
 // first, the top limb not zero): P_s mod n exactly, for every segment s, in

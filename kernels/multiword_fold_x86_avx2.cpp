@@ -17,9 +17,10 @@ namespace {
 
 static_assert(kPrimorialSegments == 8, "two vectors of four segments");
 
-// Pieces per pass over the block's rows: two accumulators a piece, and the
-// row's two digit vectors, within the sixteen registers.
-constexpr std::size_t kMostPerPass = 6;
+// Pieces per pass over the block's rows: two accumulators a piece, the
+// row's four digit vectors and two broadcast pieces within the sixteen
+// registers (more spill the accumulators; bench/long_bench).
+constexpr std::size_t kMostPerPass = 4;
 
 // The sums of pieces [0, K) of pieces + offset (a row of count pieces per
 // position) into sums[i * 8 + s].
@@ -32,19 +33,22 @@ __attribute__((target("avx2"))) void pass(const std::uint64_t* block, std::size_
   for (std::size_t i = 0; i < K; ++i) lo[i] = hi[i] = _mm256_setzero_si256();
   for (std::size_t j = 0; j < rows; ++j, block += kPrimorialSegments) {
     // Segments 0 to 3 and 4 to 7; vpmuludq reads the low digit of each
-    // lane, the shift brings up the high one.
+    // lane, the shift brings up the high one. Both positions' products for
+    // a piece are summed before they reach its accumulator.
     const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(block));
     const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(block + 4));
-    for (std::size_t half = 0; half < 2; ++half) {
-      const std::uint64_t* piece = pieces + (2 * j + half) * count;
-      const __m256i dx = half == 0 ? x : _mm256_srli_epi64(x, 32);
-      const __m256i dy = half == 0 ? y : _mm256_srli_epi64(y, 32);
+    const __m256i x_high = _mm256_srli_epi64(x, 32);
+    const __m256i y_high = _mm256_srli_epi64(y, 32);
+    const std::uint64_t* low = pieces + 2 * j * count;
+    const std::uint64_t* high = low + count;
 #pragma GCC unroll 8
-      for (std::size_t i = 0; i < K; ++i) {
-        const __m256i w = _mm256_set1_epi64x(static_cast<long long>(piece[i]));
-        lo[i] = _mm256_add_epi64(lo[i], _mm256_mul_epu32(dx, w));
-        hi[i] = _mm256_add_epi64(hi[i], _mm256_mul_epu32(dy, w));
-      }
+    for (std::size_t i = 0; i < K; ++i) {
+      const __m256i w = _mm256_set1_epi64x(static_cast<long long>(low[i]));
+      const __m256i v = _mm256_set1_epi64x(static_cast<long long>(high[i]));
+      lo[i] = _mm256_add_epi64(
+          lo[i], _mm256_add_epi64(_mm256_mul_epu32(x, w), _mm256_mul_epu32(x_high, v)));
+      hi[i] = _mm256_add_epi64(
+          hi[i], _mm256_add_epi64(_mm256_mul_epu32(y, w), _mm256_mul_epu32(y_high, v)));
     }
   }
   for (std::size_t i = 0; i < K; ++i) {
@@ -55,8 +59,7 @@ __attribute__((target("avx2"))) void pass(const std::uint64_t* block, std::size_
 
 using Pass = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
                       std::uint64_t*);
-constexpr Pass kPasses[kMostPerPass + 1] = {nullptr,  &pass<1>, &pass<2>, &pass<3>,
-                                            &pass<4>, &pass<5>, &pass<6>};
+constexpr Pass kPasses[kMostPerPass + 1] = {nullptr, &pass<1>, &pass<2>, &pass<3>, &pass<4>};
 
 }  // namespace
 
