@@ -1,6 +1,7 @@
 // The check itself: cases, runs in parallel, verdicts and report.
 #include "factorcheck.hpp"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __APPLE__
@@ -286,6 +287,19 @@ void set_time_limits(Grading& g, const Options& o, unsigned jobs, const std::str
   }
 }
 
+// The processors this process may run on (its affinity, as taskset or a
+// container sets it, where the system tells), at least 1.
+unsigned processors_available() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    return std::max(1, CPU_COUNT(&set));
+  }
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Why find_command finds nothing for name.
 std::string why_not_runnable(const std::string& name) {
   if (name.find('/') == std::string::npos) return "no such program on PATH";
@@ -473,7 +487,7 @@ int check_main(int argc, char** argv) {
     if (!*file) return setup_error("cannot write '" + *path + "': " + std::strerror(errno));
   }
   const std::string self = own_path(argv[0]);
-  const unsigned jobs = o.jobs != 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned jobs = o.jobs != 0 ? o.jobs : processors_available();
   std::vector<Outcome> written_answers;  // --cases: the set's expected results
   if (!o.cases_dir.empty()) {
     try {

@@ -20,7 +20,7 @@ const char* const kUsage =
     "generated from seeds, then a few large instances.\n"
     "\n"
     "Options:\n"
-    "  -j, --jobs N        runs at a time (default: one per processor)\n"
+    "  -j, --jobs N        runs at a time (default: one per processor it may use)\n"
     "  -s, --seed N        the base seed: instance i is seeded N + i - 1 (default: the clock)\n"
     "  -n, --count N       generated instances (default 300)\n"
     "  -m, --multiple N    a run may take N times the CPU time of the straightforward\n"
