@@ -12,7 +12,9 @@ const char* const kUsage =
     "       factorcheck --list wordfactor|longfactor\n"
     "       factorcheck [OPTIONS] --grade wordfactor|longfactor SOLUTION...\n"
     "       factorcheck [OPTIONS] --solutions FILE wordfactor|longfactor [SOLUTION...]\n"
-    "       factorcheck --write DIR [--replace] [--seed N] [--count N] wordfactor|longfactor\n"
+    "       factorcheck --write DIR [--replace] [--seed N] [--count N]\n"
+    "                   wordfactor|longfactor\n"
+    "       factorcheck --cases DIR [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
     "\n"
     "Runs COMMAND (a solution of the assignment, no shell) once per case with the case's\n"
     "input on standard input, and compares its standard output, standard error and exit\n"
@@ -53,7 +55,8 @@ const char* const kUsage =
     "  -h, --help          print this help\n"
     "      --version       print the version\n"
     "\n"
-    "Exit status: 0 when every case passed, 1 when one failed, 2 for a usage or setup error.\n";
+    "Exit status: 0 when every case passed (of every solution, when grading), 1 when one\n"
+    "failed, 2 for a usage or setup error.\n";
 
 namespace {
 
