@@ -1,7 +1,11 @@
-// Trial division of long numbers: the fast kernel, each of its ways alone
-// (the groups, the primorial's remainder, GMP's gcd) at the lengths where
-// they cross, whole lines against the GMP peer, and the smoothness test
-// against the plain digit-by-digit model, on the same inputs in one run.
+// Trial division of long numbers, on the same inputs in one run: the fast
+// kernel against the groups alone (BM_FastKernel, BM_GroupsKernel), each of
+// its ways alone at the lengths where they cross (the fold, the primorial's
+// remainder, the groups and GMP's gcd: BM_Short*, BM_Way*), random and
+// nearly smooth numbers (BM_ByKind), whole lines against the GMP peer
+// (BM_Line*, BM_GmpPeer), the plain digit-by-digit model (BM_PlainModel),
+// and the generator's question by the smoothness test and by the criterion
+// (BM_FastTest, BM_Candidate*).
 // Where the model is too slow for the full divisor range, it runs with the
 // divisors below 100,000 only; its time times the counter "scale_to_full"
 // estimates the whole range, since every divisor costs one pass over the

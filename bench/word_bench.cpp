@@ -1,6 +1,10 @@
-// Trial division of 64-bit numbers: the fast kernel against the plain walk
-// of 64-bit % over the whole prime table (unsigned, so that it reaches the
-// top of the range), on the same inputs in one run.
+// Trial division of 64-bit numbers, on the same inputs in one run: the fast
+// kernel (BM_Fast), the walk over the prime table alone without the
+// primorial (BM_Walk), GMP's remainder of the primorial and gcd where GMP is
+// installed (BM_GmpPeer), the plain walk of 64-bit % over the whole table
+// (BM_PlainWalk; unsigned, so that it reaches the top of the range), and the
+// primorial's residues by Hensel's recurrence and by the vector fold
+// (BM_Residues).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // Build-time generator of the prime tables (run by the build, not shipped).
 //
-// Writes to standard output the C++ initialisers of three tables, computed
-// by a sieve of Eratosthenes over [0, 1,000,000):
+// Writes to standard output the C++ initialiser of one of six tables, each
+// computed from a sieve of Eratosthenes over [0, 1,000,000), the constants
+// shared with the kernels' headers:
 //   primes.inc    every prime below 1,000,000, ascending (78,498 entries);
 //   divisors.inc  for every prime p, its inverse modulo 2^64 and the limit
 //                 floor((2^64-1)/p), so that p divides n exactly when
@@ -11,14 +12,16 @@
 //                 groups whose product fits 64 bits, with the product and its
 //                 inverse modulo 2^64;
 //   primorial_segments.inc, primorial.inc
-//                 the odd primes cut, in ascending order, into kSegments runs
-//                 of about equal total bit length, and the product of each
-//                 run in 64-bit limbs, interleaved: row j holds limb j of every
-//                 segment's product (zero above a product's top limb);
+//                 the odd primes cut, in ascending order, into
+//                 kPrimorialSegments runs of about equal total bit length,
+//                 and the product of each run in 64-bit limbs, interleaved:
+//                 row j holds limb j of every segment's product (zero above
+//                 a product's top limb);
 //   primorial_digits.inc
-//                 the product of all odd primes in digits of 26 bits, least
-//                 significant first (from the segments' products multiplied
-//                 together by schoolbook multiplication).
+//                 the product of all odd primes in digits of
+//                 kPrimorialDigitBits (26) bits, least significant first
+//                 (from the segments' products multiplied together by
+//                 schoolbook multiplication).
 // Usage: make_prime_tables primes|divisors|groups|primorial_segments|primorial|primorial_digits >
 // FILE
 #include <algorithm>
@@ -28,13 +31,16 @@
 #include <cstring>
 #include <vector>
 
+#include "prime_table.hpp"
+#include "primorial.hpp"
+#include "primorial_digits.hpp"
 #include "word_arithmetic.hpp"
 
 using factor::inverse_mod_2_64;
 
 namespace {
 
-constexpr std::uint32_t kBound = 1000000;
+constexpr std::uint32_t kBound = factor::kDivisorBound;
 
 std::vector<std::uint32_t> sieve_primes() {
   std::vector<bool> composite(kBound, false);
@@ -47,7 +53,7 @@ std::vector<std::uint32_t> sieve_primes() {
   return primes;
 }
 
-constexpr std::size_t kSegments = 8;  // must match kPrimorialSegments
+constexpr std::size_t kSegments = factor::kPrimorialSegments;
 
 struct Segment {
   std::size_t first, end;  // prime indices
@@ -108,7 +114,7 @@ std::vector<std::uint64_t> product_of(const std::vector<std::uint64_t>& a,
   return c;
 }
 
-constexpr int kDigitBits = 26;  // must match kPrimorialDigitBits
+constexpr int kDigitBits = factor::kPrimorialDigitBits;
 
 }  // namespace
 

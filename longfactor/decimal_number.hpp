@@ -5,8 +5,9 @@
 // leading zeros included; divide leaves the quotient without leading zeros,
 // and never with fewer than one digit. The solver and the smoothness test
 // only read, write and test numbers this way and hand the digits to the
-// binary kernel; the remainder and the quotient by a small divisor serve
-// the tests, as a check of the exact results of the digit-array method.
+// long kernels (long_factorization.hpp); the remainder and the quotient by a
+// small divisor, one pass over the digits each, serve the tests, which
+// check the kernels' exact results against them.
 #pragma once
 
 #include <cstdint>
