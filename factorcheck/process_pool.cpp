@@ -115,14 +115,13 @@ struct Running {
 };
 
 // Starts job in r; false with errno set and what naming the call when no
-// pipe, folder or process could be made, nothing of it left.
+// pipe or process could be made, nothing of it left.
 bool start(Running& r, const Job& job, const std::string& helper, const char*& what) {
   int fds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   const bool measured = !job.argv.empty();
   auto fail = [&](const char* call) {
     const int saved = errno;
     for (int& fd : fds) close_fd(fd);
-    if (!r.folder.empty()) remove_tree(r.folder);
     what = call;
     errno = saved;
     return false;
@@ -133,8 +132,7 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
   }
   std::vector<std::string> words;
   if (measured) {
-    r.folder = make_run_folder();
-    if (r.folder.empty()) return fail("a folder for the run");
+    r.folder = run_folder_name();
     RunLimits limits = job.limits;
     limits.wall_seconds = job.time_limit_seconds;
     words = guard_command(helper, r.folder, job.program.empty() ? job.argv[0] : job.program,
@@ -426,9 +424,11 @@ std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
       const bool closed = r.out < 0 && r.err < 0 && r.info < 0;
       if (r.exited && (closed || now - r.ended > kGrace || r.outcome.output_capped)) {
         for (int* fd : {&r.in, &r.out, &r.err, &r.info}) close_fd(*fd);
-        sweep_orphans(running);  // before the folder goes, so that nothing writes there after
-        if (!r.folder.empty()) remove_tree(r.folder);
         finish(r, measured);
+        if (r.outcome.helper_lost || r.killed_here) {  // the helper could not remove its folder
+          sweep_orphans(running);                      // first, so that nothing writes there after
+          remove_tree(r.folder);
+        }
         const std::size_t finished = r.job;
         outcomes[finished] = std::move(r.outcome);
         it = running.erase(it);

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 
 #include "process_tree.hpp"
@@ -137,12 +138,20 @@ long long children_cpu_microseconds(long* max_rss_kb) {
 
 }  // namespace
 
-std::string make_run_folder() {
+std::string run_folder_name() {
+  static unsigned long long count = 0;
+  static const unsigned long long salt = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+           static_cast<unsigned long long>(now.tv_sec);
+  }();
+  const unsigned long long n = ++count;
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/factorcheck-run-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return "";
-  return pattern;
+  char name[96];
+  std::snprintf(name, sizeof name, "/factorcheck-run-%ld-%llu-%016llx", static_cast<long>(getpid()),
+                n, salt ^ (n * 0xBF58476D1CE4E5B9ull));
+  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + name;
 }
 
 std::vector<std::string> guard_command(const std::string& self, const std::string& folder,
@@ -243,7 +252,13 @@ int measure_main(int argc, char** argv) {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGCHLD, &action, nullptr);
 
+  // The run's folder, new: mkdir neither follows nor reuses what is there.
   int exec_pipe[2] = {-1, -1};
+  if (mkdir(folder.c_str(), S_IRWXU) != 0) {
+    result.setup_error = errno;
+    report(result);
+    return 0;
+  }
   if (pipe(exec_pipe) != 0) {
     result.setup_error = errno;
     remove_tree(folder);

@@ -49,13 +49,15 @@ struct GuardReport {
   RunStop stop = RunStop::none;
 };
 
-// A fresh empty folder for a run, under TMPDIR or /tmp; "" with errno set
-// when none can be made.
-std::string make_run_folder();
+// The name of a new folder for a run, under TMPDIR or /tmp: this process's
+// id, a count and a random part. The helper makes it (in parallel with the
+// other runs, since on some systems a folder in /tmp takes tens of
+// milliseconds to make and remove) and removes it.
+std::string run_folder_name();
 
 // The helper's command line, for running program (an absolute path) with
 // argv (argv[0] as the program sees it) under limits in folder (which the
-// helper removes at the end, and so does the pool, in case the helper was
+// helper makes and removes, and the pool removes when the helper was
 // killed); sandbox, when not empty, is the sandbox's command before its
 // working folder and the program (see sandbox.hpp).
 std::vector<std::string> guard_command(const std::string& self, const std::string& folder,

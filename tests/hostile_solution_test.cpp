@@ -82,6 +82,17 @@ bool ours_alive(int pid) {
 bool all_ended(const fs::path& notes) {
   std::vector<int> pids;
   for (const std::string& line : lines_of_file(notes)) pids.push_back(std::stoi(line));
+#ifdef __linux__
+  // Also every process whose arguments name notes, which finds those that
+  // could not write it (in the sandbox).
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string cmdline{std::istreambuf_iterator<char>(in), {}};
+    if (cmdline.find(notes.string()) != std::string::npos) pids.push_back(std::stoi(name));
+  }
+#endif
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   for (;;) {
     bool alive = false;
