@@ -131,14 +131,14 @@ fi
 
 # longfactor against the GMP peer, per number with the start-up taken off:
 # for each length and kind one file of COUNT numbers, every program run on
-# it in turn (interleaved, REPS rounds), and the time of a run on the line 0
-# alone subtracted. Prints the median and the range of the rounds in
+# it in turn (interleaved, REPS rounds), and the CPU time of a run on the
+# line 0 alone subtracted. Prints the median and the range of the rounds in
 # microseconds per number, and the peers' medians as ratios to longfactor's.
 if [ ! -x "$build/bench/gmp_longfactor" ]; then
   echo "== longfactor against GMP: skipped (built without GMP)"
   exit 0
 fi
-echo "== longfactor against its GMP peer (us per number: median [min - max] of the rounds)"
+echo "== longfactor against its GMP peer (CPU us per number: median [min - max] of the rounds)"
 programs=("$build/longfactor" "$build/bench/gmp_longfactor")
 names=("longfactor" "GMP peer")
 if [ -n "$old_build" ]; then
@@ -147,14 +147,19 @@ if [ -n "$old_build" ]; then
 fi
 echo 0 > "$work/zero.txt"
 
-# One run's wall time in microseconds.
+# One run's CPU time (user and system) in microseconds, from the child's
+# resource usage: on a shared machine it varies far less than wall time.
 run_us() {
   local file=$1; shift
-  local start end
-  start=$(date +%s%N)
-  "$@" < "$file" > /dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000 ))
+  python3 -c '
+import os, sys
+with open(sys.argv[1], "rb") as f, open(os.devnull, "wb") as null:
+    pid = os.fork()
+    if pid == 0:
+        os.dup2(f.fileno(), 0); os.dup2(null.fileno(), 1); os.dup2(null.fileno(), 2)
+        os.execvp(sys.argv[2], sys.argv[2:])
+    _, _, usage = os.wait4(pid, 0)
+print(int((usage.ru_utime + usage.ru_stime) * 1e6))' "$file" "$@"
 }
 
 # median, minimum and maximum of the numbers on standard input
@@ -168,7 +173,7 @@ header=$(printf '%-8s %-7s' digits kind)
 for name in "${names[@]}"; do header+=$(printf ' | %-28s' "$name"); done
 echo "$header | ratios to longfactor"
 # digits count rounds
-for spec in "20 2000 7" "100 1000 7" "1000 30 5" "10000 10 5" "100000 3 5" "1000000 1 3"; do
+for spec in "20 2000 7" "100 1000 7" "1000 30 5" "3000 15 5" "10000 10 5" "100000 3 5" "1000000 1 3"; do
   read -r digits count rounds <<< "$spec"
   for kind in rough random; do
     file="$work/$kind$digits.txt"
