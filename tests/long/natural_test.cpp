@@ -2,8 +2,12 @@
 // exact quotient by an odd word, and the Lehmer gcd (under a time limit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "decimal_number.hpp"
 #include "decimal_product.hpp"
@@ -101,6 +105,63 @@ TEST(Natural, GcdOfConstructedPairs) {
   EXPECT_EQ(bounded_gcd(Natural(1), odd).to_decimal(), "1");
   EXPECT_EQ(bounded_gcd(odd, Natural::from_digits(power_of_ten(40))).to_decimal(), "1");
   EXPECT_EQ(bounded_gcd(Natural(15), Natural::from_digits(power_of_ten(30))).to_decimal(), "5");
+}
+
+// 2^bits - 1: every bit of its limbs set.
+factor::Natural all_ones(int bits) {
+  std::vector<std::uint64_t> limbs(static_cast<std::size_t>(bits / 64), UINT64_MAX);
+  if (bits % 64 != 0) limbs.push_back((std::uint64_t{1} << (bits % 64)) - 1);
+  return factor::Natural::from_limbs(limbs);
+}
+
+// The gcd at the limits of its words: operands whose top bits are all ones,
+// where the window of the top bits and its cofactors come closest to their
+// types' limits, with gcd(2^i - 1, 2^j - 1) = 2^gcd(i, j) - 1; and an odd
+// number against a power of two times a common factor, where only the
+// binary step makes progress and the order of the operands turns round once
+// the factors 2 are gone; and operands that differ in their lowest limb.
+TEST(Natural, GcdAtTheLimitsOfTheLimbs) {
+  using factor::Natural;
+  const int bits[] = {64, 65, 100, 126, 127, 128, 129, 192, 255, 256, 640, 1000, 4096};
+  for (const int i : bits) {
+    for (const int j : bits) {
+      EXPECT_EQ(bounded_gcd(all_ones(i), all_ones(j)).to_decimal(),
+                all_ones(std::gcd(i, j)).to_decimal())
+          << i << " " << j;
+    }
+  }
+  struct Binary {
+    int odd_threes;  // the odd operand is 3^odd_threes
+    int twos;        // the other is 2^twos 3^threes
+    int threes;
+  };
+  for (const Binary& c : {Binary{100, 2000, 7}, Binary{7, 2000, 100}, Binary{40, 64, 40},
+                          Binary{300, 130, 1}, Binary{1, 4000, 300}, Binary{50, 1, 49}}) {
+    std::string other = power_of_two(c.twos, 0);
+    for (int k = 0; k < c.threes; ++k) other = factor::decimal_product(other, 3);
+    const Natural got =
+        bounded_gcd(Natural::from_digits(power(3, c.odd_threes)), Natural::from_digits(other));
+    EXPECT_EQ(got.to_decimal(), power(3, std::min(c.odd_threes, c.threes)))
+        << c.odd_threes << " " << c.twos << " " << c.threes;
+  }
+  // Operands that differ in the lowest limb alone: 2^64 k + 1 and 2^64 k + 3
+  // are coprime.
+  for (const std::size_t limbs : {2, 3, 40}) {
+    std::vector<std::uint64_t> a(limbs, 0x9e3779b97f4a7c15ULL), b = a;
+    a[0] = 1;
+    b[0] = 3;
+    EXPECT_EQ(bounded_gcd(Natural::from_limbs(a), Natural::from_limbs(b)).to_decimal(), "1");
+    EXPECT_EQ(bounded_gcd(Natural::from_limbs(b), Natural::from_limbs(a)).to_decimal(), "1");
+  }
+  // Top windows x = 2 (y + 1): the first quotient 2 leaves the remainder 2,
+  // and the cofactors' test must stop there, before a zero divisor.
+  for (const std::size_t zeros : {0, 2}) {
+    std::vector<std::uint64_t> a(zeros + 2, 0), b(zeros + 2, 0);
+    a[0] = b[0] = 1;
+    a.back() = (std::uint64_t{1} << 61) + 12;
+    b.back() = (std::uint64_t{1} << 60) + 5;
+    EXPECT_EQ(bounded_gcd(Natural::from_limbs(a), Natural::from_limbs(b)).to_decimal(), "1");
+  }
 }
 
 }  // namespace
