@@ -63,12 +63,24 @@ std::vector<std::string> lines_of_file(const fs::path& path) {
   return lines;
 }
 
+// The arguments of process pid, "" once it is gone (also while reading).
+std::string cmdline_of(const std::string& pid) {
+  std::string text;
+  const int fd = open(("/proc/" + pid + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
 // Whether pid is alive and still one of ours (a hostile solution or a
 // measuring helper), not another process that got the id after it.
 bool ours_alive(int pid) {
   if (!testing_support::process_alive(pid)) return false;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-  const std::string cmdline{std::istreambuf_iterator<char>(in), {}};
+  const std::string cmdline = cmdline_of(std::to_string(pid));
 #ifdef __linux__
   return cmdline.find("faulty_solution") != std::string::npos ||
          cmdline.find("--internal-measure") != std::string::npos;
@@ -85,12 +97,14 @@ bool all_ended(const fs::path& notes) {
 #ifdef __linux__
   // Also every process whose arguments name notes, which finds those that
   // could not write it (in the sandbox).
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    const std::string cmdline{std::istreambuf_iterator<char>(in), {}};
-    if (cmdline.find(notes.string()) != std::string::npos) pids.push_back(std::stoi(name));
+    if (cmdline_of(name).find(notes.string()) != std::string::npos) {
+      pids.push_back(std::stoi(name));
+    }
   }
 #endif
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
