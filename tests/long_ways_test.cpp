@@ -181,6 +181,13 @@ TEST(LongWays, AgreeOnNumbersThatShrinkAcrossASwitch) {
     a = rough(a.size() + 3, a);
     expect_ways_agree(Natural::from_limbs(a), "across " + std::to_string(at));
   }
+  // A power of two above each switch times 3^5 1000003: one word once the
+  // factors 2 are out, for the word kernel from the prime 3 on.
+  for (const std::size_t at : switches()) {
+    Limbs a(at + 1, 0);
+    a.push_back(243 * 1000003);
+    expect_ways_agree(Natural::from_limbs(a), "2^k 3^5 1000003 from " + std::to_string(at));
+  }
   Limbs power = {1};
   while (power.size() < factor::kRemainderMaxLimbs + 2) multiply(power, 999983);
   multiply(power, 1000003);
