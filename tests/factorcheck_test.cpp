@@ -203,8 +203,8 @@ class FaultySolution : public testing::TestWithParam<Fault> {};
 
 TEST_P(FaultySolution, IsCaughtByTheRightCaseAndLine) {
   const Fault& f = GetParam();
-  char pid_file[] = "/tmp/factorcheck-pids-XXXXXX";
-  close(mkstemp(pid_file));
+  TemporaryFolder notes;  // the solution's notes: its process ids and working folders
+  const std::string pid_file = (notes.path() / "pids").string();
   std::vector<std::string> args = {"--seed", "1", "--count", "30"};
   args.insert(args.end(), f.options.begin(), f.options.end());
   args.insert(args.end(), {f.target, kFaulty, f.name, f.target, pid_file});
@@ -221,7 +221,6 @@ TEST_P(FaultySolution, IsCaughtByTheRightCaseAndLine) {
   std::ifstream pids(pid_file);
   for (int pid; pids >> pid;)
     EXPECT_FALSE(testing_support::process_alive(pid)) << "process " << pid << " outlived the check";
-  unlink(pid_file);
 }
 
 std::string fault_name(const testing::TestParamInfo<Fault>& info) {
