@@ -135,8 +135,8 @@ TEST(Smoothness, AcceptsExactlyWhatTheTestAccepts) {
     texts.push_back("000" + texts[i]);
     texts.push_back(texts[i] + "x1");
   }
-  for (const char* t : {"", "x", "0", "00000000000000000000000", "1", "000000000000000000000001",
-                        "18446744073709551616", "18446744073709551615"})
+  for (const char* t : {"", "x", "0", "00000000000000000000000", "1", "0000001", "00000001",
+                        "000000000000000000000001", "18446744073709551616", "18446744073709551615"})
     texts.push_back(t);
   // The smallest primes' groups end where their comment says.
   EXPECT_EQ(factor::build_prime_table()[factor::prime_groups()[factor::kSmallGroups].first],
