@@ -99,8 +99,8 @@ TEST(CutOutput, IsComparedAsFarAsItArrived) {
                 "cut by the kill: 1 line had arrived, as expected as far as they go",
                 "  expected: \"2^2\" (and 1 more line)"}));
   EXPECT_EQ(describe_cut_output(want, "x\n2^"),
-            (std::vector<std::string>{"cut by the kill: 1 line and part of line 2 had arrived, "
-                                      "and differ:",
+            (std::vector<std::string>{std::string("cut by the kill: 1 line and part of line 2 "
+                                                  "had arrived, and differ:"),
                                       "line 1 differs:", "  expected: \"a\"", "  actual:   \"x\"",
                                       "             ^"}));
 }

@@ -185,7 +185,7 @@ TEST(LongWays, AgreeOnNumbersThatShrinkAcrossASwitch) {
   // factors 2 are out, for the word kernel from the prime 3 on.
   for (const std::size_t at : switches()) {
     Limbs a(at + 1, 0);
-    a.push_back(243 * 1000003);
+    a.push_back(std::uint64_t{243} * 1000003);
     expect_ways_agree(Natural::from_limbs(a), "2^k 3^5 1000003 from " + std::to_string(at));
   }
   Limbs power = {1};
