@@ -173,8 +173,8 @@ header=$(printf '%-8s %-7s' digits kind)
 for name in "${names[@]}"; do header+=$(printf ' | %-28s' "$name"); done
 echo "$header | ratios to longfactor"
 # digits count rounds
-for spec in "20 2000 7" "100 1000 7" "1000 30 5" "3000 15 5" "10000 10 5" "100000 3 5" "1000000 1 3"; do
-  read -r digits count rounds <<< "$spec"
+for row in "20 2000 7" "100 1000 7" "1000 30 5" "3000 15 5" "10000 10 5" "100000 3 5" "1000000 1 3"; do
+  read -r digits count rounds <<< "$row"
   for kind in rough random; do
     file="$work/$kind$digits.txt"
     "$build/bench/make_long_inputs" "$kind" "$digits" "$count" "$digits" > "$file"

@@ -19,13 +19,13 @@ std::string case_title(const CaseResult& r, const RunSummaryInfo& info) {
   const std::string number = std::to_string(r.number) + "/" + std::to_string(info.total);
   switch (c.kind) {
     case CaseKind::edge:
-      return "edge case " + number + " '" + c.name + "': " + described(c);
+      return "edge case " + number + " '" + c.name + "': " + description_with_open_points(c);
     case CaseKind::generated:
       return "generated instance " + number + ", seed " + std::to_string(c.seed) + ": " +
              c.description;
     case CaseKind::large:
       return "large instance " + number + " '" + c.name + "' (seed " + std::to_string(c.seed) +
-             "): " + described(c);
+             "): " + description_with_open_points(c);
   }
   return "";
 }

@@ -53,6 +53,9 @@ struct Verdict {
 
 Verdict judge(const Outcome& expected, const Outcome& actual);
 
+// The lines of text, each with its line feed when it has one.
+std::vector<std::string_view> lines_of(std::string_view text);
+
 // The bytes of text with control characters, backslashes and non-ASCII
 // bytes made visible: \r, \t, \n, \\, \x00, \xc3.
 std::string visible(std::string_view text);

@@ -434,7 +434,7 @@ int check_main(int argc, char** argv) {
   }
   if (o.list) {
     for (const CheckCase& c : edge_cases(o.target))
-      std::printf("%-40s %s\n", c.name.c_str(), described(c).c_str());
+      std::printf("%-40s %s\n", c.name.c_str(), description_with_open_points(c).c_str());
     return kAllPassed;
   }
   const bool writing = !o.write_dir.empty();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "comparison.hpp"
 #include "texts.hpp"
 
 namespace factor::check {
@@ -17,18 +18,6 @@ namespace {
 
 constexpr std::size_t kLongDigits = 100;                          // longfactor's fixed capacity
 constexpr std::string_view kLargestWord = "9223372036854775807";  // 2^63 - 1
-
-// The lines of text, each with its line feed when it has one.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-    lines.push_back(text.substr(0, length));
-    text.remove_prefix(length);
-  }
-  return lines;
-}
 
 bool all_digits(std::string_view text) {
   return !text.empty() &&
@@ -148,7 +137,7 @@ std::string open_point_names(OpenPoints set) {
   return names;
 }
 
-std::string described(const CheckCase& c) {
+std::string description_with_open_points(const CheckCase& c) {
   if (c.open_points == 0) return c.description;
   return c.description + " [open point: " + open_point_names(c.open_points) + "]";
 }

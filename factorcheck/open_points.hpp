@@ -38,7 +38,7 @@ const char* other_answer(OpenPoint p);
 std::string open_point_names(OpenPoints set);
 
 // The case's description, followed by the open points it touches.
-std::string described(const CheckCase& c);
+std::string description_with_open_points(const CheckCase& c);
 
 // What the assignment accepts besides the reference's answer, found from
 // the input and the reference's output. Line numbers count from 0 in the

@@ -19,17 +19,6 @@ struct Edit {
   std::size_t expected_line = 0, actual_line = 0;  // 0-based positions where it happens
 };
 
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-    lines.push_back(text.substr(0, length));
-    text.remove_prefix(length);
-  }
-  return lines;
-}
-
 // The shortest edit script from a to b, or nothing when it needs more than
 // kMaxEdits edits.
 std::optional<std::vector<Edit>> shortest_edits(const std::vector<std::string_view>& a,
