@@ -17,9 +17,11 @@
 
 #include "emulator_skip.hpp"
 #include "run_process.hpp"
+#include "temporary_folder.hpp"
 
 using testing_support::ProcessResult;
 using testing_support::run_process;
+using testing_support::TemporaryFolder;
 
 namespace {
 
@@ -134,21 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A folder of the test's own, removed with everything in it.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    char name[] = "/tmp/factorcheck-test-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 TEST(Factorcheck, WrittenCasesAreTheGeneratorsInstancesAndTheReferencesAnswers) {
 #ifdef FACTOR_SANITIZED
   GTEST_SKIP() << "the sanitizer runtime must come first and refuses a preloaded library";

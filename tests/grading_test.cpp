@@ -20,10 +20,12 @@
 #include "report_json.hpp"
 #include "report_junit.hpp"
 #include "run_process.hpp"
+#include "temporary_folder.hpp"
 #include "whole_difference.hpp"
 
 using testing_support::ProcessResult;
 using testing_support::run_process;
+using testing_support::TemporaryFolder;
 
 namespace {
 
@@ -47,22 +49,6 @@ std::string read_file(const fs::path& path) {
 void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
-
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    char name[] = "/tmp/factorcheck-grading-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TemporaryFolder() { fs::remove_all(path_); }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const fs::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 // Runs a Python program on file (python3 from PATH), with a time limit;
 // its standard output, or the test fails.

@@ -26,9 +26,11 @@
 #include <vector>
 
 #include "run_process.hpp"
+#include "temporary_folder.hpp"
 
 using testing_support::ProcessResult;
 using testing_support::run_process;
+using testing_support::TemporaryFolder;
 
 namespace {
 
@@ -40,21 +42,6 @@ const std::string kFaulty = FAULTY_SOLUTION_PATH;
 const std::string kFaultyAsan = FAULTY_SOLUTION_ASAN_PATH;
 
 bool have_sandbox() { return access("/usr/bin/bwrap", X_OK) == 0; }
-
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    char name[] = "/tmp/factorcheck-hostile-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TemporaryFolder() { fs::remove_all(path_); }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::vector<std::string> lines_of_file(const fs::path& path) {
   std::ifstream in(path);
