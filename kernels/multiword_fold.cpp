@@ -32,6 +32,8 @@
 #include <memory>
 #include <utility>
 
+#include "montgomery.hpp"
+#include "multiword_fold52.hpp"
 #include "multiword_fold_x86_avx2.hpp"
 #include "simd.hpp"
 #include "word_arithmetic.hpp"
@@ -41,6 +43,7 @@ namespace {
 
 using fold_detail::kBlockRows;
 using fold_detail::kPieceBits;
+using fold_detail::Modulus;
 
 constexpr std::size_t kPositions = 2 * kBlockRows;
 constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kPieceBits) - 1;
@@ -54,106 +57,6 @@ static_assert(kBlockRows > kFoldMaxLimbs + 1, "room for the rows of P beside S's
 
 constexpr std::size_t pieces_for(std::size_t bits) { return (bits + kPieceBits - 1) / kPieceBits; }
 constexpr std::size_t kMaxPieces = pieces_for(64 * kFoldMaxLimbs);
-
-// The low word of a b + c + carry, the high word left in carry; at most
-// (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1, so it never wraps.
-[[gnu::always_inline]] inline std::uint64_t multiply_add(std::uint64_t a, std::uint64_t b,
-                                                         std::uint64_t c, std::uint64_t& carry) {
-  const uint128 t = uint128{a} * b + c + carry;
-  carry = static_cast<std::uint64_t>(t >> 64);
-  return static_cast<std::uint64_t>(t);
-}
-
-// Arithmetic modulo an odd n of L limbs, R = 2^(64 L); every value below n
-// in L limbs, least significant first.
-template <std::size_t L>
-class Modulus {
- public:
-  using Value = std::array<std::uint64_t, L>;
-
-  explicit Modulus(std::span<const std::uint64_t> n) : minus_inverse_(0 - inverse_mod_2_64(n[0])) {
-    for (std::size_t j = 0; j < L; ++j) n_[j] = n[j];
-    bits_ = 64 * L - static_cast<std::size_t>(std::countl_zero(n_[L - 1]));
-  }
-
-  std::size_t bits() const { return bits_; }
-
-  // t 2^(-64 Rows) mod n in out, for t < 2^(64 Rows) n held in t[0, Rows + L]
-  // (t is overwritten). Each row adds q n 2^(64 i), q making limb i vanish;
-  // the carry out of a row waits in high for the next row, which adds it at
-  // the limb it belongs to. The value left in t[Rows, Rows + L] is below
-  // (t + 2^(64 Rows) n) / 2^(64 Rows) < 2 n.
-  template <std::size_t Rows>
-  void reduce(std::array<std::uint64_t, Rows + L + 1>& t, Value& out) const {
-    std::uint64_t high = 0;
-    for (std::size_t i = 0; i < Rows; ++i) {
-      const std::uint64_t q = t[i] * minus_inverse_;
-      std::uint64_t carry = 0;
-      for (std::size_t j = 0; j < L; ++j) t[i + j] = multiply_add(q, n_[j], t[i + j], carry);
-      const uint128 top = uint128{t[i + L]} + carry + high;
-      t[i + L] = static_cast<std::uint64_t>(top);
-      high = static_cast<std::uint64_t>(top >> 64);
-    }
-    t[Rows + L] += high;  // the value is below 2 n < 2^(64 L + 1)
-    subtract_once(&t[Rows], t[Rows + L], out);
-  }
-
-  // a b 2^(-64 L) mod n, for a, b < n (a b < n^2 < R n).
-  Value multiply(const Value& a, const Value& b) const {
-    std::array<std::uint64_t, 2 * L + 1> t{};
-    for (std::size_t i = 0; i < L; ++i) {
-      std::uint64_t carry = 0;
-      for (std::size_t j = 0; j < L; ++j) t[i + j] = multiply_add(a[i], b[j], t[i + j], carry);
-      t[i + L] = carry;
-    }
-    Value out;
-    reduce<L>(t, out);
-    return out;
-  }
-
-  // w 2^-32 mod n, for w < n.
-  Value down(const Value& w) const {
-    const std::uint64_t q = (w[0] * minus_inverse_) & 0xFFFFFFFFu;
-    std::array<std::uint64_t, L + 1> t;
-    std::uint64_t carry = 0;
-    for (std::size_t j = 0; j < L; ++j) t[j] = multiply_add(q, n_[j], w[j], carry);
-    t[L] = carry;
-    Value out;  // the low 32 bits of t are zero, and t / 2^32 < n
-    for (std::size_t j = 0; j < L; ++j) out[j] = (t[j] >> 32) | (t[j + 1] << 32);
-    return out;
-  }
-
-  // 2^(64 (L + 1)) mod n: doublings from 2^(b - 1), which is below n.
-  Value two_to_64_l_plus_64() const {
-    Value x{};
-    x[(bits_ - 1) / 64] = std::uint64_t{1} << ((bits_ - 1) % 64);
-    for (std::size_t e = bits_ - 1; e < 64 * (L + 1); ++e) {
-      const std::uint64_t top = x[L - 1] >> 63;
-      for (std::size_t j = L; j-- > 1;) x[j] = (x[j] << 1) | (x[j - 1] >> 63);
-      x[0] <<= 1;
-      subtract_once(x.data(), top, x);
-    }
-    return x;
-  }
-
- private:
-  // out = v - n if v >= n, else v, for v = v[0, L) + top 2^(64 L) < 2 n.
-  void subtract_once(const std::uint64_t* v, std::uint64_t top, Value& out) const {
-    Value d;
-    std::uint64_t borrow = 0;
-    for (std::size_t j = 0; j < L; ++j) {
-      const uint128 diff = uint128{v[j]} - n_[j] - borrow;
-      d[j] = static_cast<std::uint64_t>(diff);
-      borrow = static_cast<std::uint64_t>(diff >> 64) & 1;
-    }
-    const bool keep = top < borrow;  // v < n
-    for (std::size_t j = 0; j < L; ++j) out[j] = keep ? v[j] : d[j];
-  }
-
-  Value n_;
-  std::uint64_t minus_inverse_;  // -n^-1 mod 2^64
-  std::size_t bits_;
-};
 
 using BlockSums = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
                            std::uint64_t*);
@@ -202,11 +105,11 @@ class Fold {
     // pieces from the lowest position up (each position's last group may
     // spill into the next's, which is written after it).
     const std::unique_ptr<Value[]> weights(new Value[kPositions]);
+    // (The steps of all chains before their stores: a store between two
+    // steps keeps the chains in memory, ten times slower.)
     for (std::size_t d = kChain; d-- > 0;) {
-      for (std::size_t c = 0; c < kChains; ++c) {
-        w[c] = n_.down(w[c]);
-        weights[c * kChain + d] = w[c];
-      }
+      for (std::size_t c = 0; c < kChains; ++c) w[c] = n_.template down<32>(w[c]);
+      for (std::size_t c = 0; c < kChains; ++c) weights[c * kChain + d] = w[c];
     }
     for (std::size_t d = 0; d < kPositions; ++d) cut(weights[d], pieces_.get() + d * count_);
     t_ = t;
@@ -382,6 +285,13 @@ void primorial_residues_by_portable_fold(std::span<const std::uint64_t> n,
 }
 
 std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n) {
+  static_assert(kFold52MinLimbs == kFoldMinLimbs && kFold52MaxLimbs == kFoldMaxLimbs,
+                "both folds take the same sizes");
+  if (x86_avx512ifma_available()) return primorial_residue_by_fold52(n);
+  return primorial_residue_by_fold32(n);
+}
+
+std::vector<std::uint64_t> primorial_residue_by_fold32(std::span<const std::uint64_t> n) {
   assert(takes(n));
   return kRemainders[n.size() - kFoldMinLimbs](n);
 }

@@ -36,8 +36,13 @@ void primorial_residues_by_portable_fold(std::span<const std::uint64_t> n,
 // For n as above: a value below n, in n.size() limbs, congruent modulo n to
 // P times a unit (a power of 2^-64), so that gcd(n, it) is the product of
 // the odd primes below 1,000,000 that divide n, each once, and n divides
-// P^e exactly when it divides its e-th power.
+// P^e exactly when it divides its e-th power. The one dispatch of the
+// folds: the fold in 52-bit digits (multiword_fold52.hpp) where the
+// processor has AVX-512 IFMA, else this one.
 std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n);
+
+// The same by this fold, in 32-bit digits, on every processor.
+std::vector<std::uint64_t> primorial_residue_by_fold32(std::span<const std::uint64_t> n);
 
 namespace fold_detail {
 

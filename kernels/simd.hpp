@@ -1,8 +1,9 @@
 // The one switch for processor-specific code. FACTOR_X86_AVX2 is 1 where the
-// x86 AVX2 kernels (the *_x86_avx2.cpp files) are compiled: an x86-64
-// target, GCC or Clang (for their target attributes and processor check),
-// and a build without FACTOR_PORTABLE; 0 elsewhere, where only the portable
-// kernels exist. Whether they run is then asked of the processor, once.
+// x86 vector kernels (the *_x86_avx2.cpp and *_x86_avx512.cpp files) are
+// compiled: an x86-64 target, GCC or Clang (for their target attributes and
+// processor check), and a build without FACTOR_PORTABLE; 0 elsewhere, where
+// only the portable kernels exist. Whether they run is then asked of the
+// processor, once for each instruction set.
 #pragma once
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !FACTOR_PORTABLE
@@ -21,6 +22,22 @@ inline bool x86_avx2_available() {
   static const bool available = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
+// Whether the AVX-512 IFMA kernels (52-bit multiply-add, with AVX-512F's
+// 512-bit registers) are compiled in and can run here: the processor has
+// both and the operating system saves the 512-bit registers (which the
+// compiler's processor check asks of it too).
+inline bool x86_avx512ifma_available() {
+#if FACTOR_X86_AVX2
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512ifma") != 0;
   }();
   return available;
 #else

@@ -13,6 +13,8 @@
 
 #include "long_trial_division.hpp"
 #include "multiword_fold.hpp"
+#include "multiword_fold52.hpp"
+#include "multiword_fold52_x86_avx512.hpp"
 #include "natural.hpp"
 #include "prime_table.hpp"
 #include "primorial.hpp"
@@ -106,10 +108,14 @@ std::vector<Limbs> fold_moduli() {
     top_one.back() = 1;
     moduli.push_back(top_one);
     moduli.push_back(with_bits(random, 64 * size));
-    const std::size_t edge = 64 * size / 24 * 24;  // the largest multiple of 24 in the size
-    if (edge > 64 * (size - 1)) moduli.push_back(with_bits(random, edge));
-    if (edge + 1 > 64 * (size - 1) && edge + 1 <= 64 * size)
-      moduli.push_back(with_bits(random, edge + 1));
+    // Where the count of pieces changes (multiples of 24 and of 52 bits),
+    // and where the 52-bit fold's carried digits do (b + 61 a multiple of
+    // 52), each side.
+    for (const std::size_t edge :
+         {64 * size / 24 * 24, 64 * size / 52 * 52, (64 * size + 61) / 52 * 52 - 61}) {
+      for (const std::size_t bits : {edge, edge + 1})
+        if (bits > 64 * (size - 1) && bits <= 64 * size) moduli.push_back(with_bits(random, bits));
+    }
   }
   const auto segments = factor::primorial_segments();
   moduli.push_back(product_of_primes_from(segments[0].first, 2));
@@ -133,6 +139,108 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
       ASSERT_EQ(got, expected) << size << " limbs, top limb " << n.back() << ", segment " << s;
       ASSERT_EQ(got_portable, expected)
           << size << " limbs, top limb " << n.back() << ", segment " << s;
+    }
+  }
+}
+
+// The fold in 52-bit digits, by its IFMA block where the processor has it
+// and by the portable one, against the same remainders.
+TEST(Fold52, ResiduesEqualTheStraightforwardRemainders) {
+  for (const Limbs& n : fold_moduli()) {
+    const std::size_t size = n.size();
+    Limbs fold(factor::kPrimorialSegments * size), portable(fold.size());
+    factor::primorial_residues_by_fold52(n, fold);
+    factor::primorial_residues_by_portable_fold52(n, portable);
+    for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
+      const Limbs expected = straightforward_residue(s, n);
+      const auto at = fold.begin() + static_cast<std::ptrdiff_t>(s * size);
+      const auto at_portable = portable.begin() + static_cast<std::ptrdiff_t>(s * size);
+      const auto end = static_cast<std::ptrdiff_t>(size);
+      ASSERT_EQ(Limbs(at, at + end), expected)
+          << size << " limbs, top limb " << n.back() << ", segment " << s;
+      ASSERT_EQ(Limbs(at_portable, at_portable + end), expected)
+          << size << " limbs, top limb " << n.back() << ", segment " << s;
+    }
+  }
+}
+
+// The 52-bit digits of P_s, read back into limbs, are P_s's limbs, and the
+// rows above every product are zero.
+TEST(Fold52, DigitsHoldTheSegmentsProducts) {
+  const std::uint64_t* digits = factor::fold52_detail::primorial_digits52();
+  const std::size_t rows = factor::fold52_detail::primorial_digit52_rows();
+  ASSERT_EQ(reinterpret_cast<std::uintptr_t>(digits) % 64, 0u);
+  const auto limbs = factor::primorial_limbs();
+  for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
+    Limbs back(factor::primorial_rows() + 1, 0);
+    for (std::size_t j = 0; j < rows; ++j) {
+      const std::uint64_t digit = digits[j * factor::kPrimorialSegments + s];
+      ASSERT_LT(digit, std::uint64_t{1} << 52);
+      const std::size_t bit = 52 * j;
+      back[bit / 64] |= digit << (bit % 64);
+      if (bit % 64 > 12) back[bit / 64 + 1] |= digit >> (64 - bit % 64);
+    }
+    ASSERT_EQ(back.back(), 0u) << "segment " << s;
+    for (std::size_t j = 0; j < factor::primorial_rows(); ++j)
+      ASSERT_EQ(back[j], limbs[j * factor::kPrimorialSegments + s]) << "segment " << s;
+  }
+}
+
+// A block at its bounds: every position used, digits and pieces all
+// 2^52 - 1 (the sums' largest, where a bound one bit short wraps), and
+// random ones, against the straightforward sum of digit times weight.
+TEST(Fold52, BlockDigitsAtTheBounds) {
+  namespace d = factor::fold52_detail;
+  constexpr std::size_t kSegments = factor::kPrimorialSegments;
+  constexpr std::uint64_t kTop = d::kDigitMask;
+  std::mt19937_64 random(59);
+  for (const std::size_t count :
+       {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{16}}) {
+    for (const bool largest : {true, false}) {
+      for (const std::size_t carried : {std::size_t{0}, count + 2}) {
+        const std::size_t rows = d::kPositions - carried;
+        const auto value = [&] { return largest ? kTop : random() & kTop; };
+        std::vector<std::uint64_t, std::allocator<std::uint64_t>> storage(
+            (d::kPositions + 16) * kSegments + 8);
+        // 64-byte aligned rows of the block, then of the carried digits.
+        auto* aligned = reinterpret_cast<std::uint64_t*>(
+            (reinterpret_cast<std::uintptr_t>(storage.data()) + 63) / 64 * 64);
+        std::uint64_t* block = aligned;
+        std::uint64_t* carried_rows = aligned + rows * kSegments;
+        for (std::size_t i = 0; i < (rows + carried) * kSegments; ++i) block[i] = value();
+        const std::size_t stride = count + 1;
+        Limbs pieces(d::kPositions * stride);
+        for (std::size_t p = 0; p < d::kPositions; ++p)
+          for (std::size_t i = 0; i < stride; ++i) pieces[p * stride + i] = i < count ? value() : 0;
+        const std::size_t out_rows = count + 2;
+        const d::Weights weights{pieces.data(), count, stride};
+        alignas(64) std::array<std::uint64_t, 18 * kSegments> portable{}, vector{};
+        d::block_portable(block, rows, carried_rows, carried, weights, portable.data(), out_rows);
+        // The straightforward sum of each segment, in 52-bit digits.
+        for (std::size_t s = 0; s < kSegments; ++s) {
+          std::vector<uint128> column(out_rows + 2, 0);
+          for (std::size_t p = 0; p < rows + carried; ++p) {
+            for (std::size_t i = 0; i < count; ++i) {
+              const uint128 product = uint128{block[p * kSegments + s]} * pieces[p * stride + i];
+              column[i] += product & kTop;
+              column[i + 1] += product >> 52;
+            }
+          }
+          uint128 carry = 0;
+          for (std::size_t j = 0; j < out_rows; ++j) {
+            const uint128 t = column[j] + carry;
+            ASSERT_EQ(portable[j * kSegments + s], static_cast<std::uint64_t>(t & kTop))
+                << count << " pieces, digit " << j;
+            carry = t >> 52;
+          }
+          ASSERT_EQ(carry, 0u);
+        }
+#if FACTOR_X86_AVX2
+        if (!factor::x86_avx512ifma_available()) continue;
+        d::block_avx512ifma(block, rows, carried_rows, carried, weights, vector.data(), out_rows);
+        ASSERT_EQ(vector, portable) << count << " pieces, largest " << largest;
+#endif
+      }
     }
   }
 }
@@ -193,9 +301,15 @@ TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
       Natural n = Natural::from_limbs(with_bits(random, 64 * size - bit_length(chosen)));
       for (const std::uint64_t f : factors) n = times(n, f);
       ASSERT_EQ(n.size(), size);
-      const Natural r = Natural::from_limbs(factor::primorial_residue_by_fold(n.limbs()));
-      ASSERT_EQ(Natural::gcd(n, r).to_decimal(), small_primes_product(n).to_decimal())
-          << size << " limbs, round " << round;
+      const std::string expected = small_primes_product(n).to_decimal();
+      for (const auto fold :
+           {&factor::primorial_residue_by_fold32, &factor::primorial_residue_by_fold52}) {
+        const Natural r = Natural::from_limbs(fold(n.limbs()));
+        ASSERT_EQ(Natural::gcd(n, r).to_decimal(), expected)
+            << size << " limbs, round " << round
+            << (fold == &factor::primorial_residue_by_fold32 ? ", 32-bit digits"
+                                                             : ", 52-bit digits");
+      }
     }
   }
 }

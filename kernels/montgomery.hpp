@@ -1,0 +1,137 @@
+// Montgomery's arithmetic modulo an odd number of a fixed count of limbs,
+// the setting of both folds (multiword_fold.hpp, multiword_fold52.hpp):
+// Montgomery's reduction and product, the division of a residue by a power
+// of two below 2^64 (the weights' step), and 2^(64 (L + 1)) mod n.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "word_arithmetic.hpp"
+
+namespace factor::fold_detail {
+
+// The low word of a b + c + carry, the high word left in carry; at most
+// (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1, so it never wraps.
+[[gnu::always_inline]] inline std::uint64_t multiply_add(std::uint64_t a, std::uint64_t b,
+                                                         std::uint64_t c, std::uint64_t& carry) {
+  const uint128 t = uint128{a} * b + c + carry;
+  carry = static_cast<std::uint64_t>(t >> 64);
+  return static_cast<std::uint64_t>(t);
+}
+
+// Arithmetic modulo an odd n of L limbs (the top one not zero), R = 2^(64 L);
+// every value below n in L limbs, least significant first.
+template <std::size_t L>
+class Modulus {
+ public:
+  using Value = std::array<std::uint64_t, L>;
+
+  explicit Modulus(std::span<const std::uint64_t> n) : minus_inverse_(0 - inverse_mod_2_64(n[0])) {
+    for (std::size_t j = 0; j < L; ++j) n_[j] = n[j];
+    bits_ = 64 * L - static_cast<std::size_t>(std::countl_zero(n_[L - 1]));
+  }
+
+  std::size_t bits() const { return bits_; }
+
+  // t 2^(-64 Rows) mod n in out, for t < 2^(64 Rows) n held in t[0, Rows + L]
+  // (t is overwritten). Each row adds q n 2^(64 i), q making limb i vanish;
+  // the carry out of a row waits in high for the next row, which adds it at
+  // the limb it belongs to. The value left in t[Rows, Rows + L] is below
+  // (t + 2^(64 Rows) n) / 2^(64 Rows) < 2 n.
+  template <std::size_t Rows>
+  void reduce(std::array<std::uint64_t, Rows + L + 1>& t, Value& out) const {
+    std::uint64_t high = 0;
+    for (std::size_t i = 0; i < Rows; ++i) {
+      const std::uint64_t q = t[i] * minus_inverse_;
+      std::uint64_t carry = 0;
+      for (std::size_t j = 0; j < L; ++j) t[i + j] = multiply_add(q, n_[j], t[i + j], carry);
+      const uint128 top = uint128{t[i + L]} + carry + high;
+      t[i + L] = static_cast<std::uint64_t>(top);
+      high = static_cast<std::uint64_t>(top >> 64);
+    }
+    t[Rows + L] += high;  // the value is below 2 n < 2^(64 L + 1)
+    subtract_once(&t[Rows], t[Rows + L], out);
+  }
+
+  // a b 2^(-64 L) mod n, for a, b < n (a b < n^2 < R n).
+  Value multiply(const Value& a, const Value& b) const {
+    std::array<std::uint64_t, 2 * L + 1> t{};
+    for (std::size_t i = 0; i < L; ++i) {
+      std::uint64_t carry = 0;
+      for (std::size_t j = 0; j < L; ++j) t[i + j] = multiply_add(a[i], b[j], t[i + j], carry);
+      t[i + L] = carry;
+    }
+    Value out;
+    reduce<L>(t, out);
+    return out;
+  }
+
+  // x^e in Montgomery's form (x R^(1 - e) mod n), for x < n and e >= 1, by
+  // squarings from the top bit of e.
+  Value power(const Value& x, std::size_t e) const {
+    Value y = x;
+    for (int bit = std::bit_width(e) - 2; bit >= 0; --bit) {
+      y = multiply(y, y);
+      if ((e >> bit) & 1) y = multiply(y, x);
+    }
+    return y;
+  }
+
+  // w 2^-Bits mod n, for w < n: half a row of Montgomery's reduction.
+  // q = -w n^-1 mod 2^Bits makes the low Bits bits of w + q n vanish, and
+  // (w + q n) / 2^Bits <= ((n - 1) + (2^Bits - 1) n) / 2^Bits < n. Each
+  // limb of the quotient is made as soon as the limb above it is, so that
+  // nothing is stored to be read back.
+  template <int Bits>
+  Value down(const Value& w) const {
+    static_assert(Bits > 0 && Bits < 64);
+    const std::uint64_t q = (w[0] * minus_inverse_) & ((std::uint64_t{1} << Bits) - 1);
+    std::uint64_t carry = 0;
+    std::uint64_t below = multiply_add(q, n_[0], w[0], carry);  // its low Bits bits are 0
+    Value out;
+    for (std::size_t j = 1; j < L; ++j) {
+      const std::uint64_t limb = multiply_add(q, n_[j], w[j], carry);
+      out[j - 1] = (below >> Bits) | (limb << (64 - Bits));
+      below = limb;
+    }
+    out[L - 1] = (below >> Bits) | (carry << (64 - Bits));
+    return out;
+  }
+
+  // 2^(64 (L + 1)) mod n: doublings from 2^(b - 1), which is below n.
+  Value two_to_64_l_plus_64() const {
+    Value x{};
+    x[(bits_ - 1) / 64] = std::uint64_t{1} << ((bits_ - 1) % 64);
+    for (std::size_t e = bits_ - 1; e < 64 * (L + 1); ++e) {
+      const std::uint64_t top = x[L - 1] >> 63;
+      for (std::size_t j = L; j-- > 1;) x[j] = (x[j] << 1) | (x[j - 1] >> 63);
+      x[0] <<= 1;
+      subtract_once(x.data(), top, x);
+    }
+    return x;
+  }
+
+ private:
+  // out = v - n if v >= n, else v, for v = v[0, L) + top 2^(64 L) < 2 n.
+  void subtract_once(const std::uint64_t* v, std::uint64_t top, Value& out) const {
+    Value d;
+    std::uint64_t borrow = 0;
+    for (std::size_t j = 0; j < L; ++j) {
+      const uint128 diff = uint128{v[j]} - n_[j] - borrow;
+      d[j] = static_cast<std::uint64_t>(diff);
+      borrow = static_cast<std::uint64_t>(diff >> 64) & 1;
+    }
+    const bool keep = top < borrow;  // v < n
+    for (std::size_t j = 0; j < L; ++j) out[j] = keep ? v[j] : d[j];
+  }
+
+  Value n_;
+  std::uint64_t minus_inverse_;  // -n^-1 mod 2^64
+  std::size_t bits_;
+};
+
+}  // namespace factor::fold_detail

@@ -1,0 +1,77 @@
+// The primorial's segments reduced modulo a number of a few limbs by a fold
+// in 52-bit digits: the segments' digits times the pieces of their
+// positions' weights (2^(52 d) mod n, cut into 52-bit pieces), the low and
+// the high 52 bits of each product summed apart, over blocks of the digits,
+// each block's sum carried into the next block down, and one Montgomery
+// reduction at the end. The sums run in AVX-512 IFMA lanes, eight segments
+// to a vector, where they are compiled and the processor has them
+// (multiword_fold52_x86_avx512.cpp), and in plain 64-bit arithmetic
+// elsewhere, with the same exact result. Where the processor has IFMA it
+// replaces the fold in 32-bit digits (multiword_fold.hpp): a product of
+// 52 x 52 bits does the work of more than three of 32 x 24.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace factor {
+
+// The sizes of n, in limbs, that the fold takes.
+inline constexpr std::size_t kFold52MinLimbs = 2;
+inline constexpr std::size_t kFold52MaxLimbs = 13;
+
+// For an odd n of kFold52MinLimbs to kFold52MaxLimbs limbs (least
+// significant first, the top limb not zero): P_s mod n exactly, for every
+// segment s, in residues[s * n.size() .. (s + 1) * n.size()), least
+// significant limb first, by the IFMA sums where the processor has them.
+void primorial_residues_by_fold52(std::span<const std::uint64_t> n,
+                                  std::span<std::uint64_t> residues);
+
+// The same with the portable sums, on every processor.
+void primorial_residues_by_portable_fold52(std::span<const std::uint64_t> n,
+                                           std::span<std::uint64_t> residues);
+
+// For n as above: a value below n, in n.size() limbs, congruent modulo n to
+// P times a unit (a power of 2^-64), as primorial_residue_by_fold gives.
+std::vector<std::uint64_t> primorial_residue_by_fold52(std::span<const std::uint64_t> n);
+
+namespace fold52_detail {
+
+inline constexpr int kDigitBits = 52;
+inline constexpr std::uint64_t kDigitMask = (std::uint64_t{1} << kDigitBits) - 1;
+// The positions of a block, whose weights are made once for each n; a
+// block's sums of at most this many terms below 2^52 stay below 2^61.
+inline constexpr std::size_t kPositions = 128;
+
+// The segments' products in 52-bit digits, a row of kPrimorialSegments
+// digits for each position (digit j of segment s at j * kPrimorialSegments
+// + s, zero above the product's top), 64-byte aligned, for
+// primorial_digit52_rows() rows. Made from primorial_limbs() at the first
+// call.
+const std::uint64_t* primorial_digits52();
+std::size_t primorial_digit52_rows();
+
+// The pieces of the weights w_d of a block's positions: piece i (below
+// 2^52) of w_d at pieces[d * stride + i], for i < count <= stride.
+struct Weights {
+  const std::uint64_t* pieces;
+  std::size_t count;
+  std::size_t stride;
+};
+
+// One block of the fold for all segments. Its positions are rows of
+// kPrimorialSegments digits below 2^52: [0, rows) from block, then
+// [rows, rows + carried_rows) from carried, rows + carried_rows <=
+// kPositions. Writes out_rows rows of digits below 2^52 to out (which may be
+// carried): the digits of S_s = sum over the positions d of digit d of
+// segment s times w_d, for every segment s; out_rows digits must hold S.
+// This portable form, and its twin in IFMA lanes, give the same digits.
+void block_portable(const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
+                    std::size_t carried_rows, Weights weights, std::uint64_t* out,
+                    std::size_t out_rows);
+
+}  // namespace fold52_detail
+
+}  // namespace factor

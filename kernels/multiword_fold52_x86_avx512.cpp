@@ -1,0 +1,101 @@
+// The block of the fold in 52-bit digits in AVX-512 IFMA lanes: the eight
+// segments' digits of a position in one vector, times a broadcast piece of
+// the position's weight by vpmadd52luq and vpmadd52huq, which add the low
+// and the high 52 bits of each product to their 64-bit lanes (exact: see
+// multiword_fold52.cpp); then the digits of the sums, carried in the lanes.
+// Compiled where simd.hpp's FACTOR_X86_AVX2 is 1.
+#include "multiword_fold52_x86_avx512.hpp"
+
+#if FACTOR_X86_AVX2
+#include <immintrin.h>
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "primorial.hpp"
+
+namespace factor::fold52_detail {
+namespace {
+
+static_assert(kPrimorialSegments == 8, "one vector of eight segments");
+
+constexpr std::size_t kMostPieces = (64 * kFold52MaxLimbs + kDigitBits - 1) / kDigitBits;
+// Pieces per pass over the block's rows: two accumulators a piece, sixteen
+// of the thirty-two registers, enough to cover the multiply-adds' latency.
+constexpr std::size_t kMostPerPass = 8;
+
+// The sums of pieces [0, K) of pieces (a row of stride pieces per position)
+// over the rows from row on, into lo and hi.
+template <std::size_t K>
+__attribute__((target("avx512f,avx512ifma"), always_inline)) inline void add_rows(
+    const std::uint64_t* row, std::size_t rows, const std::uint64_t* pieces, std::size_t stride,
+    __m512i (&lo)[K], __m512i (&hi)[K]) {
+  for (std::size_t j = 0; j < rows; ++j, row += kPrimorialSegments, pieces += stride) {
+    const __m512i y = _mm512_load_si512(row);
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < K; ++i) {
+      const __m512i w = _mm512_set1_epi64(static_cast<long long>(pieces[i]));
+      lo[i] = _mm512_madd52lo_epu64(lo[i], y, w);
+      hi[i] = _mm512_madd52hi_epu64(hi[i], y, w);
+    }
+  }
+}
+
+// The sums of pieces [0, K) over the block's positions, the low halves to
+// low[i * 8, i * 8 + 8), the high to high[...], both 64-byte aligned.
+template <std::size_t K>
+__attribute__((target("avx512f,avx512ifma"))) void pass(
+    const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
+    std::size_t carried_rows, const std::uint64_t* pieces, std::size_t stride, std::uint64_t* low,
+    std::uint64_t* high) {
+  __m512i lo[K];
+  __m512i hi[K];
+  for (std::size_t i = 0; i < K; ++i) lo[i] = hi[i] = _mm512_setzero_si512();
+  add_rows(block, rows, pieces, stride, lo, hi);
+  add_rows(carried, carried_rows, pieces + rows * stride, stride, lo, hi);
+  for (std::size_t i = 0; i < K; ++i) {
+    _mm512_store_si512(low + i * kPrimorialSegments, lo[i]);
+    _mm512_store_si512(high + i * kPrimorialSegments, hi[i]);
+  }
+}
+
+using Pass = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
+                      const std::uint64_t*, std::size_t, std::uint64_t*, std::uint64_t*);
+constexpr Pass kPasses[kMostPerPass + 1] = {nullptr,  &pass<1>, &pass<2>, &pass<3>, &pass<4>,
+                                            &pass<5>, &pass<6>, &pass<7>, &pass<8>};
+
+}  // namespace
+
+__attribute__((target("avx512f,avx512ifma"))) void block_avx512ifma(
+    const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
+    std::size_t carried_rows, Weights weights, std::uint64_t* out, std::size_t out_rows) {
+  const std::size_t count = weights.count;
+  assert(rows + carried_rows <= kPositions && count <= kMostPieces && count <= weights.stride);
+  alignas(64) std::array<std::uint64_t, kMostPieces * kPrimorialSegments> low, high;
+  // As few passes as the registers allow, of sizes as equal as can be.
+  const std::size_t passes = (count + kMostPerPass - 1) / kMostPerPass;
+  std::size_t first = 0;
+  for (std::size_t p = 0; p < passes; ++p) {
+    const std::size_t size = (count - first) / (passes - p);
+    kPasses[size](block, rows, carried, carried_rows, weights.pieces + first, weights.stride,
+                  &low[first * kPrimorialSegments], &high[first * kPrimorialSegments]);
+    first += size;
+  }
+  // The digits, from the lowest: t_j = low_j + high_(j - 1) + carry.
+  const __m512i mask = _mm512_set1_epi64(static_cast<long long>(kDigitMask));
+  __m512i carry = _mm512_setzero_si512();
+  for (std::size_t j = 0; j < out_rows; ++j) {
+    __m512i t = carry;
+    if (j < count) t = _mm512_add_epi64(t, _mm512_load_si512(&low[j * kPrimorialSegments]));
+    if (j >= 1 && j <= count)
+      t = _mm512_add_epi64(t, _mm512_load_si512(&high[(j - 1) * kPrimorialSegments]));
+    _mm512_store_si512(out + j * kPrimorialSegments, _mm512_and_si512(t, mask));
+    carry = _mm512_maskz_srli_epi64(0xFF, t, kDigitBits);  // (the unmasked form warns in GCC 12)
+  }
+}
+
+}  // namespace factor::fold52_detail
+
+#endif

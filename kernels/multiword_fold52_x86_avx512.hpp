@@ -1,0 +1,22 @@
+// The block of the fold in 52-bit digits (multiword_fold52.hpp) in AVX-512
+// IFMA lanes: the x86 twin of fold52_detail::block_portable, compiled where
+// simd.hpp's FACTOR_X86_AVX2 is 1.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "multiword_fold52.hpp"
+#include "simd.hpp"
+
+#if FACTOR_X86_AVX2
+namespace factor::fold52_detail {
+
+// block_portable's digits, for block and carried 64-byte aligned, where
+// x86_avx512ifma_available().
+void block_avx512ifma(const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
+                      std::size_t carried_rows, Weights weights, std::uint64_t* out,
+                      std::size_t out_rows);
+
+}  // namespace factor::fold52_detail
+#endif
