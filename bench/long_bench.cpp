@@ -22,6 +22,7 @@
 #include "long_factorization.hpp"
 #include "long_trial_division.hpp"
 #include "multiword_fold.hpp"
+#include "multiword_fold52.hpp"
 #include "natural.hpp"
 #include "plain_long_model.hpp"
 #include "prime_table.hpp"
@@ -117,23 +118,29 @@ std::string product_of_large_primes(std::size_t digits, std::uint64_t seed) {
   }
 }
 
-// Numbers of 2 to 18 limbs with no factor below 10^6,
+// Numbers of 2 to 104 limbs with no factor below 10^6,
 // by each way of the long trial division (0 the fold, 1 the vector
 // remainder, 2 the groups alone) and by GMP: the fold against the ways it
-// replaced, and where it crosses the vector remainder.
-constexpr int kShortLengths[] = {20, 40, 60, 80, 100, 120, 135, 150, 200, 250, 300, 350};
+// replaced, and where each fold crosses the vector remainder.
+constexpr int kShortLengths[] = {20,  40,  60,  80,  100,  120,  135,  150,  200,
+                                 250, 300, 350, 600, 1000, 1400, 1600, 1800, 2000};
 void short_lengths(benchmark::internal::Benchmark* benchmark) {
   for (const int digits : kShortLengths) benchmark->Arg(digits);
   benchmark->Unit(benchmark::kMicrosecond);
 }
-// Those that the fold takes: up to kFoldMaxLimbs limbs (a number of D
-// digits has at most 3.33 D bits).
-void fold_lengths(benchmark::internal::Benchmark* benchmark) {
+// Those that a fold takes: up to `limbs` limbs (a number of D digits has at
+// most 3.33 D bits).
+void lengths_up_to(benchmark::internal::Benchmark* benchmark, std::size_t limbs) {
   for (const int digits : kShortLengths) {
-    if (digits * 3322 / 1000 + 1 <= 64 * static_cast<int>(factor::kFoldMaxLimbs))
-      benchmark->Arg(digits);
+    if (digits * 3322 / 1000 + 1 <= 64 * static_cast<int>(limbs)) benchmark->Arg(digits);
   }
   benchmark->Unit(benchmark::kMicrosecond);
+}
+void fold_lengths(benchmark::internal::Benchmark* benchmark) {
+  lengths_up_to(benchmark, factor::kFold52MaxLimbs);
+}
+void fold32_lengths(benchmark::internal::Benchmark* benchmark) {
+  lengths_up_to(benchmark, factor::kFoldMaxLimbs);
 }
 
 // A kernel on 16 numbers of state.range(0) digits with no factor below 10^6,
@@ -162,6 +169,24 @@ void BM_ShortByFold(benchmark::State& state) {
   run_on_large_primes(state, by_way<factor::LongWay::kFold>);
 }
 BENCHMARK(BM_ShortByFold)->Apply(fold_lengths);
+
+// The folds' residues alone, in 32-bit digits (AVX2 or portable sums) and
+// in 52-bit digits (IFMA or portable), on the same numbers.
+template <std::vector<std::uint64_t> (*kResidue)(std::span<const std::uint64_t>)>
+void run_residue(benchmark::State& state) {
+  const factor::Natural n = factor::Natural::from_digits(
+      product_of_large_primes(static_cast<std::size_t>(state.range(0)), 0));
+  for (auto _ : state) benchmark::DoNotOptimize(kResidue(n.limbs()));
+  state.SetLabel(std::to_string(n.size()) + " limbs");
+}
+void BM_ResidueByFold32(benchmark::State& state) {
+  run_residue<factor::primorial_residue_by_fold32>(state);
+}
+BENCHMARK(BM_ResidueByFold32)->Apply(fold32_lengths);
+void BM_ResidueByFold52(benchmark::State& state) {
+  run_residue<factor::primorial_residue_by_fold52>(state);
+}
+BENCHMARK(BM_ResidueByFold52)->Apply(fold_lengths);
 
 void BM_ShortByRemainder(benchmark::State& state) {
   run_on_large_primes(state, by_way<factor::LongWay::kRemainder>);

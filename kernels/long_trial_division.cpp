@@ -1,8 +1,9 @@
 // Trial division of a long number by groups of primes: Hensel residues of
 // eight or twelve groups per pass over the limbs, then one multiplication per
 // prime; from two limbs on, above the smallest primes, one gcd with the
-// primorial's residue by the fold (multiword_fold.hpp) or, from
-// kRemainderMinLimbs limbs on, by the vector residue
+// primorial's residue by the fold (multiword_fold.hpp; in 52-bit digits,
+// multiword_fold52.hpp, and up to kFold52MaxLimbs limbs where the processor
+// has AVX-512 IFMA) or, above the fold's sizes, by the vector residue
 // (primorial_remainder_x86_avx2.hpp) in their place, where they are compiled
 // and the processor has AVX2.
 #include "long_trial_division.hpp"
@@ -12,6 +13,7 @@
 #include <cassert>
 
 #include "multiword_fold.hpp"
+#include "multiword_fold52.hpp"
 #include "prime_groups.hpp"
 #include "prime_table.hpp"
 #include "primorial_remainder_x86_avx2.hpp"
@@ -232,8 +234,14 @@ LongWay long_way(std::span<const std::uint64_t> n) {
     return LongWay::kGcd;
 #endif
 #if FACTOR_X86_AVX2
+  static_assert(kFold52MaxLimbs >= kRemainderMinLimbs && kFold52MaxLimbs < kRemainderMaxLimbs,
+                "the fold in 52-bit digits ends within the vector residue's sizes");
+#if FACTOR_LONG_GMP
+  static_assert(kFold52MaxLimbs < kGcdMinLimbs, "and before GMP's gcd takes over");
+#endif
   if (n.size() >= kFoldMinLimbs && x86_avx2_available()) {
-    if (n.size() < kRemainderMinLimbs) return LongWay::kFold;
+    if (n.size() <= (x86_avx512ifma_available() ? kFold52MaxLimbs : kFoldMaxLimbs))
+      return LongWay::kFold;
     if (n.size() <= kRemainderMaxLimbs && primorial_residue_fits(n)) return LongWay::kRemainder;
   }
 #endif

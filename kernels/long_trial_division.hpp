@@ -13,8 +13,10 @@
 //     d = gcd(n, P mod n), P the product of the odd primes below 1,000,000,
 //     then holds every other prime that divides n, each once, and only d's
 //     primes are divided out. P mod n (up to a unit) comes from the fold
-//     (multiword_fold.hpp) up to kFoldMaxLimbs limbs and from the vector
-//     residue (primorial_remainder_x86_avx2.hpp) above;
+//     (multiword_fold.hpp) up to kFoldMaxLimbs limbs, or where the processor
+//     has AVX-512 IFMA from the fold in 52-bit digits (multiword_fold52.hpp)
+//     up to kFold52MaxLimbs limbs, and from the vector residue
+//     (primorial_remainder_x86_avx2.hpp) above;
 //   - from kGcdMinLimbs limbs on, where the program is built with GMP
 //     (FACTOR_LONG_GMP), d = gcd(n, P) by GMP in place of both, each of d's
 //     primes removed from n by mpz_remove, whose exponent costs no division
@@ -56,16 +58,17 @@ enum class LongWay {
 LongWay long_way(std::span<const std::uint64_t> n);
 
 // trial_divide_long by the given way, for the benchmarks and tests that set
-// the ways side by side: kFold for n of up to kFoldMaxLimbs limbs (by the
-// portable sums where the processor lacks AVX2), kRemainder for n that
+// the ways side by side: kFold for n of up to kFold52MaxLimbs limbs (by the
+// portable sums where the processor lacks AVX2 or IFMA), kRemainder for n that
 // primorial_residue_fits() where the processor has AVX2, kGcd for any n
 // where the program is built with GMP, and kGroups everywhere. The result is
 // the same by every way.
 Natural trial_divide_long_by(LongWay way, Natural n, std::vector<PrimePower>& factors);
 
 // Limbs from which the vector residue takes over from the fold
-// (multiword_fold.hpp) above the smallest primes (measured in
-// bench/long_bench).
+// (multiword_fold.hpp) above the smallest primes where the processor lacks
+// IFMA (measured in bench/long_bench); where it has them, from
+// kFold52MaxLimbs + 1 on.
 inline constexpr std::size_t kRemainderMinLimbs = 14;
 // Limbs above which the groups take over again from the vector residue,
 // where the two cross without GMP (bench/long_bench, BM_Way*).

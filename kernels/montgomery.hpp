@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
+#include <vector>
 
 #include "word_arithmetic.hpp"
 
@@ -23,50 +25,80 @@ namespace factor::fold_detail {
   return static_cast<std::uint64_t>(t);
 }
 
+// N limbs in a fixed array, or for N == 0 in a vector of a size set at run
+// time.
+template <std::size_t N>
+using Limbs = std::conditional_t<N == 0, std::vector<std::uint64_t>, std::array<std::uint64_t, N>>;
+
+// size limbs, all 0 (size == N where N is fixed).
+template <std::size_t N>
+Limbs<N> zero_limbs([[maybe_unused]] std::size_t size) {
+  if constexpr (N == 0) {
+    return Limbs<N>(size, 0);
+  } else {
+    return Limbs<N>{};
+  }
+}
+
 // Arithmetic modulo an odd n of L limbs (the top one not zero), R = 2^(64 L);
-// every value below n in L limbs, least significant first.
+// every value below n in L limbs, least significant first. L == 0 takes the
+// count of limbs from n at run time, in vectors, for the sizes too many to
+// compile one by one.
 template <std::size_t L>
 class Modulus {
  public:
-  using Value = std::array<std::uint64_t, L>;
+  using Value = Limbs<L>;
+  // The room of a value times one more limb, and of a product.
+  static constexpr std::size_t kWide = L == 0 ? 0 : 2 * L + 2;
 
-  explicit Modulus(std::span<const std::uint64_t> n) : minus_inverse_(0 - inverse_mod_2_64(n[0])) {
-    for (std::size_t j = 0; j < L; ++j) n_[j] = n[j];
-    bits_ = 64 * L - static_cast<std::size_t>(std::countl_zero(n_[L - 1]));
+  explicit Modulus(std::span<const std::uint64_t> n)
+      : n_(zero_limbs<L>(n.size())), minus_inverse_(0 - inverse_mod_2_64(n[0])) {
+    for (std::size_t j = 0; j < size(); ++j) n_[j] = n[j];
+    bits_ = 64 * size() - static_cast<std::size_t>(std::countl_zero(n_[size() - 1]));
   }
 
+  std::size_t size() const {
+    if constexpr (L == 0) {
+      return n_.size();
+    } else {
+      return L;
+    }
+  }
   std::size_t bits() const { return bits_; }
+  Value zero() const { return zero_limbs<L>(size()); }
+  Limbs<kWide> wide() const { return zero_limbs<kWide>(2 * size() + 2); }
 
-  // t 2^(-64 Rows) mod n in out, for t < 2^(64 Rows) n held in t[0, Rows + L]
-  // (t is overwritten). Each row adds q n 2^(64 i), q making limb i vanish;
-  // the carry out of a row waits in high for the next row, which adds it at
-  // the limb it belongs to. The value left in t[Rows, Rows + L] is below
-  // (t + 2^(64 Rows) n) / 2^(64 Rows) < 2 n.
-  template <std::size_t Rows>
-  void reduce(std::array<std::uint64_t, Rows + L + 1>& t, Value& out) const {
+  // t 2^(-64 rows) mod n in out, for t < 2^(64 rows) n held in
+  // t[0, rows + L] (t is overwritten). Each row adds q n 2^(64 i), q making
+  // limb i vanish; the carry out of a row waits in high for the next row,
+  // which adds it at the limb it belongs to. The value left in
+  // t[rows, rows + L] is below (t + 2^(64 rows) n) / 2^(64 rows) < 2 n.
+  void reduce(std::uint64_t* t, std::size_t rows, Value& out) const {
+    const std::size_t l = size();
     std::uint64_t high = 0;
-    for (std::size_t i = 0; i < Rows; ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
       const std::uint64_t q = t[i] * minus_inverse_;
       std::uint64_t carry = 0;
-      for (std::size_t j = 0; j < L; ++j) t[i + j] = multiply_add(q, n_[j], t[i + j], carry);
-      const uint128 top = uint128{t[i + L]} + carry + high;
-      t[i + L] = static_cast<std::uint64_t>(top);
+      for (std::size_t j = 0; j < l; ++j) t[i + j] = multiply_add(q, n_[j], t[i + j], carry);
+      const uint128 top = uint128{t[i + l]} + carry + high;
+      t[i + l] = static_cast<std::uint64_t>(top);
       high = static_cast<std::uint64_t>(top >> 64);
     }
-    t[Rows + L] += high;  // the value is below 2 n < 2^(64 L + 1)
-    subtract_once(&t[Rows], t[Rows + L], out);
+    t[rows + l] += high;  // the value is below 2 n < 2^(64 L + 1)
+    subtract_once(&t[rows], t[rows + l], out);
   }
 
   // a b 2^(-64 L) mod n, for a, b < n (a b < n^2 < R n).
   Value multiply(const Value& a, const Value& b) const {
-    std::array<std::uint64_t, 2 * L + 1> t{};
-    for (std::size_t i = 0; i < L; ++i) {
+    const std::size_t l = size();
+    Limbs<kWide> t = wide();
+    for (std::size_t i = 0; i < l; ++i) {
       std::uint64_t carry = 0;
-      for (std::size_t j = 0; j < L; ++j) t[i + j] = multiply_add(a[i], b[j], t[i + j], carry);
-      t[i + L] = carry;
+      for (std::size_t j = 0; j < l; ++j) t[i + j] = multiply_add(a[i], b[j], t[i + j], carry);
+      t[i + l] = carry;
     }
-    Value out;
-    reduce<L>(t, out);
+    Value out = zero();
+    reduce(t.data(), l, out);
     return out;
   }
 
@@ -89,26 +121,28 @@ class Modulus {
   template <int Bits>
   Value down(const Value& w) const {
     static_assert(Bits > 0 && Bits < 64);
+    const std::size_t l = size();
     const std::uint64_t q = (w[0] * minus_inverse_) & ((std::uint64_t{1} << Bits) - 1);
     std::uint64_t carry = 0;
     std::uint64_t below = multiply_add(q, n_[0], w[0], carry);  // its low Bits bits are 0
-    Value out;
-    for (std::size_t j = 1; j < L; ++j) {
+    Value out = zero();
+    for (std::size_t j = 1; j < l; ++j) {
       const std::uint64_t limb = multiply_add(q, n_[j], w[j], carry);
       out[j - 1] = (below >> Bits) | (limb << (64 - Bits));
       below = limb;
     }
-    out[L - 1] = (below >> Bits) | (carry << (64 - Bits));
+    out[l - 1] = (below >> Bits) | (carry << (64 - Bits));
     return out;
   }
 
   // 2^(64 (L + 1)) mod n: doublings from 2^(b - 1), which is below n.
   Value two_to_64_l_plus_64() const {
-    Value x{};
+    const std::size_t l = size();
+    Value x = zero();
     x[(bits_ - 1) / 64] = std::uint64_t{1} << ((bits_ - 1) % 64);
-    for (std::size_t e = bits_ - 1; e < 64 * (L + 1); ++e) {
-      const std::uint64_t top = x[L - 1] >> 63;
-      for (std::size_t j = L; j-- > 1;) x[j] = (x[j] << 1) | (x[j - 1] >> 63);
+    for (std::size_t e = bits_ - 1; e < 64 * (l + 1); ++e) {
+      const std::uint64_t top = x[l - 1] >> 63;
+      for (std::size_t j = l; j-- > 1;) x[j] = (x[j] << 1) | (x[j - 1] >> 63);
       x[0] <<= 1;
       subtract_once(x.data(), top, x);
     }
@@ -118,15 +152,16 @@ class Modulus {
  private:
   // out = v - n if v >= n, else v, for v = v[0, L) + top 2^(64 L) < 2 n.
   void subtract_once(const std::uint64_t* v, std::uint64_t top, Value& out) const {
-    Value d;
+    const std::size_t l = size();
+    Value d = zero();
     std::uint64_t borrow = 0;
-    for (std::size_t j = 0; j < L; ++j) {
+    for (std::size_t j = 0; j < l; ++j) {
       const uint128 diff = uint128{v[j]} - n_[j] - borrow;
       d[j] = static_cast<std::uint64_t>(diff);
       borrow = static_cast<std::uint64_t>(diff >> 64) & 1;
     }
     const bool keep = top < borrow;  // v < n
-    for (std::size_t j = 0; j < L; ++j) out[j] = keep ? v[j] : d[j];
+    for (std::size_t j = 0; j < l; ++j) out[j] = keep ? v[j] : d[j];
   }
 
   Value n_;

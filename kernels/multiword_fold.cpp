@@ -141,7 +141,7 @@ class Fold {
     for (std::size_t s = 0; s < kPrimorialSegments; ++s) {
       std::array<std::uint64_t, 2 * L + 2> t{};
       for (std::size_t j = 0; j < kCarried; ++j) t[j] = carried[j * kPrimorialSegments + s];
-      n_.template reduce<L + 1>(t, out[s]);
+      n_.reduce(t.data(), L + 1, out[s]);
     }
     return out;
   }
@@ -285,9 +285,9 @@ void primorial_residues_by_portable_fold(std::span<const std::uint64_t> n,
 }
 
 std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n) {
-  static_assert(kFold52MinLimbs == kFoldMinLimbs && kFold52MaxLimbs == kFoldMaxLimbs,
-                "both folds take the same sizes");
-  if (x86_avx512ifma_available()) return primorial_residue_by_fold52(n);
+  static_assert(kFold52MinLimbs == kFoldMinLimbs && kFold52MaxLimbs >= kFoldMaxLimbs,
+                "the fold in 52-bit digits takes every size this one does");
+  if (n.size() > kFoldMaxLimbs || x86_avx512ifma_available()) return primorial_residue_by_fold52(n);
   return primorial_residue_by_fold32(n);
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "multiword_fold52.hpp"
 #include "primorial.hpp"
 
 namespace factor {
@@ -33,15 +34,17 @@ void primorial_residues_by_fold(std::span<const std::uint64_t> n,
 void primorial_residues_by_portable_fold(std::span<const std::uint64_t> n,
                                          std::span<std::uint64_t> residues);
 
-// For n as above: a value below n, in n.size() limbs, congruent modulo n to
-// P times a unit (a power of 2^-64), so that gcd(n, it) is the product of
-// the odd primes below 1,000,000 that divide n, each once, and n divides
-// P^e exactly when it divides its e-th power. The one dispatch of the
-// folds: the fold in 52-bit digits (multiword_fold52.hpp) where the
-// processor has AVX-512 IFMA, else this one.
+// For an odd n of kFoldMinLimbs to kFold52MaxLimbs limbs (the top limb not
+// zero): a value below n, in n.size() limbs, congruent modulo n to P times
+// a unit (a power of 2^-64), so that gcd(n, it) is the product of the odd
+// primes below 1,000,000 that divide n, each once, and n divides P^e
+// exactly when it divides its e-th power. The one dispatch of the folds:
+// the fold in 52-bit digits (multiword_fold52.hpp) where the processor has
+// AVX-512 IFMA or n is longer than kFoldMaxLimbs, else this one.
 std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n);
 
-// The same by this fold, in 32-bit digits, on every processor.
+// The same by this fold, in 32-bit digits, for n as above, on every
+// processor.
 std::vector<std::uint64_t> primorial_residue_by_fold32(std::span<const std::uint64_t> n);
 
 namespace fold_detail {

@@ -18,9 +18,13 @@
 
 namespace factor {
 
-// The sizes of n, in limbs, that the fold takes.
+// The sizes of n, in limbs, that the fold takes: up to where the vector
+// residue (primorial_remainder_x86_avx2.hpp) costs the same, about 1,600
+// digits (bench/long_bench, BM_ShortByFold against BM_ShortByRemainder).
+// The sizes up to 13 limbs are compiled one by one; those above run with
+// their size set at run time.
 inline constexpr std::size_t kFold52MinLimbs = 2;
-inline constexpr std::size_t kFold52MaxLimbs = 13;
+inline constexpr std::size_t kFold52MaxLimbs = 84;
 
 // For an odd n of kFold52MinLimbs to kFold52MaxLimbs limbs (least
 // significant first, the top limb not zero): P_s mod n exactly, for every
@@ -41,9 +45,10 @@ namespace fold52_detail {
 
 inline constexpr int kDigitBits = 52;
 inline constexpr std::uint64_t kDigitMask = (std::uint64_t{1} << kDigitBits) - 1;
-// The positions of a block, whose weights are made once for each n; a
-// block's sums of at most this many terms below 2^52 stay below 2^61.
-inline constexpr std::size_t kPositions = 128;
+// The most positions of a block: its sums of at most this many terms below
+// 2^52 stay below 2^62, and a digit's column of two of them and a carry
+// below 2^64.
+inline constexpr std::size_t kMostPositions = 1024;
 
 // The segments' products in 52-bit digits, a row of kPrimorialSegments
 // digits for each position (digit j of segment s at j * kPrimorialSegments
@@ -64,9 +69,10 @@ struct Weights {
 // One block of the fold for all segments. Its positions are rows of
 // kPrimorialSegments digits below 2^52: [0, rows) from block, then
 // [rows, rows + carried_rows) from carried, rows + carried_rows <=
-// kPositions. Writes out_rows rows of digits below 2^52 to out (which may be
-// carried): the digits of S_s = sum over the positions d of digit d of
-// segment s times w_d, for every segment s; out_rows digits must hold S.
+// kMostPositions. Writes out_rows > count rows of digits below 2^52 to out
+// (64-byte aligned, apart from block and carried): the digits of S_s = sum
+// over the positions d of digit d of segment s times w_d, for every segment
+// s; out_rows digits must hold S.
 // This portable form, and its twin in IFMA lanes, give the same digits.
 void block_portable(const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
                     std::size_t carried_rows, Weights weights, std::uint64_t* out,

@@ -21,7 +21,6 @@ namespace {
 
 static_assert(kPrimorialSegments == 8, "one vector of eight segments");
 
-constexpr std::size_t kMostPieces = (64 * kFold52MaxLimbs + kDigitBits - 1) / kDigitBits;
 // Pieces per pass over the block's rows: two accumulators a piece, sixteen
 // of the thirty-two registers, enough to cover the multiply-adds' latency.
 constexpr std::size_t kMostPerPass = 8;
@@ -43,26 +42,38 @@ __attribute__((target("avx512f,avx512ifma"), always_inline)) inline void add_row
   }
 }
 
-// The sums of pieces [0, K) over the block's positions, the low halves to
-// low[i * 8, i * 8 + 8), the high to high[...], both 64-byte aligned.
+// The digits' columns so far: the carry into the next digit, and the high
+// sum of the piece below it.
+struct Columns {
+  __m512i carry;
+  __m512i high;
+};
+
+// The sums of pieces [0, K) over the block's positions, then digits [0, K)
+// from them (digit first + i of the block's S, out 64-byte aligned), the
+// columns carried in and out.
 template <std::size_t K>
 __attribute__((target("avx512f,avx512ifma"))) void pass(
     const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
-    std::size_t carried_rows, const std::uint64_t* pieces, std::size_t stride, std::uint64_t* low,
-    std::uint64_t* high) {
+    std::size_t carried_rows, const std::uint64_t* pieces, std::size_t stride, std::uint64_t* out,
+    Columns& columns) {
   __m512i lo[K];
   __m512i hi[K];
   for (std::size_t i = 0; i < K; ++i) lo[i] = hi[i] = _mm512_setzero_si512();
   add_rows(block, rows, pieces, stride, lo, hi);
   add_rows(carried, carried_rows, pieces + rows * stride, stride, lo, hi);
+  const __m512i mask = _mm512_set1_epi64(static_cast<long long>(kDigitMask));
   for (std::size_t i = 0; i < K; ++i) {
-    _mm512_store_si512(low + i * kPrimorialSegments, lo[i]);
-    _mm512_store_si512(high + i * kPrimorialSegments, hi[i]);
+    const __m512i t = _mm512_add_epi64(_mm512_add_epi64(columns.carry, lo[i]), columns.high);
+    _mm512_store_si512(out + i * kPrimorialSegments, _mm512_and_si512(t, mask));
+    // (The unmasked shift warns in GCC 12.)
+    columns.carry = _mm512_maskz_srli_epi64(0xFF, t, kDigitBits);
+    columns.high = hi[i];
   }
 }
 
 using Pass = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
-                      const std::uint64_t*, std::size_t, std::uint64_t*, std::uint64_t*);
+                      const std::uint64_t*, std::size_t, std::uint64_t*, Columns&);
 constexpr Pass kPasses[kMostPerPass + 1] = {nullptr,  &pass<1>, &pass<2>, &pass<3>, &pass<4>,
                                             &pass<5>, &pass<6>, &pass<7>, &pass<8>};
 
@@ -72,27 +83,25 @@ __attribute__((target("avx512f,avx512ifma"))) void block_avx512ifma(
     const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
     std::size_t carried_rows, Weights weights, std::uint64_t* out, std::size_t out_rows) {
   const std::size_t count = weights.count;
-  assert(rows + carried_rows <= kPositions && count <= kMostPieces && count <= weights.stride);
-  alignas(64) std::array<std::uint64_t, kMostPieces * kPrimorialSegments> low, high;
-  // As few passes as the registers allow, of sizes as equal as can be.
+  assert(rows + carried_rows <= kMostPositions && count <= weights.stride && count < out_rows);
+  Columns columns{_mm512_setzero_si512(), _mm512_setzero_si512()};
+  // As few passes as the registers allow, of sizes as equal as can be; each
+  // writes the digits of its pieces.
   const std::size_t passes = (count + kMostPerPass - 1) / kMostPerPass;
   std::size_t first = 0;
   for (std::size_t p = 0; p < passes; ++p) {
     const std::size_t size = (count - first) / (passes - p);
     kPasses[size](block, rows, carried, carried_rows, weights.pieces + first, weights.stride,
-                  &low[first * kPrimorialSegments], &high[first * kPrimorialSegments]);
+                  out + first * kPrimorialSegments, columns);
     first += size;
   }
-  // The digits, from the lowest: t_j = low_j + high_(j - 1) + carry.
+  // The digits above the pieces: the last high sum, then the carries.
   const __m512i mask = _mm512_set1_epi64(static_cast<long long>(kDigitMask));
-  __m512i carry = _mm512_setzero_si512();
-  for (std::size_t j = 0; j < out_rows; ++j) {
-    __m512i t = carry;
-    if (j < count) t = _mm512_add_epi64(t, _mm512_load_si512(&low[j * kPrimorialSegments]));
-    if (j >= 1 && j <= count)
-      t = _mm512_add_epi64(t, _mm512_load_si512(&high[(j - 1) * kPrimorialSegments]));
+  for (std::size_t j = count; j < out_rows; ++j) {
+    const __m512i t = _mm512_add_epi64(columns.carry, columns.high);
     _mm512_store_si512(out + j * kPrimorialSegments, _mm512_and_si512(t, mask));
-    carry = _mm512_maskz_srli_epi64(0xFF, t, kDigitBits);  // (the unmasked form warns in GCC 12)
+    columns.carry = _mm512_maskz_srli_epi64(0xFF, t, kDigitBits);
+    columns.high = _mm512_setzero_si512();
   }
 }
 

@@ -144,9 +144,17 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
 }
 
 // The fold in 52-bit digits, by its IFMA block where the processor has it
-// and by the portable one, against the same remainders.
+// and by the portable one, against the same remainders: at the sizes the
+// 32-bit fold takes, and at the first sizes set at run time (where the
+// blocks grow to 512 positions).
 TEST(Fold52, ResiduesEqualTheStraightforwardRemainders) {
-  for (const Limbs& n : fold_moduli()) {
+  std::mt19937_64 random(61);
+  std::vector<Limbs> moduli = fold_moduli();
+  for (const std::size_t size : {14, 15, 20}) {
+    moduli.push_back(Limbs(size, UINT64_MAX));
+    moduli.push_back(with_bits(random, 64 * size - 13));
+  }
+  for (const Limbs& n : moduli) {
     const std::size_t size = n.size();
     Limbs fold(factor::kPrimorialSegments * size), portable(fold.size());
     factor::primorial_residues_by_fold52(n, fold);
@@ -160,6 +168,21 @@ TEST(Fold52, ResiduesEqualTheStraightforwardRemainders) {
           << size << " limbs, top limb " << n.back() << ", segment " << s;
       ASSERT_EQ(Limbs(at_portable, at_portable + end), expected)
           << size << " limbs, top limb " << n.back() << ", segment " << s;
+    }
+  }
+}
+
+// At the largest sizes, where the straightforward remainders take too
+// long: the IFMA block and the portable one give the same residues.
+TEST(Fold52, VectorAndPortableAgreeAtTheLargestSizes) {
+  std::mt19937_64 random(67);
+  for (const std::size_t size :
+       {std::size_t{33}, factor::kFold52MaxLimbs - 1, factor::kFold52MaxLimbs}) {
+    for (const Limbs& n : {Limbs(size, UINT64_MAX), with_bits(random, 64 * size - 5)}) {
+      Limbs fold(factor::kPrimorialSegments * size), portable(fold.size());
+      factor::primorial_residues_by_fold52(n, fold);
+      factor::primorial_residues_by_portable_fold52(n, portable);
+      ASSERT_EQ(fold, portable) << size << " limbs";
     }
   }
 }
@@ -198,10 +221,10 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
        {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{16}}) {
     for (const bool largest : {true, false}) {
       for (const std::size_t carried : {std::size_t{0}, count + 2}) {
-        const std::size_t rows = d::kPositions - carried;
+        const std::size_t rows = d::kMostPositions - carried;
         const auto value = [&] { return largest ? kTop : random() & kTop; };
         std::vector<std::uint64_t, std::allocator<std::uint64_t>> storage(
-            (d::kPositions + 16) * kSegments + 8);
+            (d::kMostPositions + 16) * kSegments + 8);
         // 64-byte aligned rows of the block, then of the carried digits.
         auto* aligned = reinterpret_cast<std::uint64_t*>(
             (reinterpret_cast<std::uintptr_t>(storage.data()) + 63) / 64 * 64);
@@ -209,8 +232,8 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
         std::uint64_t* carried_rows = aligned + rows * kSegments;
         for (std::size_t i = 0; i < (rows + carried) * kSegments; ++i) block[i] = value();
         const std::size_t stride = count + 1;
-        Limbs pieces(d::kPositions * stride);
-        for (std::size_t p = 0; p < d::kPositions; ++p)
+        Limbs pieces(d::kMostPositions * stride);
+        for (std::size_t p = 0; p < d::kMostPositions; ++p)
           for (std::size_t i = 0; i < stride; ++i) pieces[p * stride + i] = i < count ? value() : 0;
         const std::size_t out_rows = count + 2;
         const d::Weights weights{pieces.data(), count, stride};
@@ -279,14 +302,19 @@ std::size_t bit_length(const Natural& n) {
   return 64 * n.size() - static_cast<std::size_t>(std::countl_zero(n.limbs().back()));
 }
 
-// gcd(n, the fold's remainder) holds exactly the odd primes below 1,000,000
-// that divide n, each once, at every size the fold takes: numbers made odd,
+// gcd(n, each fold's remainder) holds exactly the odd primes below
+// 1,000,000 that divide n, each once, at every size the 32-bit fold takes,
+// beyond it and up to the 52-bit fold's largest: numbers made odd,
 // times none, one or several primes (squared too), from the ends of the
 // table and from anywhere.
 TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
   std::mt19937_64 random(43);
   const auto primes = factor::build_prime_table();
-  for (std::size_t size = factor::kFoldMinLimbs; size <= factor::kFoldMaxLimbs; ++size) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = factor::kFoldMinLimbs; size <= factor::kFoldMaxLimbs + 2; ++size)
+    sizes.push_back(size);
+  sizes.insert(sizes.end(), {33, factor::kFold52MaxLimbs - 1, factor::kFold52MaxLimbs});
+  for (const std::size_t size : sizes) {
     for (int round = 0; round < 4; ++round) {
       Natural chosen(1);
       std::vector<std::uint64_t> factors;
@@ -304,6 +332,7 @@ TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
       const std::string expected = small_primes_product(n).to_decimal();
       for (const auto fold :
            {&factor::primorial_residue_by_fold32, &factor::primorial_residue_by_fold52}) {
+        if (fold == &factor::primorial_residue_by_fold32 && size > factor::kFoldMaxLimbs) continue;
         const Natural r = Natural::from_limbs(fold(n.limbs()));
         ASSERT_EQ(Natural::gcd(n, r).to_decimal(), expected)
             << size << " limbs, round " << round
@@ -327,7 +356,14 @@ TEST(LongKernel, WaysSwitchAtTheirSizes) {
   if (!factor::x86_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
   EXPECT_EQ(way(factor::kFoldMinLimbs), LongWay::kFold);
   EXPECT_EQ(way(factor::kFoldMaxLimbs), LongWay::kFold);
-  EXPECT_EQ(way(factor::kRemainderMinLimbs), LongWay::kRemainder);
+  // The 32-bit fold ends at kFoldMaxLimbs; the 52-bit one, where the
+  // processor has IFMA, at kFold52MaxLimbs.
+  const std::size_t fold_end =
+      factor::x86_avx512ifma_available() ? factor::kFold52MaxLimbs : factor::kFoldMaxLimbs;
+  EXPECT_EQ(way(fold_end), LongWay::kFold);
+  EXPECT_EQ(way(fold_end + 1), LongWay::kRemainder);
+  EXPECT_EQ(way(factor::kRemainderMinLimbs),
+            factor::x86_avx512ifma_available() ? LongWay::kFold : LongWay::kRemainder);
   // The vector residue up to kRemainderMaxLimbs, within what its lanes take;
   // then GMP's gcd where the program is built with it, or the groups.
   EXPECT_TRUE(factor::primorial_residue_fits(Limbs(factor::kRemainderMaxLimbs, UINT64_MAX)));
@@ -366,7 +402,7 @@ void expect_same_as_groups(const Natural& n, const std::string& what) {
   std::vector<factor::PrimePower> fast;
   const Natural fast_rest = factor::trial_divide_long(n, fast);
   expect_same(fast, fast_rest, groups, groups_rest, what + ", the kernel");
-  if (n.size() <= factor::kFoldMaxLimbs) {
+  if (n.size() >= factor::kFoldMinLimbs && n.size() <= factor::kFold52MaxLimbs) {
     std::vector<factor::PrimePower> fold;
     const Natural fold_rest = factor::trial_divide_long_by(factor::LongWay::kFold, n, fold);
     expect_same(fold, fold_rest, groups, groups_rest, what + ", the fold");
@@ -379,17 +415,19 @@ void expect_same_as_groups(const Natural& n, const std::string& what) {
 }
 
 // The kernel against the groups alone at every size from one limb to two
-// beyond the fold: random numbers; numbers with no factor below 1,000,000
-// (powers of 1,000,003 times a large prime); nearly smooth ones (products of
-// random primes below 1,000,000, some cubed); a smooth part times a
-// cofactor just above 1,000,000; powers of 2 and 3; and numbers that shrink
-// across a switch as the smallest primes are divided out (a size's limit
-// times small primes, one limb longer).
+// beyond the 32-bit fold, and at each side of the 52-bit fold's end: random numbers; numbers with
+// no factor below 1,000,000 (powers of 1,000,003 times a large prime); nearly smooth ones (products
+// of random primes below 1,000,000, some cubed); a smooth part times a cofactor just above
+// 1,000,000; powers of 2 and 3; and numbers that shrink across a switch as the smallest primes are
+// divided out (a size's limit times small primes, one limb longer).
 TEST(LongKernel, FoldWayAgreesWithTheGroups) {
   std::mt19937_64 random(47);
   const auto primes = factor::build_prime_table();
   const std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;  // a prime
-  for (std::size_t size = 1; size <= factor::kFoldMaxLimbs + 2; ++size) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 1; size <= factor::kFoldMaxLimbs + 2; ++size) sizes.push_back(size);
+  sizes.insert(sizes.end(), {factor::kFold52MaxLimbs, factor::kFold52MaxLimbs + 1});
+  for (const std::size_t size : sizes) {
     const std::string at = std::to_string(size) + " limbs: ";
     expect_same_as_groups(Natural::from_limbs(with_bits(random, 64 * size)), at + "random");
     Natural hard(mersenne_61);

@@ -14,6 +14,7 @@
 
 #include "long_trial_division.hpp"
 #include "multiword_fold.hpp"
+#include "multiword_fold52.hpp"
 #include "natural.hpp"
 #include "plain_word_model.hpp"
 #include "primorial_remainder_x86_avx2.hpp"
@@ -122,7 +123,7 @@ Natural by_way(Natural n, std::vector<PrimePower>& factors) {
 // The ways that can run on n here, the dispatch first.
 std::vector<NamedWay> ways_for(const Natural& n) {
   std::vector<NamedWay> ways = {{"dispatch", factor::trial_divide_long}};
-  if (n.size() >= factor::kFoldMinLimbs && n.size() <= factor::kFoldMaxLimbs)
+  if (n.size() >= factor::kFoldMinLimbs && n.size() <= factor::kFold52MaxLimbs)
     ways.push_back({"fold", by_way<factor::LongWay::kFold>});
 #if FACTOR_X86_AVX2
   if (n.size() >= 2 && factor::x86_avx2_available() && factor::primorial_residue_fits(n.limbs()))
