@@ -20,12 +20,13 @@
 // (multiword_fold.cpp), and the product with 2^(64 (L + 1)) R mod n gives
 // P_s mod n.
 //
-// The weights: the tops of four chains, 2^(52 (p / 4) c) mod n for c = 1 to
-// 4, are powers of 2^64 (52 p / 4 is a multiple of 64), from
-// T = 2^(64 (L + 1)) mod n (2^64 in Montgomery's form) raised to their
+// The weights: the tops of eight chains, 2^(52 (p / 8) c) mod n for c = 1
+// to 8, are powers of 2^64 (52 p / 8 is a multiple of 64), from T =
+// 2^(64 (L + 1)) mod n (2^64 in Montgomery's form) raised to their
 // exponents and multiplied by 1; each chain then goes down one position at
 // a time, w_(d - 1) = w_d 2^-52 mod n, in 52-bit digits, which are the
-// weight's pieces as they stand.
+// weight's pieces as they stand, the eight chains side by side (in the
+// eight lanes of a vector where the processor has IFMA).
 #include "multiword_fold52.hpp"
 
 #include <algorithm>
@@ -43,6 +44,7 @@
 namespace factor {
 namespace {
 
+using fold52_detail::kChains;
 using fold52_detail::kDigitBits;
 using fold52_detail::kDigitMask;
 using fold52_detail::kMostPositions;
@@ -125,14 +127,8 @@ const Digits52& digits52() {
 
 using Block = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
                        Weights, std::uint64_t*, std::size_t);
-
-// The IFMA block where the processor has it, else the portable one.
-Block fastest_block() {
-#if FACTOR_X86_AVX2
-  if (x86_avx512ifma_available()) return fold52_detail::block_avx512ifma;
-#endif
-  return fold52_detail::block_portable;
-}
+using MakeWeights = void (*)(const std::uint64_t*, std::size_t, std::uint64_t, std::size_t,
+                             std::size_t, std::uint64_t*);
 
 // The digits of a number of limbs.size() limbs, at most 64 size / 52 of them.
 void to_digits(std::span<const std::uint64_t> limbs, std::uint64_t* digits, std::size_t size) {
@@ -147,55 +143,20 @@ void to_digits(std::span<const std::uint64_t> limbs, std::uint64_t* digits, std:
   }
 }
 
-// n in K digits of 52 bits (K == 0: as many as n's limbs need, set at run
-// time) and the step of a weight down one position.
-template <std::size_t K>
-class Radix52 {
- public:
-  explicit Radix52(std::span<const std::uint64_t> n)
-      : n_(zero_limbs<K>(digits_for(64 * n.size()))),
-        minus_inverse_((0 - inverse_mod_2_64(n[0])) & kDigitMask) {
-    to_digits(n, n_.data(), size());
-  }
-
-  std::size_t size() const {
-    if constexpr (K == 0) {
-      return n_.size();
-    } else {
-      return K;
-    }
-  }
-
-  // One step down for Chains weights side by side, the digits of weight c
-  // at at + c gap + stride and its step's at at + c gap: w 2^-52 mod n for
-  // w < n. q = -w n^-1 mod 2^52 makes the low digit of w + q n vanish, and
-  // (w + q n) / 2^52 < n (as Modulus::down); each column is below
-  // 2^104 + 2^53, its carry below 2^53. The chains' products overlap, and
-  // each digit goes through memory one at a time: a wider copy of digits
-  // just stored would wait for their stores.
-  template <std::size_t Chains>
-  void down(std::uint64_t* at, std::size_t gap, std::size_t stride) const {
-    const std::size_t k = size();
-    std::uint64_t q[Chains], carry[Chains];
-    for (std::size_t c = 0; c < Chains; ++c) {
-      const std::uint64_t* const w = at + c * gap + stride;
-      q[c] = (w[0] * minus_inverse_) & kDigitMask;
-      carry[c] = static_cast<std::uint64_t>((uint128{q[c]} * n_[0] + w[0]) >> kDigitBits);
-    }
-    for (std::size_t j = 1; j < k; ++j) {
-      for (std::size_t c = 0; c < Chains; ++c) {
-        const uint128 t = uint128{q[c]} * n_[j] + at[c * gap + stride + j] + carry[c];
-        at[c * gap + j - 1] = static_cast<std::uint64_t>(t) & kDigitMask;
-        carry[c] = static_cast<std::uint64_t>(t >> kDigitBits);
-      }
-    }
-    for (std::size_t c = 0; c < Chains; ++c) at[c * gap + k - 1] = carry[c];
-  }
-
- private:
-  Limbs<K> n_;
-  std::uint64_t minus_inverse_;  // -n^-1 mod 2^52
+// The kernels of one fold: the IFMA ones where the processor has them, or
+// the portable ones.
+struct Kernels {
+  Block block;
+  MakeWeights weights;
 };
+constexpr Kernels kPortable{fold52_detail::block_portable, fold52_detail::weights_portable};
+Kernels fastest_kernels() {
+#if FACTOR_X86_AVX2
+  if (x86_avx512ifma_available())
+    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma};
+#endif
+  return kPortable;
+}
 
 // The fold for an n of L limbs (L == 0: of the size of n, set at run time);
 // reduced(block) gives, for every segment s, a value below n congruent to
@@ -204,9 +165,8 @@ template <std::size_t L>
 class Fold52 {
  public:
   using Value = typename Modulus<L>::Value;
-  static constexpr std::size_t kDigits = L == 0 ? 0 : digits_for(64 * L);  // of a weight, at most
 
-  explicit Fold52(std::span<const std::uint64_t> n_limbs)
+  Fold52(std::span<const std::uint64_t> n_limbs, MakeWeights weights)
       : n_(n_limbs),
         count_(digits_for(n_.bits())),
         stride_(digits_for(64 * n_limbs.size())),
@@ -214,7 +174,7 @@ class Fold52 {
         carried_(carried_for(n_.bits(), positions_)),
         t_(n_.two_to_64_l_plus_64()),
         pieces_(new std::uint64_t[(positions_ + 1) * stride_]) {
-    make_pieces(Radix52<kDigits>(n_limbs));
+    make_pieces(n_limbs, weights);
   }
 
   const Modulus<L>& modulus() const { return n_; }
@@ -263,29 +223,32 @@ class Fold52 {
   }
 
  private:
-  // pieces_[d * stride_ + i]: digit i of w_d = 2^(52 d) mod n (zero from
-  // count_ on), for d up to positions_ (one above the block's).
-  void make_pieces(const Radix52<kDigits>& radix) {
-    constexpr std::size_t kChains = 4;
+  // pieces_[d * stride_ + i]: digit i of w_d = 2^(52 d) mod n, for i <
+  // count_ and d up to positions_ (one above the block's). (Weights with a
+  // unit in them would not do: the carried digits, which hold it already,
+  // would take it again with their weights.)
+  void make_pieces(std::span<const std::uint64_t> n_limbs, MakeWeights weights) {
+    constexpr std::size_t kChains = fold52_detail::kChains;
     const std::size_t chain = positions_ / kChains;
     static_assert(kLeastPositions / kChains * kDigitBits % 64 == 0,
                   "the chains' tops are powers of 2^64");
-    Value one = n_.zero();
-    one[0] = 1;
-    // 2^(64 e) in Montgomery's form, e limbs to the first chain's top.
+    // The tops at their positions (c + 1) chain, the last one past the
+    // block's: 2^(64 e (c + 1)) in Montgomery's form, e limbs to the first
+    // chain's top, times 1. Chain c + 1 ends on chain c's top, which it
+    // makes again.
     const Value first = n_.power(t_, chain * kDigitBits / 64);
     Value top = first;
-    // The tops at their positions (c + 1) chain, the last one past the
-    // block's; each chain then from its top down, the chains' steps side by
-    // side. Chain c + 1 ends on chain c's top, which it makes again.
+    Value one = n_.zero();
+    one[0] = 1;
     std::uint64_t* const pieces = pieces_.get();
-    const std::size_t stride = stride_;
     for (std::size_t c = 0; c < kChains; ++c) {
       if (c != 0) top = n_.multiply(top, first);
-      to_digits(n_.multiply(top, one), pieces + (c + 1) * chain * stride, stride);
+      to_digits(n_.multiply(top, one), pieces + (c + 1) * chain * stride_, count_);
     }
-    for (std::size_t d = chain; d-- > 0;)
-      radix.template down<kChains>(pieces + d * stride, chain * stride, stride);
+    std::vector<std::uint64_t> n(count_);
+    to_digits(n_limbs, n.data(), count_);
+    weights(n.data(), count_, (0 - inverse_mod_2_64(n_limbs[0])) & kDigitMask, chain, stride_,
+            pieces);
   }
 
   Modulus<L> n_;
@@ -298,9 +261,9 @@ class Fold52 {
 };
 
 template <std::size_t L>
-void fold(std::span<const std::uint64_t> n, std::span<std::uint64_t> residues, Block block) {
-  const Fold52<L> fold(n);
-  const auto reduced = fold.reduced(block);
+void fold(std::span<const std::uint64_t> n, std::span<std::uint64_t> residues, Kernels kernels) {
+  const Fold52<L> fold(n, kernels.weights);
+  const auto reduced = fold.reduced(kernels.block);
   for (std::size_t s = 0; s < kSegments; ++s) {
     const auto r = fold.exact(reduced[s]);
     std::copy(r.begin(), r.end(), residues.begin() + static_cast<std::ptrdiff_t>(s * n.size()));
@@ -309,8 +272,9 @@ void fold(std::span<const std::uint64_t> n, std::span<std::uint64_t> residues, B
 
 template <std::size_t L>
 std::vector<std::uint64_t> remainder(std::span<const std::uint64_t> n) {
-  const Fold52<L> fold(n);
-  const auto reduced = fold.reduced(fastest_block());
+  const Kernels kernels = fastest_kernels();
+  const Fold52<L> fold(n, kernels.weights);
+  const auto reduced = fold.reduced(kernels.block);
   auto product = reduced[0];
   for (std::size_t s = 1; s < kSegments; ++s)
     product = fold.modulus().multiply(product, reduced[s]);
@@ -379,16 +343,43 @@ void fold52_detail::block_portable(const std::uint64_t* block, std::size_t rows,
   }
 }
 
+void fold52_detail::weights_portable(const std::uint64_t* n, std::size_t k,
+                                     std::uint64_t minus_inverse, std::size_t chain,
+                                     std::size_t stride, std::uint64_t* pieces) {
+  // The chains' steps side by side, whose products overlap; each digit goes
+  // through memory one at a time (a wider copy of digits just stored would
+  // wait for their stores). Each column is below 2^104 + 2^53, its carry
+  // below 2^53.
+  const std::size_t gap = chain * stride;
+  for (std::size_t d = chain; d-- > 0;) {
+    std::uint64_t* const at = pieces + d * stride;
+    std::uint64_t q[kChains], carry[kChains];
+    for (std::size_t c = 0; c < kChains; ++c) {
+      const std::uint64_t* const w = at + c * gap + stride;
+      q[c] = (w[0] * minus_inverse) & kDigitMask;
+      carry[c] = static_cast<std::uint64_t>((uint128{q[c]} * n[0] + w[0]) >> kDigitBits);
+    }
+    for (std::size_t j = 1; j < k; ++j) {
+      for (std::size_t c = 0; c < kChains; ++c) {
+        const uint128 t = uint128{q[c]} * n[j] + at[c * gap + stride + j] + carry[c];
+        at[c * gap + j - 1] = static_cast<std::uint64_t>(t) & kDigitMask;
+        carry[c] = static_cast<std::uint64_t>(t >> kDigitBits);
+      }
+    }
+    for (std::size_t c = 0; c < kChains; ++c) at[c * gap + k - 1] = carry[c];
+  }
+}
+
 void primorial_residues_by_fold52(std::span<const std::uint64_t> n,
                                   std::span<std::uint64_t> residues) {
   assert(takes(n) && residues.size() == kSegments * n.size());
-  fold_for(n.size())(n, residues, fastest_block());
+  fold_for(n.size())(n, residues, fastest_kernels());
 }
 
 void primorial_residues_by_portable_fold52(std::span<const std::uint64_t> n,
                                            std::span<std::uint64_t> residues) {
   assert(takes(n) && residues.size() == kSegments * n.size());
-  fold_for(n.size())(n, residues, fold52_detail::block_portable);
+  fold_for(n.size())(n, residues, kPortable);
 }
 
 std::vector<std::uint64_t> primorial_residue_by_fold52(std::span<const std::uint64_t> n) {

@@ -78,6 +78,17 @@ void block_portable(const std::uint64_t* block, std::size_t rows, const std::uin
                     std::size_t carried_rows, Weights weights, std::uint64_t* out,
                     std::size_t out_rows);
 
+// The weights of a block's positions in kChains chains of chain positions
+// each: for an odd n of k digits (n, below 2^52 each) and minus_inverse =
+// -n^-1 mod 2^52, and for each chain c a value w < n whose k digits stand
+// at position (c + 1) chain, makes at every position c chain + e, e < chain,
+// the digits of w 2^(-52 (chain - e)) mod n, one step w 2^-52 mod n at a
+// time; the digits of position d at pieces + d * stride. This portable form,
+// and its twin in IFMA lanes, give the same digits.
+inline constexpr std::size_t kChains = 8;
+void weights_portable(const std::uint64_t* n, std::size_t k, std::uint64_t minus_inverse,
+                      std::size_t chain, std::size_t stride, std::uint64_t* pieces);
+
 }  // namespace fold52_detail
 
 }  // namespace factor

@@ -13,6 +13,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "primorial.hpp"
 
@@ -102,6 +103,51 @@ __attribute__((target("avx512f,avx512ifma"))) void block_avx512ifma(
     _mm512_store_si512(out + j * kPrimorialSegments, _mm512_and_si512(t, mask));
     columns.carry = _mm512_maskz_srli_epi64(0xFF, t, kDigitBits);
     columns.high = _mm512_setzero_si512();
+  }
+}
+
+__attribute__((target("avx512f,avx512ifma"))) void weights_avx512ifma(
+    const std::uint64_t* n, std::size_t k, std::uint64_t minus_inverse, std::size_t chain,
+    std::size_t stride, std::uint64_t* pieces) {
+  static_assert(kChains == 8, "a chain in each lane");
+  const auto gap = static_cast<long long>(chain * stride);
+  // Chain c's digits at offsets c gap (in digits) from its position's.
+  const __m512i offsets =
+      _mm512_set_epi64(7 * gap, 6 * gap, 5 * gap, 4 * gap, 3 * gap, 2 * gap, gap, 0);
+  const __m512i mask = _mm512_set1_epi64(static_cast<long long>(kDigitMask));
+  const __m512i m = _mm512_set1_epi64(static_cast<long long>(minus_inverse));
+  const __m512i zero = _mm512_setzero_si512();
+  // The chains' weights, digit j of each in the lanes of row j: the tops
+  // first. (The unmasked gather warns in GCC 12.)
+  std::vector<std::uint64_t> rows(kChains * k);
+  std::uint64_t* const w = rows.data();
+  const std::uint64_t* const tops = pieces + chain * stride;
+  for (std::size_t j = 0; j < k; ++j)
+    _mm512_storeu_si512(w + 8 * j, _mm512_mask_i64gather_epi64(zero, 0xFF, offsets, tops + j, 8));
+  for (std::size_t d = chain; d-- > 0;) {
+    // w + q n, q = -w n^-1 mod 2^52: its columns are w_j + lo(q n_j) +
+    // hi(q n_(j - 1)) + carry < 2^54, the lowest of them a multiple of
+    // 2^52; the digits of (w + q n) / 2^52 < n go down one place.
+    const __m512i w0 = _mm512_loadu_si512(w);
+    const __m512i q = _mm512_madd52lo_epu64(zero, w0, m);
+    const __m512i n0 = _mm512_set1_epi64(static_cast<long long>(n[0]));
+    __m512i carry = _mm512_maskz_srli_epi64(0xFF, _mm512_madd52lo_epu64(w0, q, n0), kDigitBits);
+    __m512i high = _mm512_madd52hi_epu64(zero, q, n0);
+    std::uint64_t* const at = pieces + d * stride;
+    for (std::size_t j = 1; j < k; ++j) {
+      const __m512i nj = _mm512_set1_epi64(static_cast<long long>(n[j]));
+      const __m512i wj = _mm512_loadu_si512(w + 8 * j);
+      const __m512i t =
+          _mm512_madd52lo_epu64(_mm512_add_epi64(_mm512_add_epi64(wj, high), carry), q, nj);
+      high = _mm512_madd52hi_epu64(zero, q, nj);
+      const __m512i digit = _mm512_and_si512(t, mask);
+      _mm512_storeu_si512(w + 8 * (j - 1), digit);
+      _mm512_i64scatter_epi64(at + j - 1, offsets, digit, 8);
+      carry = _mm512_maskz_srli_epi64(0xFF, t, kDigitBits);
+    }
+    const __m512i top = _mm512_add_epi64(high, carry);
+    _mm512_storeu_si512(w + 8 * (k - 1), top);
+    _mm512_i64scatter_epi64(at + k - 1, offsets, top, 8);
   }
 }
 
