@@ -187,6 +187,71 @@ TEST(Fold52, VectorAndPortableAgreeAtTheLargestSizes) {
   }
 }
 
+// The weights' chains, portable and in IFMA lanes, against 2^(52 d) mod n
+// by doublings, every other digit of the buffers filled with a pattern
+// first: each chain from its top (placed at (c + 1) chain) down to c chain.
+TEST(Fold52, WeightsEqualThePowersOfTwo) {
+  namespace d = factor::fold52_detail;
+  std::mt19937_64 random(71);
+  for (const std::size_t size :
+       {std::size_t{2}, std::size_t{6}, std::size_t{13}, std::size_t{20}}) {
+    for (const Limbs& n : {Limbs(size, UINT64_MAX), with_bits(random, 64 * size - 7)}) {
+      const std::size_t bits = 64 * size - static_cast<std::size_t>(std::countl_zero(n.back()));
+      const std::size_t k = (bits + 51) / 52, stride = k + 1, chain = 32;
+      const std::size_t positions = d::kChains * chain;
+      // w_d by doublings modulo n, in 52-bit digits.
+      const auto digits_of = [&](const Limbs& v) {
+        Limbs out(k, 0);
+        for (std::size_t bit = 0; bit < 52 * k; ++bit)
+          if (bit / 64 < v.size() && (v[bit / 64] >> (bit % 64)) & 1)
+            out[bit / 52] |= std::uint64_t{1} << (bit % 52);
+        return out;
+      };
+      std::vector<Limbs> w;
+      Limbs x(size + 1, 0);
+      x[0] = 1;
+      for (std::size_t p = 0; p <= positions; ++p) {
+        w.push_back(digits_of(x));
+        for (int b = 0; b < 52; ++b) {
+          for (std::size_t j = size + 1; j-- > 1;) x[j] = (x[j] << 1) | (x[j - 1] >> 63);
+          x[0] <<= 1;
+          bool at_least_n = x[size] != 0;
+          for (std::size_t j = size; !at_least_n && j-- > 0;) {
+            if (x[j] != n[j]) {
+              at_least_n = x[j] > n[j];
+              break;
+            }
+            if (j == 0) at_least_n = true;
+          }
+          if (!at_least_n) continue;
+          std::uint64_t borrow = 0;
+          for (std::size_t j = 0; j <= size; ++j) {
+            const uint128 diff = uint128{x[j]} - (j < size ? n[j] : 0) - borrow;
+            x[j] = static_cast<std::uint64_t>(diff);
+            borrow = static_cast<std::uint64_t>(diff >> 64) & 1;
+          }
+        }
+      }
+      const Limbs n_digits = digits_of(n);
+      const std::uint64_t minus_inverse = (0 - factor::inverse_mod_2_64(n[0])) & d::kDigitMask;
+      const auto run = [&](auto weights) {
+        Limbs pieces((positions + 1) * stride, 0x5A5A5A5A5A5A5A5Au);
+        for (std::size_t c = 0; c < d::kChains; ++c)
+          std::copy(w[(c + 1) * chain].begin(), w[(c + 1) * chain].end(),
+                    pieces.begin() + static_cast<std::ptrdiff_t>((c + 1) * chain * stride));
+        weights(n_digits.data(), k, minus_inverse, chain, stride, pieces.data());
+        for (std::size_t p = 0; p < positions; ++p)
+          for (std::size_t i = 0; i < k; ++i)
+            EXPECT_EQ(pieces[p * stride + i], w[p][i]) << size << " limbs, position " << p;
+      };
+      run(d::weights_portable);
+#if FACTOR_X86_AVX2
+      if (factor::x86_avx512ifma_available()) run(d::weights_avx512ifma);
+#endif
+    }
+  }
+}
+
 // The 52-bit digits of P_s, read back into limbs, are P_s's limbs, and the
 // rows above every product are zero.
 TEST(Fold52, DigitsHoldTheSegmentsProducts) {
