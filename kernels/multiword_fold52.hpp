@@ -19,12 +19,12 @@
 namespace factor {
 
 // The sizes of n, in limbs, that the fold takes: up to where the vector
-// residue (primorial_remainder_x86_avx2.hpp) costs the same, about 1,600
+// residue (primorial_remainder_x86_avx2.hpp) costs the same, about 1,450
 // digits (bench/long_bench, BM_ShortByFold against BM_ShortByRemainder).
 // The sizes up to 13 limbs are compiled one by one; those above run with
 // their size set at run time.
 inline constexpr std::size_t kFold52MinLimbs = 2;
-inline constexpr std::size_t kFold52MaxLimbs = 84;
+inline constexpr std::size_t kFold52MaxLimbs = 75;
 
 // For an odd n of kFold52MinLimbs to kFold52MaxLimbs limbs (least
 // significant first, the top limb not zero): P_s mod n exactly, for every
