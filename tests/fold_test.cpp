@@ -302,7 +302,7 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
           for (std::size_t i = 0; i < stride; ++i) pieces[p * stride + i] = i < count ? value() : 0;
         const std::size_t out_rows = count + 2;
         const d::Weights weights{pieces.data(), count, stride};
-        alignas(64) std::array<std::uint64_t, 18 * kSegments> portable{}, vector{};
+        alignas(64) std::array<std::uint64_t, 18 * kSegments> portable{};
         d::block_portable(block, rows, carried_rows, carried, weights, portable.data(), out_rows);
         // The straightforward sum of each segment, in 52-bit digits.
         for (std::size_t s = 0; s < kSegments; ++s) {
@@ -325,6 +325,7 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
         }
 #if FACTOR_X86_AVX2
         if (!factor::x86_avx512ifma_available()) continue;
+        alignas(64) std::array<std::uint64_t, 18 * kSegments> vector{};
         d::block_avx512ifma(block, rows, carried_rows, carried, weights, vector.data(), out_rows);
         ASSERT_EQ(vector, portable) << count << " pieces, largest " << largest;
 #endif
