@@ -94,22 +94,29 @@ class AlignedDigits {
   std::uint64_t* digits_;
 };
 
+// The digits of a number of limbs.size() limbs, at most 64 size / 52 of them.
+void to_digits(std::span<const std::uint64_t> limbs, std::uint64_t* digits, std::size_t size) {
+  for (std::size_t j = 0; j < size; ++j) {
+    const std::size_t bit = kDigitBits * j;
+    const std::size_t limb = bit / 64;
+    const unsigned shift = bit % 64;
+    std::uint64_t digit = limb < limbs.size() ? limbs[limb] >> shift : 0;
+    if (shift > 64 - kDigitBits && limb + 1 < limbs.size())
+      digit |= limbs[limb + 1] << (64 - shift);
+    digits[j] = digit & kDigitMask;
+  }
+}
+
 // The segments' products in 52-bit digits, made once from their limbs.
 class Digits52 {
  public:
   Digits52() : rows_(digits_for(64 * primorial_rows())), digits_(rows_ * kSegments) {
     const auto limbs = primorial_limbs();
-    const std::size_t limb_rows = primorial_rows();
+    std::vector<std::uint64_t> segment(primorial_rows()), digits(rows_);
     for (std::size_t s = 0; s < kSegments; ++s) {
-      for (std::size_t j = 0; j < rows_; ++j) {
-        const std::size_t bit = kDigitBits * j;
-        const std::size_t limb = bit / 64;
-        const unsigned shift = bit % 64;
-        std::uint64_t digit = limbs[limb * kSegments + s] >> shift;
-        if (shift > 64 - kDigitBits && limb + 1 < limb_rows)
-          digit |= limbs[(limb + 1) * kSegments + s] << (64 - shift);
-        digits_.data()[j * kSegments + s] = digit & kDigitMask;
-      }
+      for (std::size_t j = 0; j < segment.size(); ++j) segment[j] = limbs[j * kSegments + s];
+      to_digits(segment, digits.data(), rows_);
+      for (std::size_t j = 0; j < rows_; ++j) digits_.data()[j * kSegments + s] = digits[j];
     }
   }
   const std::uint64_t* digits() const { return digits_.data(); }
@@ -129,19 +136,6 @@ using Block = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, 
                        Weights, std::uint64_t*, std::size_t);
 using MakeWeights = void (*)(const std::uint64_t*, std::size_t, std::uint64_t, std::size_t,
                              std::size_t, std::uint64_t*);
-
-// The digits of a number of limbs.size() limbs, at most 64 size / 52 of them.
-void to_digits(std::span<const std::uint64_t> limbs, std::uint64_t* digits, std::size_t size) {
-  for (std::size_t j = 0; j < size; ++j) {
-    const std::size_t bit = kDigitBits * j;
-    const std::size_t limb = bit / 64;
-    const unsigned shift = bit % 64;
-    std::uint64_t digit = limb < limbs.size() ? limbs[limb] >> shift : 0;
-    if (shift > 64 - kDigitBits && limb + 1 < limbs.size())
-      digit |= limbs[limb + 1] << (64 - shift);
-    digits[j] = digit & kDigitMask;
-  }
-}
 
 // The kernels of one fold: the IFMA ones where the processor has them, or
 // the portable ones.
