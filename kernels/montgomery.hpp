@@ -106,7 +106,7 @@ class Modulus {
   // squarings from the top bit of e.
   Value power(const Value& x, std::size_t e) const {
     Value y = x;
-    for (int bit = std::bit_width(e) - 2; bit >= 0; --bit) {
+    for (int bit = static_cast<int>(std::bit_width(e)) - 2; bit >= 0; --bit) {
       y = multiply(y, y);
       if ((e >> bit) & 1) y = multiply(y, x);
     }

@@ -44,14 +44,12 @@
 namespace factor {
 namespace {
 
-using fold52_detail::kChains;
 using fold52_detail::kDigitBits;
 using fold52_detail::kDigitMask;
 using fold52_detail::kMostPositions;
 using fold52_detail::Weights;
 using fold_detail::Limbs;
 using fold_detail::Modulus;
-using fold_detail::zero_limbs;
 
 constexpr std::size_t kSegments = kPrimorialSegments;
 // The sums' bound above: at most kMostPositions terms below 2^52 each stay
@@ -74,7 +72,8 @@ constexpr std::size_t positions_for(std::size_t bits) {
   while (p < kMostPositions && 2 * carried_for(bits, p) > p) p *= 2;
   return p;
 }
-static_assert(positions_for(64 * 13) == kLeastPositions, "the compiled sizes take the fewest");
+static_assert(positions_for(std::size_t{64} * 13) == kLeastPositions,
+              "the compiled sizes take the fewest");
 static_assert(2 * carried_for(64 * kFold52MaxLimbs, kMostPositions) <= kMostPositions,
               "at the largest size, P's digits still fill half of every block");
 

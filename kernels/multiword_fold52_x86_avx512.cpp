@@ -110,7 +110,7 @@ __attribute__((target("avx512f,avx512ifma"))) void weights_avx512ifma(
     const std::uint64_t* n, std::size_t k, std::uint64_t minus_inverse, std::size_t chain,
     std::size_t stride, std::uint64_t* pieces) {
   static_assert(kChains == 8, "a chain in each lane");
-  const auto gap = static_cast<long long>(chain * stride);
+  const auto gap = static_cast<long long>(chain) * static_cast<long long>(stride);
   // Chain c's digits at offsets c gap (in digits) from its position's.
   const __m512i offsets =
       _mm512_set_epi64(7 * gap, 6 * gap, 5 * gap, 4 * gap, 3 * gap, 2 * gap, gap, 0);

@@ -288,13 +288,10 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
       for (const std::size_t carried : {std::size_t{0}, count + 2}) {
         const std::size_t rows = d::kMostPositions - carried;
         const auto value = [&] { return largest ? kTop : random() & kTop; };
-        std::vector<std::uint64_t, std::allocator<std::uint64_t>> storage(
-            (d::kMostPositions + 16) * kSegments + 8);
         // 64-byte aligned rows of the block, then of the carried digits.
-        auto* aligned = reinterpret_cast<std::uint64_t*>(
-            (reinterpret_cast<std::uintptr_t>(storage.data()) + 63) / 64 * 64);
-        std::uint64_t* block = aligned;
-        std::uint64_t* carried_rows = aligned + rows * kSegments;
+        alignas(64) static std::array<std::uint64_t, d::kMostPositions * kSegments> storage;
+        std::uint64_t* block = storage.data();
+        std::uint64_t* carried_rows = block + rows * kSegments;
         for (std::size_t i = 0; i < (rows + carried) * kSegments; ++i) block[i] = value();
         const std::size_t stride = count + 1;
         Limbs pieces(d::kMostPositions * stride);
