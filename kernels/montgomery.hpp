@@ -1,7 +1,9 @@
 // Montgomery's arithmetic modulo an odd number of a fixed count of limbs,
-// the setting of both folds (multiword_fold.hpp, multiword_fold52.hpp):
-// Montgomery's reduction and product, the division of a residue by a power
-// of two below 2^64 (the weights' step), and 2^(64 (L + 1)) mod n.
+// or of a count set at run time, the setting of both folds
+// (multiword_fold.hpp, multiword_fold52.hpp): Montgomery's reduction,
+// product and powers, 2^(64 (L + 1)) mod n, and the division of a residue
+// by a power of two below 2^64 (the 32-bit fold's step between weights; the
+// 52-bit fold steps in its own digits).
 #pragma once
 
 #include <array>

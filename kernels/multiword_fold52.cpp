@@ -2,26 +2,25 @@
 // of L limbs, b bits, and its portable block.
 //
 // Why it is exact. Let k = ceil(b / 52), the pieces of a weight. A block
-// of p = 2^e positions (e from 8 to 10, the fewest that leave half of the
-// block to P's digits) of digits y_d < 2^52 has the value
+// of p = 2^8 positions of digits y_d < 2^52 has the value
 // S = sum_d y_d w_d with w_d = 2^(52 d) mod n < 2^(52 k), cut into pieces
 // p_i(w_d) of 52 bits. With each product y_d p_i(w_d) = lo + 2^52 hi
 // (lo, hi < 2^52),
 //   S = sum_i (A_i + 2^52 B_i) 2^(52 i),  A_i = sum_d lo,  B_i = sum_d hi,
-// and A_i, B_i < 2^e 2^52 <= 2^62. The digits of S follow from the lowest:
-// t_j = A_j + B_(j - 1) + carry < 2^63 + 2^12, digit t_j mod 2^52, carry
-// t_j / 2^52, never wrapping. S < 2^e 2^52 n < 2^(b + 52 + e) fills
-// C = ceil((b + 52 + e) / 52) digits, which become the top positions of the
-// next block down; its other p - C positions are P's digits below. So after
-// each block S == the segment's digits from that block up (mod n), and
-// after the lowest, S == P_s (mod n), with S < 2^(b + 62) < 2^(64 (L + 1))
-// and so below 2^(64 (L + 1)) n: Montgomery's reduction by L + 1 rows gives
-// S 2^(-64 (L + 1)) mod n, as in the fold in 32-bit digits
-// (multiword_fold.cpp), and the product with 2^(64 (L + 1)) R mod n gives
-// P_s mod n.
+// and A_i, B_i < 2^8 2^52 = 2^60. The digits of S follow from the lowest:
+// t_j = A_j + B_(j - 1) + carry < 2^61 + 2^10, digit t_j mod 2^52, carry
+// t_j / 2^52, never wrapping. S < 2^8 2^52 n < 2^(b + 60) fills
+// C = ceil((b + 60) / 52) digits, which become the top positions of the
+// next block down; its other p - C positions (at least half of them) are
+// P's digits below. So after each block S == the segment's digits from
+// that block up (mod n), and after the lowest, S == P_s (mod n), with
+// S < 2^(b + 60) < 2^(64 (L + 1)) and so below 2^(64 (L + 1)) n:
+// Montgomery's reduction by L + 1 rows gives S 2^(-64 (L + 1)) mod n, as
+// in the fold in 32-bit digits (multiword_fold.cpp), and the product with
+// 2^(64 (L + 1)) R mod n gives P_s mod n.
 //
-// The weights: the tops of eight chains, 2^(52 (p / 8) c) mod n for c = 1
-// to 8, are powers of 2^64 (52 p / 8 is a multiple of 64), from T =
+// The weights: the tops of eight chains, 2^(52 32 c) mod n for c = 1 to 8,
+// are powers of 2^64 (52 32 = 64 26), from T =
 // 2^(64 (L + 1)) mod n (2^64 in Montgomery's form) raised to their
 // exponents and multiplied by 1; each chain then goes down one position at
 // a time, w_(d - 1) = w_d 2^-52 mod n, in 52-bit digits, which are the
@@ -44,43 +43,32 @@
 namespace factor {
 namespace {
 
+using fold52_detail::carried_digits;
 using fold52_detail::kDigitBits;
 using fold52_detail::kDigitMask;
-using fold52_detail::kMostPositions;
+using fold52_detail::kPositions;
 using fold52_detail::Weights;
 using fold_detail::Limbs;
 using fold_detail::Modulus;
 
 constexpr std::size_t kSegments = kPrimorialSegments;
-// The sums' bound above: at most kMostPositions terms below 2^52 each stay
-// below 2^62, and a digit's column of two of them and a carry below 2^64.
-static_assert(kMostPositions <= (std::size_t{1} << 10));
-constexpr std::size_t kLeastPositions = 256;
-static_assert(std::has_single_bit(kLeastPositions) && std::has_single_bit(kMostPositions));
+// The sums' bound above: kPositions terms below 2^52 each stay below 2^60,
+// and a digit's column of two of them and a carry below 2^64.
+static_assert(std::has_single_bit(kPositions) && std::countr_zero(kPositions) + 52 == 60,
+              "carried_digits' bound 2^(b + 60)");
+static_assert(2 * carried_digits(std::size_t{64} * kFold52MaxLimbs) <= kPositions,
+              "at the largest size, P's digits still fill half of every block");
 
 constexpr std::size_t digits_for(std::size_t bits) { return (bits + kDigitBits - 1) / kDigitBits; }
-// The digits of S for an n of b bits and blocks of p = 2^e positions: S <
-// p 2^52 n < 2^(b + 52 + e), C = ceil((b + 52 + e) / 52).
-constexpr std::size_t carried_for(std::size_t bits, std::size_t positions) {
-  return digits_for(bits + kDigitBits + static_cast<std::size_t>(std::countr_zero(positions)));
-}
-// The positions of a block: the fewest (the weights cost a step each) from
-// kLeastPositions on that leave half of them to P's digits; more cost more
-// in steps than they save in sums (bench/long_bench, BM_ShortByFold).
-constexpr std::size_t positions_for(std::size_t bits) {
-  std::size_t p = kLeastPositions;
-  while (p < kMostPositions && 2 * carried_for(bits, p) > p) p *= 2;
-  return p;
-}
-static_assert(positions_for(std::size_t{64} * 13) == kLeastPositions,
-              "the compiled sizes take the fewest");
-static_assert(2 * carried_for(64 * kFold52MaxLimbs, kMostPositions) <= kMostPositions,
-              "at the largest size, P's digits still fill half of every block");
 
 // Digits in a buffer of 64-byte alignment, for the vector loads and stores
 // of whole rows, which then never cross a cache line.
 class AlignedDigits {
  public:
+  AlignedDigits(const AlignedDigits&) = delete;
+  AlignedDigits& operator=(const AlignedDigits&) = delete;
+  AlignedDigits(AlignedDigits&&) = default;
+  AlignedDigits& operator=(AlignedDigits&&) = default;
   explicit AlignedDigits(std::size_t size) : storage_(size + 7, 0) {
     const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
     digits_ = storage_.data() + ((64 - address % 64) % 64) / 8;
@@ -93,7 +81,7 @@ class AlignedDigits {
   std::uint64_t* digits_;
 };
 
-// The digits of a number of limbs.size() limbs, at most 64 size / 52 of them.
+// The first size digits of the number in limbs (zeros above its top).
 void to_digits(std::span<const std::uint64_t> limbs, std::uint64_t* digits, std::size_t size) {
   for (std::size_t j = 0; j < size; ++j) {
     const std::size_t bit = kDigitBits * j;
@@ -163,10 +151,9 @@ class Fold52 {
       : n_(n_limbs),
         count_(digits_for(n_.bits())),
         stride_(digits_for(64 * n_limbs.size())),
-        positions_(positions_for(n_.bits())),
-        carried_(carried_for(n_.bits(), positions_)),
+        carried_(carried_digits(n_.bits())),
         t_(n_.two_to_64_l_plus_64()),
-        pieces_(new std::uint64_t[(positions_ + 1) * stride_]) {
+        pieces_(new std::uint64_t[(kPositions + 1) * stride_]) {
     make_pieces(n_limbs, weights);
   }
 
@@ -176,7 +163,7 @@ class Fold52 {
     const Digits52& table = digits52();
     const std::uint64_t* const digits = table.digits();
     const std::size_t rows = table.rows();
-    const std::size_t block_rows = positions_ - carried_;  // of P's digits below S's
+    const std::size_t block_rows = kPositions - carried_;  // of P's digits below S's
     // S's digits from the block above, and those of the block at hand.
     AlignedDigits above(carried_ * kSegments), sums(carried_ * kSegments);
     const Weights weights{pieces_.get(), count_, stride_};
@@ -209,22 +196,24 @@ class Fold52 {
     return out;
   }
 
-  // P_s mod n from reduced()'s value.
-  Value exact(const Value& reduced) const {
-    // 2^(64 (L + 1)) R mod n = T^(L + 1) in Montgomery's form.
-    return n_.multiply(reduced, n_.power(t_, n_.size() + 1));
+  // P_s mod n for every segment from reduced()'s values: their products
+  // with 2^(64 (L + 1)) R mod n = T^(L + 1) in Montgomery's form.
+  std::vector<Value> exact(const std::vector<Value>& reduced) const {
+    const Value factor = n_.power(t_, n_.size() + 1);
+    std::vector<Value> out(reduced.size());
+    for (std::size_t s = 0; s < reduced.size(); ++s) out[s] = n_.multiply(reduced[s], factor);
+    return out;
   }
 
  private:
   // pieces_[d * stride_ + i]: digit i of w_d = 2^(52 d) mod n, for i <
-  // count_ and d up to positions_ (one above the block's). (Weights with a
+  // count_ and d up to kPositions (one above the block's). (Weights with a
   // unit in them would not do: the carried digits, which hold it already,
   // would take it again with their weights.)
   void make_pieces(std::span<const std::uint64_t> n_limbs, MakeWeights weights) {
     constexpr std::size_t kChains = fold52_detail::kChains;
-    const std::size_t chain = positions_ / kChains;
-    static_assert(kLeastPositions / kChains * kDigitBits % 64 == 0,
-                  "the chains' tops are powers of 2^64");
+    constexpr std::size_t chain = kPositions / kChains;
+    static_assert(chain * kDigitBits % 64 == 0, "the chains' tops are powers of 2^64");
     // The tops at their positions (c + 1) chain, the last one past the
     // block's: 2^(64 e (c + 1)) in Montgomery's form, e limbs to the first
     // chain's top, times 1. Chain c + 1 ends on chain c's top, which it
@@ -245,21 +234,20 @@ class Fold52 {
   }
 
   Modulus<L> n_;
-  std::size_t count_;      // pieces of a weight, k
-  std::size_t stride_;     // digits of a weight, with the zeros above its top
-  std::size_t positions_;  // of a block
-  std::size_t carried_;    // digits of S, C
-  Value t_;                // T = 2^(64 (L + 1)) mod n
+  std::size_t count_;    // pieces of a weight, k
+  std::size_t stride_;   // digits of a weight's room (those from count_ on unused)
+  std::size_t carried_;  // digits of S, C
+  Value t_;              // T = 2^(64 (L + 1)) mod n
   std::unique_ptr<std::uint64_t[]> pieces_;
 };
 
 template <std::size_t L>
 void fold(std::span<const std::uint64_t> n, std::span<std::uint64_t> residues, Kernels kernels) {
   const Fold52<L> fold(n, kernels.weights);
-  const auto reduced = fold.reduced(kernels.block);
+  const auto exact = fold.exact(fold.reduced(kernels.block));
   for (std::size_t s = 0; s < kSegments; ++s) {
-    const auto r = fold.exact(reduced[s]);
-    std::copy(r.begin(), r.end(), residues.begin() + static_cast<std::ptrdiff_t>(s * n.size()));
+    std::copy(exact[s].begin(), exact[s].end(),
+              residues.begin() + static_cast<std::ptrdiff_t>(s * n.size()));
   }
 }
 
@@ -310,7 +298,7 @@ void fold52_detail::block_portable(const std::uint64_t* block, std::size_t rows,
                                    const std::uint64_t* carried, std::size_t carried_rows,
                                    Weights weights, std::uint64_t* out, std::size_t out_rows) {
   const std::size_t count = weights.count;
-  assert(rows + carried_rows <= kMostPositions && count <= weights.stride);
+  assert(rows + carried_rows <= kPositions && count <= weights.stride);
   std::vector<std::uint64_t> low(count * kSegments), high(count * kSegments);
   for (std::size_t d = 0; d < rows + carried_rows; ++d) {
     const std::uint64_t* const row =

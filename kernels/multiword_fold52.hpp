@@ -45,10 +45,15 @@ namespace fold52_detail {
 
 inline constexpr int kDigitBits = 52;
 inline constexpr std::uint64_t kDigitMask = (std::uint64_t{1} << kDigitBits) - 1;
-// The most positions of a block: its sums of at most this many terms below
-// 2^52 stay below 2^62, and a digit's column of two of them and a carry
-// below 2^64.
-inline constexpr std::size_t kMostPositions = 1024;
+// The positions of a block, whose weights are made once for each n: its
+// sums of at most this many terms below 2^52 stay below 2^60, and a digit's
+// column of two of them and a carry below 2^64.
+inline constexpr std::size_t kPositions = 256;
+// The digits of a block's sum S for an n of `bits` bits: S < kPositions
+// 2^52 n < 2^(bits + 60), C = ceil((bits + 60) / 52).
+constexpr std::size_t carried_digits(std::size_t bits) {
+  return (bits + 60 + kDigitBits - 1) / kDigitBits;
+}
 
 // The segments' products in 52-bit digits, a row of kPrimorialSegments
 // digits for each position (digit j of segment s at j * kPrimorialSegments
@@ -69,7 +74,7 @@ struct Weights {
 // One block of the fold for all segments. Its positions are rows of
 // kPrimorialSegments digits below 2^52: [0, rows) from block, then
 // [rows, rows + carried_rows) from carried, rows + carried_rows <=
-// kMostPositions. Writes out_rows > count rows of digits below 2^52 to out
+// kPositions. Writes out_rows > count rows of digits below 2^52 to out
 // (64-byte aligned, apart from block and carried): the digits of S_s = sum
 // over the positions d of digit d of segment s times w_d, for every segment
 // s; out_rows digits must hold S.

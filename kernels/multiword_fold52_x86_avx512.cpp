@@ -84,7 +84,7 @@ __attribute__((target("avx512f,avx512ifma"))) void block_avx512ifma(
     const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
     std::size_t carried_rows, Weights weights, std::uint64_t* out, std::size_t out_rows) {
   const std::size_t count = weights.count;
-  assert(rows + carried_rows <= kMostPositions && count <= weights.stride && count < out_rows);
+  assert(rows + carried_rows <= kPositions && count <= weights.stride && count < out_rows);
   Columns columns{_mm512_setzero_si512(), _mm512_setzero_si512()};
   // As few passes as the registers allow, of sizes as equal as can be; each
   // writes the digits of its pieces.

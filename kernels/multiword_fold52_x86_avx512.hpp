@@ -13,7 +13,8 @@
 #if FACTOR_X86_AVX2
 namespace factor::fold52_detail {
 
-// block_portable's digits, for block and carried 64-byte aligned, where
+// block_portable's digits, for block, carried and out 64-byte aligned and
+// out apart from the others (a later pass still reads carried), where
 // x86_avx512ifma_available().
 void block_avx512ifma(const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
                       std::size_t carried_rows, Weights weights, std::uint64_t* out,

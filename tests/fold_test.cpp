@@ -109,10 +109,10 @@ std::vector<Limbs> fold_moduli() {
     moduli.push_back(top_one);
     moduli.push_back(with_bits(random, 64 * size));
     // Where the count of pieces changes (multiples of 24 and of 52 bits),
-    // and where the 52-bit fold's carried digits do (b + 61 a multiple of
+    // and where the 52-bit fold's carried digits do (b + 60 a multiple of
     // 52), each side.
     for (const std::size_t edge :
-         {64 * size / 24 * 24, 64 * size / 52 * 52, (64 * size + 61) / 52 * 52 - 61}) {
+         {64 * size / 24 * 24, 64 * size / 52 * 52, (64 * size + 60) / 52 * 52 - 60}) {
       for (const std::size_t bits : {edge, edge + 1})
         if (bits > 64 * (size - 1) && bits <= 64 * size) moduli.push_back(with_bits(random, bits));
     }
@@ -145,8 +145,7 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
 
 // The fold in 52-bit digits, by its IFMA block where the processor has it
 // and by the portable one, against the same remainders: at the sizes the
-// 32-bit fold takes, and at the first sizes set at run time (where the
-// blocks grow to 512 positions).
+// 32-bit fold takes, and at the first sizes set at run time.
 TEST(Fold52, ResiduesEqualTheStraightforwardRemainders) {
   std::mt19937_64 random(61);
   std::vector<Limbs> moduli = fold_moduli();
@@ -188,8 +187,9 @@ TEST(Fold52, VectorAndPortableAgreeAtTheLargestSizes) {
 }
 
 // The weights' chains, portable and in IFMA lanes, against 2^(52 d) mod n
-// by doublings, every other digit of the buffers filled with a pattern
-// first: each chain from its top (placed at (c + 1) chain) down to c chain.
+// by doublings, every digit of the buffers but the tops filled with a
+// pattern first: each chain from its top (placed at (c + 1) chain) down to
+// c chain; with a spare digit in each position's room, and without.
 TEST(Fold52, WeightsEqualThePowersOfTwo) {
   namespace d = factor::fold52_detail;
   std::mt19937_64 random(71);
@@ -197,7 +197,7 @@ TEST(Fold52, WeightsEqualThePowersOfTwo) {
        {std::size_t{2}, std::size_t{6}, std::size_t{13}, std::size_t{20}}) {
     for (const Limbs& n : {Limbs(size, UINT64_MAX), with_bits(random, 64 * size - 7)}) {
       const std::size_t bits = 64 * size - static_cast<std::size_t>(std::countl_zero(n.back()));
-      const std::size_t k = (bits + 51) / 52, stride = k + 1, chain = 32;
+      const std::size_t k = (bits + 51) / 52, chain = 32;
       const std::size_t positions = d::kChains * chain;
       // w_d by doublings modulo n, in 52-bit digits.
       const auto digits_of = [&](const Limbs& v) {
@@ -234,20 +234,22 @@ TEST(Fold52, WeightsEqualThePowersOfTwo) {
       }
       const Limbs n_digits = digits_of(n);
       const std::uint64_t minus_inverse = (0 - factor::inverse_mod_2_64(n[0])) & d::kDigitMask;
-      const auto run = [&](auto weights) {
-        Limbs pieces((positions + 1) * stride, 0x5A5A5A5A5A5A5A5Au);
-        for (std::size_t c = 0; c < d::kChains; ++c)
-          std::copy(w[(c + 1) * chain].begin(), w[(c + 1) * chain].end(),
-                    pieces.begin() + static_cast<std::ptrdiff_t>((c + 1) * chain * stride));
-        weights(n_digits.data(), k, minus_inverse, chain, stride, pieces.data());
-        for (std::size_t p = 0; p < positions; ++p)
-          for (std::size_t i = 0; i < k; ++i)
-            EXPECT_EQ(pieces[p * stride + i], w[p][i]) << size << " limbs, position " << p;
-      };
-      run(d::weights_portable);
+      for (const std::size_t stride : {k, k + 1}) {
+        const auto run = [&](auto weights) {
+          Limbs pieces((positions + 1) * stride, 0x5A5A5A5A5A5A5A5Au);
+          for (std::size_t c = 0; c < d::kChains; ++c)
+            std::copy(w[(c + 1) * chain].begin(), w[(c + 1) * chain].end(),
+                      pieces.begin() + static_cast<std::ptrdiff_t>((c + 1) * chain * stride));
+          weights(n_digits.data(), k, minus_inverse, chain, stride, pieces.data());
+          for (std::size_t p = 0; p < positions; ++p)
+            for (std::size_t i = 0; i < k; ++i)
+              EXPECT_EQ(pieces[p * stride + i], w[p][i]) << size << " limbs, position " << p;
+        };
+        run(d::weights_portable);
 #if FACTOR_X86_AVX2
-      if (factor::x86_avx512ifma_available()) run(d::weights_avx512ifma);
+        if (factor::x86_avx512ifma_available()) run(d::weights_avx512ifma);
 #endif
+      }
     }
   }
 }
@@ -286,16 +288,16 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
        {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{16}}) {
     for (const bool largest : {true, false}) {
       for (const std::size_t carried : {std::size_t{0}, count + 2}) {
-        const std::size_t rows = d::kMostPositions - carried;
+        const std::size_t rows = d::kPositions - carried;
         const auto value = [&] { return largest ? kTop : random() & kTop; };
         // 64-byte aligned rows of the block, then of the carried digits.
-        alignas(64) static std::array<std::uint64_t, d::kMostPositions * kSegments> storage;
+        alignas(64) static std::array<std::uint64_t, d::kPositions * kSegments> storage;
         std::uint64_t* block = storage.data();
         std::uint64_t* carried_rows = block + rows * kSegments;
         for (std::size_t i = 0; i < (rows + carried) * kSegments; ++i) block[i] = value();
         const std::size_t stride = count + 1;
-        Limbs pieces(d::kMostPositions * stride);
-        for (std::size_t p = 0; p < d::kMostPositions; ++p)
+        Limbs pieces(d::kPositions * stride);
+        for (std::size_t p = 0; p < d::kPositions; ++p)
           for (std::size_t i = 0; i < stride; ++i) pieces[p * stride + i] = i < count ? value() : 0;
         const std::size_t out_rows = count + 2;
         const d::Weights weights{pieces.data(), count, stride};
@@ -328,6 +330,31 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
 #endif
       }
     }
+  }
+}
+
+// carried_digits holds the largest sum a block can make, at the bit lengths
+// where its count changes: every digit of a whole block 2^52 - 1 and every
+// weight 2^b - 1 (above every weight below an n of b bits); the digits the
+// block writes above carried_digits(b) are zero.
+TEST(Fold52, CarriedDigitsHoldTheLargestSum) {
+  namespace d = factor::fold52_detail;
+  constexpr std::size_t kSegments = factor::kPrimorialSegments;
+  alignas(64) static std::array<std::uint64_t, d::kPositions * kSegments> block;
+  block.fill(d::kDigitMask);
+  for (std::size_t bits = 65; bits <= 64 * factor::kFold52MaxLimbs; ++bits) {
+    if ((bits + 60) % 52 > 1 && bits % 52 > 1) continue;  // each side of where a count changes
+    const std::size_t count = (bits + 51) / 52;
+    Limbs pieces(d::kPositions * count, d::kDigitMask);
+    for (std::size_t p = 0; p < d::kPositions; ++p)  // 2^b - 1
+      pieces[p * count + count - 1] = (std::uint64_t{1} << (bits - 52 * (count - 1))) - 1;
+    const std::size_t carried = d::carried_digits(bits);
+    std::vector<std::uint64_t> out((carried + 2) * kSegments);
+    d::block_portable(block.data(), d::kPositions, nullptr, 0, {pieces.data(), count, count},
+                      out.data(), carried + 2);
+    for (std::size_t i = carried * kSegments; i < out.size(); ++i)
+      ASSERT_EQ(out[i], 0u) << bits << " bits";
+    ASSERT_NE(out[(carried - 1) * kSegments], 0u) << bits << " bits: one digit fewer would do";
   }
 }
 
