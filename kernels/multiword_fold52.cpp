@@ -48,7 +48,6 @@ using fold52_detail::kDigitBits;
 using fold52_detail::kDigitMask;
 using fold52_detail::kPositions;
 using fold52_detail::Weights;
-using fold_detail::Limbs;
 using fold_detail::Modulus;
 
 constexpr std::size_t kSegments = kPrimorialSegments;
@@ -150,10 +149,9 @@ class Fold52 {
   Fold52(std::span<const std::uint64_t> n_limbs, MakeWeights weights)
       : n_(n_limbs),
         count_(digits_for(n_.bits())),
-        stride_(digits_for(64 * n_limbs.size())),
         carried_(carried_digits(n_.bits())),
         t_(n_.two_to_64_l_plus_64()),
-        pieces_(new std::uint64_t[(kPositions + 1) * stride_]) {
+        pieces_(new std::uint64_t[(kPositions + 1) * count_]) {
     make_pieces(n_limbs, weights);
   }
 
@@ -166,7 +164,7 @@ class Fold52 {
     const std::size_t block_rows = kPositions - carried_;  // of P's digits below S's
     // S's digits from the block above, and those of the block at hand.
     AlignedDigits above(carried_ * kSegments), sums(carried_ * kSegments);
-    const Weights weights{pieces_.get(), count_, stride_};
+    const Weights weights{pieces_.get(), count_, count_};
     // The top block holds what is left over, and nothing above it.
     std::size_t first = rows - (rows % block_rows == 0 ? block_rows : rows % block_rows);
     block(digits + first * kSegments, rows - first, nullptr, 0, weights, sums.data(), carried_);
@@ -206,7 +204,7 @@ class Fold52 {
   }
 
  private:
-  // pieces_[d * stride_ + i]: digit i of w_d = 2^(52 d) mod n, for i <
+  // pieces_[d * count_ + i]: digit i of w_d = 2^(52 d) mod n, for i <
   // count_ and d up to kPositions (one above the block's). (Weights with a
   // unit in them would not do: the carried digits, which hold it already,
   // would take it again with their weights.)
@@ -225,17 +223,16 @@ class Fold52 {
     std::uint64_t* const pieces = pieces_.get();
     for (std::size_t c = 0; c < kChains; ++c) {
       if (c != 0) top = n_.multiply(top, first);
-      to_digits(n_.multiply(top, one), pieces + (c + 1) * chain * stride_, count_);
+      to_digits(n_.multiply(top, one), pieces + (c + 1) * chain * count_, count_);
     }
     std::vector<std::uint64_t> n(count_);
     to_digits(n_limbs, n.data(), count_);
-    weights(n.data(), count_, (0 - inverse_mod_2_64(n_limbs[0])) & kDigitMask, chain, stride_,
+    weights(n.data(), count_, (0 - inverse_mod_2_64(n_limbs[0])) & kDigitMask, chain, count_,
             pieces);
   }
 
   Modulus<L> n_;
   std::size_t count_;    // pieces of a weight, k
-  std::size_t stride_;   // digits of a weight's room (those from count_ on unused)
   std::size_t carried_;  // digits of S, C
   Value t_;              // T = 2^(64 (L + 1)) mod n
   std::unique_ptr<std::uint64_t[]> pieces_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -124,29 +125,25 @@ std::vector<Limbs> fold_moduli() {
   return moduli;
 }
 
+// Both folds, each by its vector sums where the processor has them and by
+// the portable ones, against the same remainders, made once for each
+// modulus: at the sizes the 32-bit fold takes, and for the 52-bit fold at
+// the first sizes set at run time too.
 TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
-  for (const Limbs& n : fold_moduli()) {
-    const std::size_t size = n.size();
-    Limbs fold(factor::kPrimorialSegments * size), portable(fold.size());
-    factor::primorial_residues_by_fold(n, fold);
-    factor::primorial_residues_by_portable_fold(n, portable);
-    for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
-      const Limbs expected = straightforward_residue(s, n);
-      const auto at = static_cast<std::ptrdiff_t>(s * size);
-      const Limbs got(fold.begin() + at, fold.begin() + at + static_cast<std::ptrdiff_t>(size));
-      const Limbs got_portable(portable.begin() + at,
-                               portable.begin() + at + static_cast<std::ptrdiff_t>(size));
-      ASSERT_EQ(got, expected) << size << " limbs, top limb " << n.back() << ", segment " << s;
-      ASSERT_EQ(got_portable, expected)
-          << size << " limbs, top limb " << n.back() << ", segment " << s;
-    }
-  }
-}
-
-// The fold in 52-bit digits, by its IFMA block where the processor has it
-// and by the portable one, against the same remainders: at the sizes the
-// 32-bit fold takes, and at the first sizes set at run time.
-TEST(Fold52, ResiduesEqualTheStraightforwardRemainders) {
+  using Residues = void (*)(std::span<const std::uint64_t>, std::span<std::uint64_t>);
+  struct Way {
+    const char* name;
+    Residues residues;
+    std::size_t max_limbs;
+  };
+  const Way ways[] = {
+      {"32-bit digits", factor::primorial_residues_by_fold, factor::kFoldMaxLimbs},
+      {"32-bit digits, portable", factor::primorial_residues_by_portable_fold,
+       factor::kFoldMaxLimbs},
+      {"52-bit digits", factor::primorial_residues_by_fold52, factor::kFold52MaxLimbs},
+      {"52-bit digits, portable", factor::primorial_residues_by_portable_fold52,
+       factor::kFold52MaxLimbs},
+  };
   std::mt19937_64 random(61);
   std::vector<Limbs> moduli = fold_moduli();
   for (const std::size_t size : {14, 15, 20}) {
@@ -155,18 +152,18 @@ TEST(Fold52, ResiduesEqualTheStraightforwardRemainders) {
   }
   for (const Limbs& n : moduli) {
     const std::size_t size = n.size();
-    Limbs fold(factor::kPrimorialSegments * size), portable(fold.size());
-    factor::primorial_residues_by_fold52(n, fold);
-    factor::primorial_residues_by_portable_fold52(n, portable);
-    for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
-      const Limbs expected = straightforward_residue(s, n);
-      const auto at = fold.begin() + static_cast<std::ptrdiff_t>(s * size);
-      const auto at_portable = portable.begin() + static_cast<std::ptrdiff_t>(s * size);
-      const auto end = static_cast<std::ptrdiff_t>(size);
-      ASSERT_EQ(Limbs(at, at + end), expected)
-          << size << " limbs, top limb " << n.back() << ", segment " << s;
-      ASSERT_EQ(Limbs(at_portable, at_portable + end), expected)
-          << size << " limbs, top limb " << n.back() << ", segment " << s;
+    std::vector<Limbs> expected;
+    for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s)
+      expected.push_back(straightforward_residue(s, n));
+    for (const Way& way : ways) {
+      if (size > way.max_limbs) continue;
+      Limbs residues(factor::kPrimorialSegments * size);
+      way.residues(n, residues);
+      for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
+        const auto at = residues.begin() + static_cast<std::ptrdiff_t>(s * size);
+        ASSERT_EQ(Limbs(at, at + static_cast<std::ptrdiff_t>(size)), expected[s])
+            << way.name << ", " << size << " limbs, top limb " << n.back() << ", segment " << s;
+      }
     }
   }
 }
