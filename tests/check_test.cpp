@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "accepting.hpp"
 #include "check_cases.hpp"
 #include "comparison.hpp"
 #include "long_solver.hpp"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "check_cases.hpp"
+#include "target.hpp"
 
 namespace factor::check {
 
@@ -24,6 +24,20 @@ struct Calibration {
 // allows (so that they meet a load like the cases'), and takes the medians.
 // Throws std::runtime_error when a run fails.
 Calibration calibrate(Target target, unsigned parallel, const std::string& self);
+
+// The time limits of a run: --multiple times the straightforward method's
+// CPU time on its case, at least --timeout; and a wall-time limit beyond
+// that, against a run that waits rather than computes.
+inline constexpr double kDefaultMultiple = 3;
+inline constexpr double kDefaultLeastCpuLimit = 2;  // seconds
+inline constexpr double kWallFactor = 3;
+inline constexpr double kWallExtraSeconds = 2;
+constexpr double wall_limit_for(double cpu_limit) {
+  return kWallFactor * cpu_limit + kWallExtraSeconds;
+}
+// The largest time limit of a run that the options take, in seconds, so that
+// no deadline overflows.
+inline constexpr unsigned kMaxTimeLimit = 86400;
 
 // The times of one case: the straightforward method's CPU time, and the
 // limits of a run.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "comparison.hpp"
+#include "outcome.hpp"
 #include "run_guard.hpp"
 
 namespace factor::check {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "options.hpp"
+#include "calibration.hpp"
 #include "timing_report.hpp"
 #include "whole_difference.hpp"
 

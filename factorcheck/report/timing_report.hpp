@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "check_report.hpp"
+#include "case_result.hpp"
 
 namespace factor::check {
 

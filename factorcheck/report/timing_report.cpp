@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "options.hpp"
+#include "calibration.hpp"
 
 namespace factor::check {
 namespace {

@@ -1,5 +1,5 @@
-// The open points found in the reference's answer, and the line-by-line
-// judging that accepts any allowed answer.
+// The open points and the answers they allow, found in the reference's
+// answer.
 //
 // The reference's output is a sequence of reports of two lines each, the
 // header and the factor line, one report per number read in input order. So
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "comparison.hpp"
+#include "lines.hpp"
 #include "texts.hpp"
 
 namespace factor::check {
@@ -137,9 +137,44 @@ std::string open_point_names(OpenPoints set) {
   return names;
 }
 
-std::string description_with_open_points(const CheckCase& c) {
-  if (c.open_points == 0) return c.description;
-  return c.description + " [open point: " + open_point_names(c.open_points) + "]";
+const char* open_point_id(OpenPoint point) {
+  switch (point) {
+    case OpenPoint::long_line:
+      return "long_line";
+    case OpenPoint::out_of_range:
+      return "out_of_range";
+    case OpenPoint::factors_and_cofactor:
+      return "factors_and_cofactor";
+    case OpenPoint::one_with_zeros:
+      return "one_with_zeros";
+  }
+  return "";
+}
+
+std::string open_point_ids(OpenPoints set) {
+  std::string ids;
+  for (std::size_t p = 0; p < kOpenPoints; ++p) {
+    if ((set & (1u << p)) == 0) continue;
+    if (!ids.empty()) ids += ',';
+    ids += open_point_id(static_cast<OpenPoint>(p));
+  }
+  return ids.empty() ? "-" : ids;
+}
+
+std::optional<OpenPoints> open_points_from_ids(const std::string& ids) {
+  if (ids == "-") return 0;
+  OpenPoints set = 0;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = ids.find(',', at);
+    const std::string id = ids.substr(at, end - at);
+    std::size_t p = 0;
+    while (p < kOpenPoints && id != open_point_id(static_cast<OpenPoint>(p))) ++p;
+    if (p == kOpenPoints) return std::nullopt;
+    set |= 1u << p;
+    if (end == std::string::npos) return set;
+    at = end + 1;
+  }
 }
 
 AcceptedAnswers accepted_answers(Target target, std::string_view input, const Outcome& reference) {
@@ -173,66 +208,6 @@ AcceptedAnswers accepted_answers(Target target, std::string_view input, const Ou
     }
   }
   return accepted;
-}
-
-Choices& Choices::operator+=(const Choices& more) {
-  for (std::size_t p = 0; p < kOpenPoints; ++p) {
-    ours[p] += more.ours[p];
-    other[p] += more.other[p];
-  }
-  return *this;
-}
-
-Judgement judge_accepting(const Outcome& reference, const AcceptedAnswers& accepted,
-                          const Outcome& actual) {
-  Judgement j;
-  j.nearest = reference;
-  if (accepted.other_lines.empty() && accepted.invalid_input_at.empty()) {
-    j.verdict = judge(reference, actual);
-    return j;
-  }
-  const std::vector<std::string_view> want = lines_of(reference.out);
-  const std::vector<std::string_view> got = lines_of(actual.out);
-  const bool ended_invalid =
-      actual.err == kErrorMessage && actual.status == kStatusInvalidInput && actual.signal == 0;
-  auto other_line = accepted.other_lines.begin();
-  auto invalid_at = accepted.invalid_input_at.begin();
-  std::string nearest;
-  std::size_t i = 0;
-  // Invariant: lines 0 to i - 1 of the run match an allowed line each, and
-  // nearest holds those allowed lines.
-  for (; i < want.size(); ++i) {
-    while (invalid_at != accepted.invalid_input_at.end() && invalid_at->line < i) ++invalid_at;
-    while (other_line != accepted.other_lines.end() && other_line->line < i) ++other_line;
-    const auto p = [](OpenPoint point) { return static_cast<std::size_t>(point); };
-    if (invalid_at != accepted.invalid_input_at.end() && invalid_at->line == i) {
-      if (got.size() == i) {  // the run ends here: the invalid-input answer is nearest
-        if (ended_invalid) ++j.choices.other[p(invalid_at->point)];
-        j.nearest.out = nearest;
-        j.nearest.err = std::string(kErrorMessage);
-        j.nearest.status = kStatusInvalidInput;
-        j.verdict = judge(j.nearest, actual);
-        return j;
-      }
-      if (got[i] == want[i]) ++j.choices.ours[p(invalid_at->point)];
-    }
-    if (i >= got.size()) break;
-    if (got[i] == want[i]) {
-      if (other_line != accepted.other_lines.end() && other_line->line == i)
-        ++j.choices.ours[p(other_line->point)];
-      nearest += want[i];
-    } else if (other_line != accepted.other_lines.end() && other_line->line == i &&
-               got[i] == other_line->text) {
-      ++j.choices.other[p(other_line->point)];
-      nearest += other_line->text;
-    } else {
-      break;
-    }
-  }
-  for (; i < want.size(); ++i) nearest += want[i];
-  j.nearest.out = std::move(nearest);
-  j.verdict = judge(j.nearest, actual);
-  return j;
 }
 
 }  // namespace factor::check

@@ -10,7 +10,6 @@
 #include <random>
 
 #include "decimal_product.hpp"
-#include "open_points.hpp"
 #include "prime_table.hpp"
 #include "word_primality.hpp"
 
@@ -275,14 +274,28 @@ std::vector<CheckCase> long_large_cases(unsigned seed) {
 
 }  // namespace
 
-const char* target_name(Target target) {
-  return target == Target::wordfactor ? "wordfactor" : "longfactor";
+const char* case_kind_id(CaseKind kind) {
+  switch (kind) {
+    case CaseKind::edge:
+      return "edge";
+    case CaseKind::generated:
+      return "generated";
+    case CaseKind::large:
+      return "large";
+  }
+  return "";
 }
 
-std::optional<Target> target_from_name(std::string_view name) {
-  if (name == "wordfactor") return Target::wordfactor;
-  if (name == "longfactor") return Target::longfactor;
+std::optional<CaseKind> case_kind_from_id(const std::string& id) {
+  for (const CaseKind kind : {CaseKind::edge, CaseKind::generated, CaseKind::large}) {
+    if (id == case_kind_id(kind)) return kind;
+  }
   return std::nullopt;
+}
+
+std::string description_with_open_points(const CheckCase& c) {
+  if (c.open_points == 0) return c.description;
+  return c.description + " [open point: " + open_point_names(c.open_points) + "]";
 }
 
 std::vector<CheckCase> edge_cases(Target target) {

@@ -2,6 +2,7 @@
 // and always present (null where a value does not apply), so that the
 // documented schema is what every document has.
 #include "report_json.hpp"
+#include "utf8.hpp"
 
 #include <cstdio>
 

@@ -1,17 +1,14 @@
-// The report for people: each failing case with the first difference made
-// visible, then the summary by kind of case and of failure, with the
-// solution's time and peak memory next to the reference's.
+// One case of one solution as the text report shows it, and what the
+// report says about the check as a whole.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
-#include <vector>
 
+#include "accepting.hpp"
 #include "calibration.hpp"
 #include "check_cases.hpp"
 #include "comparison.hpp"
-#include "grading.hpp"
-#include "open_points.hpp"
 
 namespace factor::check {
 
@@ -40,22 +37,5 @@ struct RunSummaryInfo {
   std::string calibration;  // the straightforward method's speed on this machine
   std::string options;      // every option that changes the cases or verdicts, for repeating
 };
-
-// One failing case in full.
-void print_failure(std::FILE* out, const CaseResult& result, const RunSummaryInfo& info);
-
-// Every difference of a failing case, for a rerun of that case alone: the
-// whole standard output line by line, and the whole standard error.
-void print_whole_difference(std::FILE* out, const CaseResult& result);
-
-// The summary after all cases.
-void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
-                   const RunSummaryInfo& info);
-
-// The table of a grading of several solutions: per solution its verdict,
-// the cases passed by kind, the first failing case, its CPU time over the
-// large instances beside ours, and its peak memory; then a count of the
-// solutions that passed.
-void print_grading_table(std::FILE* out, const Grading& grading);
 
 }  // namespace factor::check

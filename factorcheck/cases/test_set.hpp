@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "check_cases.hpp"
-#include "comparison.hpp"
 #include "open_points.hpp"
+#include "outcome.hpp"
 
 namespace factor::check {
 

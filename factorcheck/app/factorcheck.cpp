@@ -28,6 +28,7 @@
 #include "calibration.hpp"
 #include "check_cases.hpp"
 #include "check_report.hpp"
+#include "command.hpp"
 #include "comparison.hpp"
 #include "front_end.hpp"
 #include "grading.hpp"
@@ -72,80 +73,6 @@ int after_output(int status) {
     return kSetupError;
   }
   return status;
-}
-
-// The path of this program, which the checks run again as the measuring
-// helper and as the reference solver.
-std::string own_path(const char* argv0) {
-#if defined(__linux__)
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n > 0) return std::string(path, static_cast<std::size_t>(n));
-#elif defined(__APPLE__)
-  char path[PATH_MAX];
-  std::uint32_t size = sizeof path;
-  if (_NSGetExecutablePath(path, &size) == 0) return path;
-#endif
-  return argv0;
-}
-
-bool is_executable_file(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// The file that execvp would run for name, or nothing.
-std::optional<std::string> find_command(const std::string& name) {
-  if (name.find('/') != std::string::npos) {
-    if (is_executable_file(name)) return name;
-    return std::nullopt;
-  }
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
-  for (;;) {
-    const std::size_t end = dirs.find(':');
-    const std::string_view dir = dirs.substr(0, end);
-    std::string candidate(dir.empty() ? std::string_view(".") : dir);  // an empty entry: here
-    candidate += '/';
-    candidate += name;
-    if (is_executable_file(candidate)) return candidate;
-    if (end == std::string_view::npos) return std::nullopt;
-    dirs.remove_prefix(end + 1);
-  }
-}
-
-// command with its program found (program: an absolute path) and every word
-// that names a file (not a folder) in the caller's folder made absolute,
-// since runs start in folders of their own.
-std::vector<std::string> resolved_command(const std::vector<std::string>& command,
-                                          const std::string& found, std::string& program) {
-  std::error_code error;
-  program = std::filesystem::absolute(found, error).lexically_normal().string();
-  std::vector<std::string> words = command;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string& w = words[i];
-    if (w.empty() || w[0] == '/' || (i == 0 && w.find('/') == std::string::npos)) continue;
-    struct stat st {};
-    if (i > 0 && (w[0] == '-' || stat(w.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
-    w = std::filesystem::absolute(w, error).lexically_normal().string();
-  }
-  return words;
-}
-
-// The folder that the sandbox shows for a solution: the one named, else that
-// of the program when it was given with a path, else that of the first
-// argument naming a file. words is the resolved command.
-std::string sandbox_folder(const std::string& named, const std::vector<std::string>& typed,
-                           const std::vector<std::string>& words) {
-  std::error_code error;
-  if (!named.empty()) return std::filesystem::absolute(named, error).lexically_normal().string();
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    struct stat st {};
-    const bool names_file = i == 0 ? typed[0].find('/') != std::string::npos
-                                   : words[i][0] == '/' && stat(words[i].c_str(), &st) == 0;
-    if (names_file) return std::filesystem::path(words[i]).parent_path().string();
-  }
-  return "";
 }
 
 unsigned clock_seed() {
@@ -298,16 +225,6 @@ unsigned processors_available() {
   }
 #endif
   return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Why find_command finds nothing for name.
-std::string why_not_runnable(const std::string& name) {
-  if (name.find('/') == std::string::npos) return "no such program on PATH";
-  struct stat st {};
-  if (stat(name.c_str(), &st) != 0) return "no such file";
-  if (S_ISDIR(st.st_mode)) return "a folder, not a program";
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  return "the file is not executable (chmod +x " + name + ")";
 }
 
 std::string number_text(double value) {

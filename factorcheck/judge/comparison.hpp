@@ -6,27 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "run_guard.hpp"
+#include "lines.hpp"
+#include "outcome.hpp"
 
 namespace factor::check {
-
-// What one process run gave.
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = 0;                // the exit status, when it exited
-  int signal = 0;                // the signal that ended it, or 0
-  bool timed_out = false;        // killed at the time limit
-  bool output_capped = false;    // killed for writing more than the cap
-  int exec_error = 0;            // errno of a failed exec, or 0
-  double cpu_seconds = 0;        // user and system time of the program
-  long max_rss_kb = 0;           // its peak resident memory
-  RunStop stop = RunStop::none;  // why the measuring helper ended the run early
-  bool helper_lost = false;      // the run ended its measuring helper (no report of its own)
-  int setup_error = 0;           // errno of a failure to start the run, or 0
-  std::size_t out_dropped = 0;   // bytes of standard output beyond what was kept
-  std::size_t err_dropped = 0;   // and of standard error
-};
 
 // The ways a case fails, in the order in which a case is counted: a case
 // that timed out is a timeout whatever its output, and so on.
@@ -52,9 +35,6 @@ struct Verdict {
 };
 
 Verdict judge(const Outcome& expected, const Outcome& actual);
-
-// The lines of text, each with its line feed when it has one.
-std::vector<std::string_view> lines_of(std::string_view text);
 
 // The bytes of text with control characters, backslashes and non-ASCII
 // bytes made visible: \r, \t, \n, \\, \x00, \xc3.

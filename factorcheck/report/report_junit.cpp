@@ -7,6 +7,7 @@
 
 #include "check_report.hpp"
 #include "test_set.hpp"
+#include "utf8.hpp"
 
 namespace factor::check {
 namespace {

@@ -1,8 +1,5 @@
 // Grading: the same cases against one solution or many, and the results
-// that every report writer (text table, JSON, JUnit) reads. A solution is
-// given as one text: the path of a program, or a command and its arguments
-// separated by blanks; many come from the command line or a file that lists
-// them, one per line.
+// that every report writer (text table, JSON, JUnit) reads.
 #pragma once
 
 #include <array>
@@ -12,27 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "accepting.hpp"
 #include "calibration.hpp"
 #include "check_cases.hpp"
 #include "comparison.hpp"
 #include "open_points.hpp"
+#include "solutions.hpp"
 
 namespace factor::check {
-
-struct Solution {
-  std::string name;                  // as given: the argument, or the line of the list
-  std::vector<std::string> command;  // the program and its arguments
-};
-
-// The solution that text names: the whole text when it is the path of an
-// existing file (a folder name may hold blanks), else its blank-separated
-// words. Empty command when text holds nothing but blanks.
-Solution solution_from_text(const std::string& text);
-
-// The solutions that the file at path lists, one per line; empty lines and
-// lines whose first non-blank character is # are skipped. Throws
-// std::runtime_error when the file cannot be read.
-std::vector<Solution> solutions_from_file(const std::string& path);
 
 // One solution's runs over all cases.
 struct SolutionRun {
@@ -81,13 +65,6 @@ void judge_runs(const Grading& grading, SolutionRun& run);
 // case, else the reference's outcome.
 const Outcome& expected_of(const Grading& grading, const SolutionRun& run, std::size_t i);
 
-// The name of an open point in files: long_line, out_of_range,
-// factors_and_cofactor, one_with_zeros.
-const char* open_point_id(OpenPoint point);
-// The points in set as their names joined by commas, or "-" for none; and back.
-std::string open_point_ids(OpenPoints set);
-std::optional<OpenPoints> open_points_from_ids(const std::string& ids);
-
 // A solution's answers on the open points over all cases: for each point
 // reached, "ours", "other" or "both".
 struct PointChoice {
@@ -95,12 +72,6 @@ struct PointChoice {
   const char* choice;
 };
 std::vector<PointChoice> choices_of(const SolutionRun& run);
-
-inline constexpr std::size_t kCaseKinds = 3;
-
-// The name of a kind of case in reports and files: edge, generated, large.
-const char* case_kind_id(CaseKind kind);
-std::optional<CaseKind> case_kind_from_id(const std::string& id);
 
 // The verdict of one case as a word for machines: passed, or the failure's
 // name with underscores for blanks (wrong_output, timeout, ...).
@@ -123,8 +94,5 @@ Tally tally_of(const Grading& grading, const SolutionRun& run);
 
 // The verdict of a whole solution: passed, failed or cannot_run.
 const char* solution_verdict_id(const SolutionRun& run);
-
-// text with every byte that is not part of valid UTF-8 replaced by U+FFFD.
-std::string valid_utf8(std::string_view text);
 
 }  // namespace factor::check

@@ -1,18 +1,16 @@
-// The points on which the assignment allows more than one answer, the
-// answers it allows on each line of a case, and the judging of a run that
-// accepts any of them: a line-by-line walk over the reference's answer in
-// which a line may match our text or the other allowed text, and the output
-// may end with the invalid-input result where a line is open to it.
+// The points on which the assignment allows more than one answer, their
+// names and ids, and the answers it allows on each line of a case, found
+// from the case's input and the reference's answer.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "check_cases.hpp"
-#include "comparison.hpp"
+#include "outcome.hpp"
+#include "target.hpp"
 
 namespace factor::check {
 
@@ -37,8 +35,12 @@ const char* other_answer(OpenPoint p);
 // The names of the points in set, joined by "; " (empty for none).
 std::string open_point_names(OpenPoints set);
 
-// The case's description, followed by the open points it touches.
-std::string description_with_open_points(const CheckCase& c);
+// The name of an open point in files: long_line, out_of_range,
+// factors_and_cofactor, one_with_zeros.
+const char* open_point_id(OpenPoint point);
+// The points in set as their names joined by commas, or "-" for none; and back.
+std::string open_point_ids(OpenPoints set);
+std::optional<OpenPoints> open_points_from_ids(const std::string& ids);
 
 // What the assignment accepts besides the reference's answer, found from
 // the input and the reference's output. Line numbers count from 0 in the
@@ -59,28 +61,5 @@ struct AcceptedAnswers {
 };
 
 AcceptedAnswers accepted_answers(Target target, std::string_view input, const Outcome& reference);
-
-// How often a run gave our answer and how often the other one, per point
-// (lines, or for an invalid-input result the case).
-struct Choices {
-  std::array<std::size_t, kOpenPoints> ours{};
-  std::array<std::size_t, kOpenPoints> other{};
-  Choices& operator+=(const Choices& more);
-};
-
-struct Judgement {
-  Verdict verdict;
-  // The allowed answer nearest to the run: the reference's, with the other
-  // lines that the run chose up to where it departs, or cut at an
-  // invalid-input point where the run's output ends there. Its times are
-  // the reference's.
-  Outcome nearest;
-  Choices choices;  // over the lines before the first departure
-};
-
-// The run against every answer that accepted allows (pass an empty
-// AcceptedAnswers to ask for the reference's answer byte for byte).
-Judgement judge_accepting(const Outcome& reference, const AcceptedAnswers& accepted,
-                          const Outcome& actual);
 
 }  // namespace factor::check

@@ -11,24 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "calibration.hpp"
 #include "check_cases.hpp"
 #include "run_guard.hpp"
 
 namespace factor::check {
-
-// The time limits of a run: --multiple times the straightforward method's
-// CPU time on its case, at least --timeout; and a wall-time limit beyond
-// that, against a run that waits rather than computes.
-inline constexpr double kDefaultMultiple = 3;
-inline constexpr double kDefaultLeastCpuLimit = 2;  // seconds
-inline constexpr double kWallFactor = 3;
-inline constexpr double kWallExtraSeconds = 2;
-constexpr double wall_limit_for(double cpu_limit) {
-  return kWallFactor * cpu_limit + kWallExtraSeconds;
-}
-// The largest time limit of a run that the options take, in seconds, so that
-// no deadline overflows.
-inline constexpr unsigned kMaxTimeLimit = 86400;
 
 struct Options {
   Target target = Target::wordfactor;

@@ -13,8 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "grading.hpp"
-
 namespace factor::check {
 namespace {
 

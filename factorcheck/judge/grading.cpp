@@ -1,0 +1,87 @@
+// Solutions from the command line or a list, and the figures of a grading.
+#include "grading.hpp"
+
+#include <algorithm>
+
+namespace factor::check {
+std::string verdict_id(const Verdict& verdict) {
+  if (verdict.passed) return "passed";
+  std::string id = failure_kind_name(verdict.kind);
+  std::replace(id.begin(), id.end(), ' ', '_');
+  return id;
+}
+
+Tally tally_of(const Grading& grading, const SolutionRun& run) {
+  Tally t;
+  for (std::size_t i = 0; i < run.verdicts.size(); ++i) {
+    const auto kind = static_cast<std::size_t>(grading.cases[i].kind);
+    const Outcome& got = run.outcomes[i];
+    if (run.verdicts[i].passed) {
+      ++t.passed[kind];
+    } else {
+      ++t.failed[kind];
+      if (!t.first_failure) t.first_failure = i;
+    }
+    if (grading.cases[i].kind == CaseKind::large) {
+      // A run killed at its limit counts as at least the limit.
+      t.large_seconds +=
+          got.timed_out ? std::max(got.cpu_seconds, grading.time_limits[i]) : got.cpu_seconds;
+      t.reference_large_seconds += grading.expected[i].cpu_seconds;
+      if (i < grading.timings.size()) {
+        t.straightforward_large_seconds += grading.timings[i].straightforward_seconds;
+      }
+    }
+    t.peak_kb = std::max(t.peak_kb, got.max_rss_kb);
+  }
+  return t;
+}
+
+void find_accepted_answers(Grading& g) {
+  g.accepted.clear();
+  for (std::size_t i = 0; i < g.cases.size(); ++i)
+    g.accepted.push_back(accepted_answers(g.target, g.cases[i].input, g.expected[i]));
+}
+
+void judge_runs(const Grading& g, SolutionRun& run) {
+  run.verdicts.clear();
+  run.choices.clear();
+  run.nearest.clear();
+  for (std::size_t i = 0; i < run.outcomes.size(); ++i) {
+    Judgement judged = judge_accepting(g.expected[i], g.accepted[i], run.outcomes[i]);
+    if (g.strict) {  // the choices as found, the verdict on our answer alone
+      judged.nearest = g.expected[i];
+      judged.verdict = judge(g.expected[i], run.outcomes[i]);
+    }
+    run.verdicts.push_back(judged.verdict);
+    run.choices.push_back(judged.choices);
+    run.nearest.push_back(judged.verdict.passed ? std::nullopt
+                                                : std::optional(std::move(judged.nearest)));
+  }
+}
+
+const Outcome& expected_of(const Grading& g, const SolutionRun& run, std::size_t i) {
+  return run.nearest[i] ? *run.nearest[i] : g.expected[i];
+}
+
+std::vector<PointChoice> choices_of(const SolutionRun& run) {
+  Choices all;
+  for (const Choices& c : run.choices) all += c;
+  std::vector<PointChoice> choices;
+  for (std::size_t p = 0; p < kOpenPoints; ++p) {
+    if (all.ours[p] + all.other[p] == 0) continue;
+    choices.push_back({static_cast<OpenPoint>(p), all.other[p] == 0  ? "ours"
+                                                  : all.ours[p] == 0 ? "other"
+                                                                     : "both"});
+  }
+  return choices;
+}
+
+const char* solution_verdict_id(const SolutionRun& run) {
+  if (!run.cannot_run.empty()) return "cannot_run";
+  for (const Verdict& v : run.verdicts) {
+    if (!v.passed) return "failed";
+  }
+  return "passed";
+}
+
+}  // namespace factor::check

@@ -1,0 +1,29 @@
+// What one run of a command (or of a function in a forked child) gave: its
+// streams as far as they were kept, how it ended, and what it used.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "run_guard.hpp"
+
+namespace factor::check {
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = 0;                // the exit status, when it exited
+  int signal = 0;                // the signal that ended it, or 0
+  bool timed_out = false;        // killed at the time limit
+  bool output_capped = false;    // killed for writing more than the cap
+  int exec_error = 0;            // errno of a failed exec, or 0
+  double cpu_seconds = 0;        // user and system time of the program
+  long max_rss_kb = 0;           // its peak resident memory
+  RunStop stop = RunStop::none;  // why the measuring helper ended the run early
+  bool helper_lost = false;      // the run ended its measuring helper (no report of its own)
+  int setup_error = 0;           // errno of a failure to start the run, or 0
+  std::size_t out_dropped = 0;   // bytes of standard output beyond what was kept
+  std::size_t err_dropped = 0;   // and of standard error
+};
+
+}  // namespace factor::check
