@@ -1,63 +1,14 @@
-// Parsing of factorcheck's command line.
+// factorcheck's command line from one table of options: a loop over the
+// arguments that takes each option by its exact name (no abbreviations, no
+// reordering: the first word that is no option is the program's name), its
+// value as the next argument or after "=", and stops at "--".
 #include "options.hpp"
 
 #include <charconv>
-#include <cstring>
+#include <cstdio>
 #include <string_view>
 
 namespace factor::check {
-
-const char* const kUsage =
-    "Usage: factorcheck [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
-    "       factorcheck --list wordfactor|longfactor\n"
-    "       factorcheck [OPTIONS] --grade wordfactor|longfactor SOLUTION...\n"
-    "       factorcheck [OPTIONS] --solutions FILE wordfactor|longfactor [SOLUTION...]\n"
-    "       factorcheck --write DIR [--replace] [--seed N] [--count N]\n"
-    "                   wordfactor|longfactor\n"
-    "       factorcheck --cases DIR [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
-    "\n"
-    "Runs COMMAND (a solution of the assignment, no shell) once per case with the case's\n"
-    "input on standard input, and compares its standard output, standard error and exit\n"
-    "status with those of the reference solver: first the edge cases, then instances\n"
-    "generated from seeds, then a few large instances.\n"
-    "\n"
-    "Options:\n"
-    "  -j, --jobs N        runs at a time (default: one per processor it may use)\n"
-    "  -s, --seed N        the base seed: instance i is seeded N + i - 1 (default: the clock)\n"
-    "  -n, --count N       generated instances (default 300)\n"
-    "  -m, --multiple N    a run may take N times the CPU time of the straightforward\n"
-    "                      method on its case, as timed on this machine (default 3)\n"
-    "  -t, --timeout SEC   but at least SEC seconds of CPU time (default 2); the\n"
-    "                      wall-time limit is 3 times the CPU-time limit plus 2 s\n"
-    "      --max-output MIB  output of a run beyond which it is stopped (default 16)\n"
-    "      --show N        failing cases reported in full (default 5)\n"
-    "      --strict        accept only our answers, byte for byte, also where the\n"
-    "                      assignment allows others (see \"choices on open points\")\n"
-    "      --memory MIB    resident memory of all of a run's processes (default 1024)\n"
-    "      --max-processes N  processes of a run at a time (default 64)\n"
-    "      --sandbox       run the solution in a sandbox (bubblewrap): no network, no\n"
-    "                      writes outside its folder, only its own files visible\n"
-    "      --sandbox-dir DIR  the folder the sandbox shows (default: the solution's)\n"
-    "      --list          print the edge cases with their descriptions\n"
-    "      --grade         grade many solutions on the same cases, with one table: each\n"
-    "                      argument after the program is one solution, a program or a\n"
-    "                      command with its arguments in one word ('python3 a.py')\n"
-    "      --solutions FILE  grade the solutions that FILE lists, one per line\n"
-    "      --json FILE     write the results as JSON too (its schema: man factorcheck)\n"
-    "      --junit FILE    write the results as JUnit XML too\n"
-    "      --cases DIR     the cases of a test set that --write wrote, not from a seed\n"
-    "      --case NAME     only the case NAME (seed-N: a generated one), with its whole\n"
-    "                      difference\n"
-    "      --write DIR     write every case as DIR/NNNN-NAME.in, .out, .err and .status\n"
-    "                      (the expected results) and DIR/manifest.tsv, instead of\n"
-    "                      running anything; DIR must be new or empty\n"
-    "      --replace       with --write: replace the test set written into DIR before\n"
-    "  -h, --help          print this help\n"
-    "      --version       print the version\n"
-    "\n"
-    "Exit status: 0 when every case passed (of every solution, when grading), 1 when one\n"
-    "failed, 2 for a usage or setup error.\n";
-
 namespace {
 
 template <typename Number>
@@ -66,9 +17,9 @@ bool parse_number(std::string_view text, Number& value) {
   return ec == std::errc{} && end == text.data() + text.size();
 }
 
+// Whole and decimal seconds ("2", "0.5"), above 0 and at most a day,
+// without from_chars for double, which older standard libraries lack.
 bool parse_seconds(std::string_view text, double& value) {
-  // Whole and decimal seconds ("2", "0.5"), without from_chars for double,
-  // which older standard libraries lack.
   const std::size_t point = text.find('.');
   unsigned whole = 0;
   if (!parse_number(text.substr(0, point), whole)) return false;
@@ -85,24 +36,247 @@ bool parse_seconds(std::string_view text, double& value) {
   return value > 0 && value <= kMaxTimeLimit;
 }
 
+// A value that names something: not empty.
+bool take_text(std::string_view value, std::string& field) {
+  field = std::string(value);
+  return !value.empty();
+}
+
+std::string number_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+using Typed = std::optional<std::string>;
+const Options kDefaults;
+
+struct OptionSpec {
+  const char* short_name;  // "-j", or "" for none
+  const char* long_name;   // "--jobs"
+  const char* value;       // the value's name in the usage ("N"), or nullptr for a flag
+  const char* help;        // its lines in the usage
+  // Takes the option's value (a flag's: empty); false when it is not valid.
+  bool (*take)(Options& o, std::string_view value);
+  // Its place in the repeat line (0: not there), and its value as typed
+  // there ("" for a flag), or nothing when it has its default.
+  int repeat = 0;
+  Typed (*typed)(const Options& o) = nullptr;
+};
+
+// Every option, in the order of the usage text.
+const OptionSpec kOptions[] = {
+    {"-j", "--jobs", "N", "runs at a time (default: one per processor it may use)",
+     [](Options& o, std::string_view v) { return parse_number(v, o.jobs) && o.jobs > 0; }},
+    {"-s", "--seed", "N", "the base seed: instance i is seeded N + i - 1 (default: the clock)",
+     [](Options& o, std::string_view v) {
+       unsigned seed = 0;
+       o.seeded = true;
+       o.seed = seed;
+       return parse_number(v, *o.seed);
+     }},
+    {"-n", "--count", "N", "generated instances (default 300)",
+     [](Options& o, std::string_view v) {
+       o.seeded = true;
+       return parse_number(v, o.count);
+     },
+     1,
+     [](const Options& o) {
+       return o.count != kDefaults.count ? Typed(std::to_string(o.count)) : Typed();
+     }},
+    {"-m", "--multiple", "N",
+     "a run may take N times the CPU time of the straightforward\n"
+     "method on its case, as timed on this machine (default 3)",
+     [](Options& o, std::string_view v) {
+       return parse_seconds(v, o.check.multiple) && o.check.multiple <= 1000;
+     },
+     2,
+     [](const Options& o) {
+       return o.check.multiple != kDefaults.check.multiple ? Typed(number_text(o.check.multiple))
+                                                           : Typed();
+     }},
+    {"-t", "--timeout", "SEC",
+     "but at least SEC seconds of CPU time (default 2); the\n"
+     "wall-time limit is 3 times the CPU-time limit plus 2 s",
+     [](Options& o, std::string_view v) { return parse_seconds(v, o.check.time_limit); }, 3,
+     [](const Options& o) {
+       return o.check.time_limit != kDefaults.check.time_limit
+                  ? Typed(number_text(o.check.time_limit))
+                  : Typed();
+     }},
+    {"", "--max-output", "MIB", "output of a run beyond which it is stopped (default 16)",
+     [](Options& o, std::string_view v) {
+       unsigned mib = 0;
+       const bool ok = parse_number(v, mib) && mib > 0 && mib <= 4096;
+       o.check.output_cap = std::size_t{mib} << 20;
+       return ok;
+     },
+     4,
+     [](const Options& o) {
+       return o.check.output_cap != kDefaults.check.output_cap
+                  ? Typed(std::to_string(o.check.output_cap >> 20))
+                  : Typed();
+     }},
+    {"", "--show", "N", "failing cases reported in full (default 5)",
+     [](Options& o, std::string_view v) { return parse_number(v, o.shown); }},
+    {"", "--strict", nullptr,
+     "accept only our answers, byte for byte, also where the\n"
+     "assignment allows others (see \"choices on open points\")",
+     [](Options& o, std::string_view) { return o.check.strict = true; }, 7,
+     [](const Options& o) { return o.check.strict ? Typed("") : Typed(); }},
+    {"", "--memory", "MIB", "resident memory of all of a run's processes (default 1024)",
+     [](Options& o, std::string_view v) {
+       return parse_number(v, o.check.memory_mib) && o.check.memory_mib > 0 &&
+              o.check.memory_mib <= (std::size_t{1} << 30);
+     },
+     5,
+     [](const Options& o) {
+       return o.check.memory_mib != kDefaults.check.memory_mib
+                  ? Typed(std::to_string(o.check.memory_mib))
+                  : Typed();
+     }},
+    {"", "--max-processes", "N", "processes of a run at a time (default 64)",
+     [](Options& o, std::string_view v) {
+       return parse_number(v, o.check.processes) && o.check.processes > 0 &&
+              o.check.processes <= 100000;
+     },
+     6,
+     [](const Options& o) {
+       return o.check.processes != kDefaults.check.processes
+                  ? Typed(std::to_string(o.check.processes))
+                  : Typed();
+     }},
+    {"", "--sandbox", nullptr,
+     "run the solution in a sandbox (bubblewrap): no network, no\n"
+     "writes outside its folder, only its own files visible",
+     [](Options& o, std::string_view) { return o.sandbox = true; }, 8,
+     [](const Options& o) { return o.sandbox ? Typed("") : Typed(); }},
+    {"", "--sandbox-dir", "DIR", "the folder the sandbox shows (default: the solution's)",
+     [](Options& o, std::string_view v) {
+       o.sandbox = true;
+       return take_text(v, o.sandbox_dir);
+     },
+     9, [](const Options& o) { return !o.sandbox_dir.empty() ? Typed(o.sandbox_dir) : Typed(); }},
+    {"", "--list", nullptr, "print the edge cases with their descriptions",
+     [](Options& o, std::string_view) { return o.list = true; }},
+    {"", "--grade", nullptr,
+     "grade many solutions on the same cases, with one table: each\n"
+     "argument after the program is one solution, a program or a\n"
+     "command with its arguments in one word ('python3 a.py')",
+     [](Options& o, std::string_view) { return o.grade = true; }},
+    {"", "--solutions", "FILE", "grade the solutions that FILE lists, one per line",
+     [](Options& o, std::string_view v) {
+       o.grade = true;
+       return take_text(v, o.solutions_file);
+     }},
+    {"", "--json", "FILE", "write the results as JSON too (its schema: man factorcheck)",
+     [](Options& o, std::string_view v) { return take_text(v, o.json_file); }},
+    {"", "--junit", "FILE", "write the results as JUnit XML too",
+     [](Options& o, std::string_view v) { return take_text(v, o.junit_file); }},
+    {"", "--cases", "DIR", "the cases of a test set that --write wrote, not from a seed",
+     [](Options& o, std::string_view v) { return take_text(v, o.check.cases_dir); }},
+    {"", "--case", "NAME",
+     "only the case NAME (seed-N: a generated one), with its whole\n"
+     "difference",
+     [](Options& o, std::string_view v) { return take_text(v, o.only_case); }, 10,
+     [](const Options& o) { return !o.only_case.empty() ? Typed(o.only_case) : Typed(); }},
+    {"", "--write", "DIR",
+     "write every case as DIR/NNNN-NAME.in, .out, .err and .status\n"
+     "(the expected results) and DIR/manifest.tsv, instead of\n"
+     "running anything; DIR must be new or empty",
+     [](Options& o, std::string_view v) { return take_text(v, o.write_dir); }},
+    {"", "--replace", nullptr, "with --write: replace the test set written into DIR before",
+     [](Options& o, std::string_view) { return o.replace = true; }},
+    {"-h", "--help", nullptr, "print this help",
+     [](Options& o, std::string_view) { return o.help = true; }},
+    {"", "--version", nullptr, "print the version",
+     [](Options& o, std::string_view) { return o.version = true; }},
+};
+
+constexpr int kRepeated = 10;  // options in the repeat line
+
+const char* const kUsageHead =
+    "Usage: factorcheck [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
+    "       factorcheck --list wordfactor|longfactor\n"
+    "       factorcheck [OPTIONS] --grade wordfactor|longfactor SOLUTION...\n"
+    "       factorcheck [OPTIONS] --solutions FILE wordfactor|longfactor [SOLUTION...]\n"
+    "       factorcheck --write DIR [--replace] [--seed N] [--count N]\n"
+    "                   wordfactor|longfactor\n"
+    "       factorcheck --cases DIR [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
+    "\n"
+    "Runs COMMAND (a solution of the assignment, no shell) once per case with the case's\n"
+    "input on standard input, and compares its standard output, standard error and exit\n"
+    "status with those of the reference solver: first the edge cases, then instances\n"
+    "generated from seeds, then a few large instances.\n"
+    "\n"
+    "Options:\n";
+const char* const kUsageTail =
+    "\n"
+    "Exit status: 0 when every case passed (of every solution, when grading), 1 when one\n"
+    "failed, 2 for a usage or setup error.\n";
+constexpr std::size_t kNameColumn = 20;  // the usage's names, before two blanks and the help
+
+// The option that arg names (exactly, or with "=VALUE" after a long name
+// that takes a value), or nullptr.
+const OptionSpec* option_named(std::string_view arg) {
+  for (const OptionSpec& spec : kOptions) {
+    const std::string_view name = spec.long_name;
+    if (arg == spec.short_name || arg == name) return &spec;
+    if (spec.value != nullptr && arg.size() > name.size() && arg.starts_with(name) &&
+        arg[name.size()] == '=') {
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+// Takes argv[i], an option, and its value (from argv[i + 1] when not after
+// "="; i then points at the value). Throws UsageError.
+void take_option(int argc, char** argv, int& i, Options& o) {
+  const std::string_view arg = argv[i];
+  const OptionSpec* spec = option_named(arg);
+  if (spec == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
+  std::string_view value;
+  bool ok = true;
+  if (spec->value != nullptr) {
+    const std::size_t equals = arg.find('=');
+    if (arg.starts_with("--") && equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok || !spec->take(o, value)) {
+    throw UsageError("option '" + std::string(arg) + "' needs a valid value");
+  }
+}
+
+// The combinations of options that make no check. Throws UsageError.
+void check_combination(const Options& o) {
+  const bool needs_command = !o.list && o.write_dir.empty();
+  const bool reports = o.grade || !o.json_file.empty() || !o.junit_file.empty();
+  if (needs_command && o.command.empty() && o.solutions_file.empty()) {
+    throw UsageError(o.grade ? "no SOLUTION to grade" : "no COMMAND to check");
+  }
+  if (!needs_command && (!o.command.empty() || reports)) {
+    throw UsageError(std::string(o.list ? "--list" : "--write") + " runs no COMMAND");
+  }
+  if (o.replace && o.write_dir.empty()) throw UsageError("--replace goes with --write");
+  if (!o.check.cases_dir.empty() && (o.seeded || !o.write_dir.empty() || o.list)) {
+    throw UsageError("--cases takes the cases from DIR: no --seed, --count, --write or --list");
+  }
+  if (!o.only_case.empty() && (!o.write_dir.empty() || o.list)) {
+    throw UsageError("--case runs one case: no --write or --list");
+  }
+}
+
 }  // namespace
 
-ParsedOptions parse_options(int argc, char** argv) {
-  ParsedOptions parsed;
-  Options& o = parsed.options;
+Options parse_options(int argc, char** argv) {
+  Options o;
   int i = 1;
-  bool seeded = false;  // --seed or --count given
-  auto value_of = [&](std::string_view option, std::string_view& value) {
-    // --option=VALUE, or --option VALUE
-    const std::string_view arg = argv[i];
-    if (arg.size() > option.size() && arg[option.size()] == '=') {
-      value = arg.substr(option.size() + 1);
-      return true;
-    }
-    if (i + 1 >= argc) return false;
-    value = argv[++i];
-    return true;
-  };
   for (; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--") {
@@ -110,146 +284,63 @@ ParsedOptions parse_options(int argc, char** argv) {
       break;
     }
     if (arg.empty() || arg[0] != '-') break;
-    auto is = [&](std::string_view short_name, std::string_view long_name) {
-      return (!short_name.empty() && arg == short_name) || arg == long_name ||
-             (arg.size() > long_name.size() && arg.substr(0, long_name.size()) == long_name &&
-              arg[long_name.size()] == '=');
-    };
-    std::string_view value;
-    bool ok = true;
-    if (arg == "-h" || arg == "--help") {
-      o.help = true;
-      return parsed;
-    } else if (arg == "--version") {
-      o.version = true;
-      return parsed;
-    } else if (arg == "--list") {
-      o.list = true;
-    } else if (arg == "--strict") {
-      o.strict = true;
-    } else if (is("-j", "--jobs")) {
-      ok = value_of(arg.substr(0, 2) == "-j" ? "-j" : "--jobs", value) &&
-           parse_number(value, o.jobs) && o.jobs > 0;
-    } else if (is("-s", "--seed")) {
-      seeded = true;
-      unsigned seed = 0;
-      ok = value_of(arg.substr(0, 2) == "-s" ? "-s" : "--seed", value) && parse_number(value, seed);
-      o.seed = seed;
-    } else if (is("-n", "--count")) {
-      seeded = true;
-      ok = value_of(arg.substr(0, 2) == "-n" ? "-n" : "--count", value) &&
-           parse_number(value, o.count);
-    } else if (is("-m", "--multiple")) {
-      ok = value_of(arg.substr(0, 2) == "-m" ? "-m" : "--multiple", value) &&
-           parse_seconds(value, o.multiple) && o.multiple <= 1000;
-    } else if (is("-t", "--timeout")) {
-      ok = value_of(arg.substr(0, 2) == "-t" ? "-t" : "--timeout", value) &&
-           parse_seconds(value, o.time_limit);
-    } else if (is("", "--max-output")) {
-      unsigned mib = 0;
-      ok = value_of("--max-output", value) && parse_number(value, mib) && mib > 0 && mib <= 4096;
-      o.output_cap = std::size_t{mib} << 20;
-    } else if (is("", "--memory")) {
-      ok = value_of("--memory", value) && parse_number(value, o.memory_mib) && o.memory_mib > 0 &&
-           o.memory_mib <= (std::size_t{1} << 30);
-    } else if (is("", "--max-processes")) {
-      ok = value_of("--max-processes", value) && parse_number(value, o.processes) &&
-           o.processes > 0 && o.processes <= 100000;
-    } else if (arg == "--sandbox") {
-      o.sandbox = true;
-    } else if (is("", "--sandbox-dir")) {
-      ok = value_of("--sandbox-dir", value) && !value.empty();
-      o.sandbox_dir = std::string(value);
-      o.sandbox = true;
-    } else if (is("", "--show")) {
-      ok = value_of("--show", value) && parse_number(value, o.shown);
-    } else if (is("", "--write")) {
-      ok = value_of("--write", value) && !value.empty();
-      o.write_dir = std::string(value);
-    } else if (arg == "--replace") {
-      o.replace = true;
-    } else if (arg == "--grade") {
-      o.grade = true;
-    } else if (is("", "--solutions")) {
-      ok = value_of("--solutions", value) && !value.empty();
-      o.solutions_file = std::string(value);
-      o.grade = true;
-    } else if (is("", "--json")) {
-      ok = value_of("--json", value) && !value.empty();
-      o.json_file = std::string(value);
-    } else if (is("", "--junit")) {
-      ok = value_of("--junit", value) && !value.empty();
-      o.junit_file = std::string(value);
-    } else if (is("", "--cases")) {
-      ok = value_of("--cases", value) && !value.empty();
-      o.cases_dir = std::string(value);
-    } else if (is("", "--case")) {
-      ok = value_of("--case", value) && !value.empty();
-      o.only_case = std::string(value);
-    } else {
-      parsed.error = "unknown option '" + std::string(arg) + "'";
-      return parsed;
-    }
-    if (!ok) {
-      parsed.error = "option '" + std::string(arg) + "' needs a valid value";
-      return parsed;
-    }
+    take_option(argc, argv, i, o);
+    if (o.help || o.version) return o;
   }
-  if (i >= argc) {
-    parsed.error = "which program: wordfactor or longfactor?";
-    return parsed;
-  }
+  if (i >= argc) throw UsageError("which program: wordfactor or longfactor?");
   const std::optional<Target> target = target_from_name(argv[i]);
   if (!target) {
-    parsed.error = "unknown program '" + std::string(argv[i]) + "': wordfactor or longfactor";
-    return parsed;
+    throw UsageError("unknown program '" + std::string(argv[i]) + "': wordfactor or longfactor");
   }
-  o.target = *target;
+  o.check.target = *target;
   for (++i; i < argc; ++i) o.command.emplace_back(argv[i]);
-  const bool needs_command = !o.list && o.write_dir.empty();
-  const bool reports = o.grade || !o.json_file.empty() || !o.junit_file.empty();
-  if (needs_command && o.command.empty() && o.solutions_file.empty()) {
-    parsed.error = o.grade ? "no SOLUTION to grade" : "no COMMAND to check";
-  } else if (!needs_command && (!o.command.empty() || reports)) {
-    parsed.error = std::string(o.list ? "--list" : "--write") + " runs no COMMAND";
-  } else if (o.replace && o.write_dir.empty()) {
-    parsed.error = "--replace goes with --write";
-  } else if (!o.cases_dir.empty() && (seeded || !o.write_dir.empty() || o.list)) {
-    parsed.error = "--cases takes the cases from DIR: no --seed, --count, --write or --list";
-  } else if (!o.only_case.empty() && (!o.write_dir.empty() || o.list)) {
-    parsed.error = "--case runs one case: no --write or --list";
-  }
-  return parsed;
+  check_combination(o);
+  return o;
 }
 
 std::vector<std::string> options_of_ours(const std::vector<std::string>& command) {
-  static const char* const kNames[] = {"-j",
-                                       "--jobs",
-                                       "-s",
-                                       "--seed",
-                                       "-n",
-                                       "--count",
-                                       "-m",
-                                       "--multiple",
-                                       "-t",
-                                       "--timeout",
-                                       "--max-output",
-                                       "--memory",
-                                       "--max-processes",
-                                       "--sandbox",
-                                       "--sandbox-dir",
-                                       "--show",
-                                       "--strict",
-                                       "--list",
-                                       "--write"};
   std::vector<std::string> found;
   for (std::size_t i = 1; i < command.size(); ++i) {
     const std::string_view word = std::string_view(command[i]).substr(0, command[i].find('='));
-    for (const char* name : kNames) {
-      if (word == name) found.push_back(std::string(word));
+    for (const OptionSpec& spec : kOptions) {
+      if (word == spec.short_name || word == spec.long_name) found.emplace_back(word);
     }
   }
   return found;
+}
+
+std::string repeat_options(const Options& o) {
+  std::string text;
+  for (int place = 1; place <= kRepeated; ++place) {
+    for (const OptionSpec& spec : kOptions) {
+      if (spec.repeat != place) continue;
+      if (const Typed value = spec.typed(o)) {
+        text += std::string(" ") + spec.long_name + (spec.value != nullptr ? " " + *value : "");
+      }
+    }
+  }
+  return text;
+}
+
+const std::string& usage_text() {
+  static const std::string text = [] {
+    std::string usage = kUsageHead;
+    for (const OptionSpec& spec : kOptions) {
+      std::string names = *spec.short_name != '\0' ? std::string("  ") + spec.short_name + ", "
+                                                   : std::string(6, ' ');
+      names += spec.long_name;
+      if (spec.value != nullptr) names += std::string(" ") + spec.value;
+      if (names.size() < kNameColumn) names.resize(kNameColumn, ' ');
+      usage += names + "  ";
+      for (const char c : std::string_view(spec.help)) {
+        usage += c;
+        if (c == '\n') usage += std::string(kNameColumn + 2, ' ');
+      }
+      usage += '\n';
+    }
+    return usage + kUsageTail;
+  }();
+  return text;
 }
 
 }  // namespace factor::check

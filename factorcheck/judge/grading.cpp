@@ -25,7 +25,7 @@ Tally tally_of(const Grading& grading, const SolutionRun& run) {
     if (grading.cases[i].kind == CaseKind::large) {
       // A run killed at its limit counts as at least the limit.
       t.large_seconds +=
-          got.timed_out ? std::max(got.cpu_seconds, grading.time_limits[i]) : got.cpu_seconds;
+          got.timed_out ? std::max(got.cpu_seconds, grading.timings[i].cpu_limit) : got.cpu_seconds;
       t.reference_large_seconds += grading.expected[i].cpu_seconds;
       if (i < grading.timings.size()) {
         t.straightforward_large_seconds += grading.timings[i].straightforward_seconds;
@@ -39,7 +39,7 @@ Tally tally_of(const Grading& grading, const SolutionRun& run) {
 void find_accepted_answers(Grading& g) {
   g.accepted.clear();
   for (std::size_t i = 0; i < g.cases.size(); ++i)
-    g.accepted.push_back(accepted_answers(g.target, g.cases[i].input, g.expected[i]));
+    g.accepted.push_back(accepted_answers(g.settings.target, g.cases[i].input, g.expected[i]));
 }
 
 void judge_runs(const Grading& g, SolutionRun& run) {
@@ -48,7 +48,7 @@ void judge_runs(const Grading& g, SolutionRun& run) {
   run.nearest.clear();
   for (std::size_t i = 0; i < run.outcomes.size(); ++i) {
     Judgement judged = judge_accepting(g.expected[i], g.accepted[i], run.outcomes[i]);
-    if (g.strict) {  // the choices as found, the verdict on our answer alone
+    if (g.settings.strict) {  // the choices as found, the verdict on our answer alone
       judged.nearest = g.expected[i];
       judged.verdict = judge(g.expected[i], run.outcomes[i]);
     }
@@ -76,12 +76,31 @@ std::vector<PointChoice> choices_of(const SolutionRun& run) {
   return choices;
 }
 
-const char* solution_verdict_id(const SolutionRun& run) {
-  if (!run.cannot_run.empty()) return "cannot_run";
+SolutionVerdict solution_verdict(const SolutionRun& run) {
+  if (!run.cannot_run.empty()) return SolutionVerdict::cannot_run;
   for (const Verdict& v : run.verdicts) {
-    if (!v.passed) return "failed";
+    if (!v.passed) return SolutionVerdict::failed;
   }
-  return "passed";
+  return SolutionVerdict::passed;
+}
+
+SolutionVerdict overall_verdict(const Grading& grading) {
+  for (const SolutionRun& run : grading.runs) {
+    if (solution_verdict(run) != SolutionVerdict::passed) return SolutionVerdict::failed;
+  }
+  return SolutionVerdict::passed;
+}
+
+const char* solution_verdict_id(SolutionVerdict verdict) {
+  switch (verdict) {
+    case SolutionVerdict::passed:
+      return "passed";
+    case SolutionVerdict::failed:
+      return "failed";
+    case SolutionVerdict::cannot_run:
+      return "cannot_run";
+  }
+  return "";
 }
 
 }  // namespace factor::check

@@ -14,6 +14,7 @@
 #include "check_cases.hpp"
 #include "comparison.hpp"
 #include "open_points.hpp"
+#include "run_guard.hpp"
 #include "solutions.hpp"
 
 namespace factor::check {
@@ -30,25 +31,30 @@ struct SolutionRun {
   std::vector<std::optional<Outcome>> nearest;
 };
 
-// Everything that the reports show: the cases, the reference's outcomes,
-// and each solution's.
-struct Grading {
+// The settings of a check that its verdicts and reports depend on, as the
+// options gave them.
+struct CheckSettings {
   Target target = Target::wordfactor;
-  unsigned base_seed = 0;
+  double time_limit = kDefaultLeastCpuLimit;  // the least CPU-time limit of a run, seconds
+  double multiple = kDefaultMultiple;         // of the straightforward method's time a run may take
+  std::size_t output_cap = 16u << 20;         // bytes of output of a run
+  std::size_t memory_mib = kDefaultMemoryMib;  // resident memory of a run's processes
+  unsigned processes = kDefaultProcesses;      // processes of a run at a time
+  bool strict = false;                         // accept our answers only
   std::string cases_dir;  // --cases: the folder the cases came from; empty: from the seed
-  double time_limit = 0;  // the option's limit of a run
-  std::size_t output_cap = 0;
-  std::size_t memory_mib = 0;  // the limits of a run's processes
-  unsigned processes = 0;
+};
+
+// Everything that the reports show: the settings, the cases, the
+// reference's outcomes, and each solution's.
+struct Grading {
+  CheckSettings settings;
+  unsigned base_seed = 0;
   std::vector<CheckCase> cases;
-  std::vector<double> time_limits;  // per case: the CPU-time limit of a run, in seconds
   std::vector<CaseTiming> timings;  // per case: the straightforward method's time, limits
-  double multiple = 0;              // a limit in times the straightforward method's time
   std::string calibration;          // the straightforward method's speed on this machine
   std::string options;              // the options that change the check, as typed, for repeating it
   std::vector<Outcome> expected;    // the reference's, per case
   std::vector<AcceptedAnswers> accepted;  // per case: what else the assignment allows
-  bool strict = false;                    // --strict: our answers alone pass
   std::vector<SolutionRun> runs;
 };
 
@@ -92,7 +98,12 @@ struct Tally {
 
 Tally tally_of(const Grading& grading, const SolutionRun& run);
 
-// The verdict of a whole solution: passed, failed or cannot_run.
-const char* solution_verdict_id(const SolutionRun& run);
+// The verdict of a whole solution, and of a check as a whole: passed only
+// when every case of every solution passed.
+enum class SolutionVerdict { passed, failed, cannot_run };
+SolutionVerdict solution_verdict(const SolutionRun& run);
+SolutionVerdict overall_verdict(const Grading& grading);
+// Its name for machines: passed, failed, cannot_run.
+const char* solution_verdict_id(SolutionVerdict verdict);
 
 }  // namespace factor::check

@@ -9,6 +9,7 @@
 #include "calibration.hpp"
 #include "check_cases.hpp"
 #include "comparison.hpp"
+#include "grading.hpp"
 
 namespace factor::check {
 
@@ -24,18 +25,14 @@ struct CaseResult {
 
 struct RunSummaryInfo {
   std::string command;  // the solution as typed, for the repeat line
-  Target target = Target::wordfactor;
+  CheckSettings settings;
   unsigned base_seed = 0;
-  double time_limit = 0;
-  std::size_t output_cap = 0;
-  std::size_t total = 0;
-  bool strict = false;
-  std::string cases_dir;       // --cases: where the cases came from; empty: from the seed
-  std::size_t memory_mib = 0;  // the limits of a run
-  unsigned processes = 0;
-  double multiple = 0;      // a run's CPU-time limit in times the straightforward method's
+  std::size_t total = 0;    // cases
   std::string calibration;  // the straightforward method's speed on this machine
   std::string options;      // every option that changes the cases or verdicts, for repeating
 };
+
+// What the report of run says about its check.
+RunSummaryInfo summary_info(const Grading& grading, const SolutionRun& run);
 
 }  // namespace factor::check

@@ -98,8 +98,9 @@ void print_choices(std::FILE* out, const std::vector<CaseResult>& results,
   }
   if (touched == 0) return;
   std::fprintf(out, "Choices on open points%s:\n",
-               info.strict ? " (--strict: only our answers are accepted)"
-                           : " (the assignment allows either; --strict accepts only ours)");
+               info.settings.strict
+                   ? " (--strict: only our answers are accepted)"
+                   : " (the assignment allows either; --strict accepts only ours)");
   for (std::size_t p = 0; p < kOpenPoints; ++p) {
     if ((touched & (1u << p)) == 0) continue;
     const auto point = static_cast<OpenPoint>(p);
@@ -131,10 +132,10 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
   if (c.input.size() <= kShownInput) {
     std::fprintf(out, "  input: \"%s\"\n", visible(c.input).c_str());
   } else {
-    std::fprintf(out,
-                 "  input: %zu bytes; write it out with: factorcheck --write DIR --seed %u%s %s\n",
-                 c.input.size(), c.kind == CaseKind::generated ? c.seed : info.base_seed,
-                 c.kind == CaseKind::generated ? " --count 1" : "", target_name(info.target));
+    std::fprintf(
+        out, "  input: %zu bytes; write it out with: factorcheck --write DIR --seed %u%s %s\n",
+        c.input.size(), c.kind == CaseKind::generated ? c.seed : info.base_seed,
+        c.kind == CaseKind::generated ? " --count 1" : "", target_name(info.settings.target));
   }
   if (got.timed_out) {
     const bool cpu = got.stop == RunStop::cpu_time;
@@ -143,16 +144,16 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
                  "  (the limit: %g times the straightforward method's %s of CPU time, at least "
                  "%g s; wall time %g times that plus %g s)\n",
                  cpu ? r.timing.cpu_limit : r.timing.wall_limit, cpu ? "CPU time" : "wall time",
-                 info.multiple, seconds_text(r.timing.straightforward_seconds).c_str(),
-                 info.time_limit, kWallFactor, kWallExtraSeconds);
+                 info.settings.multiple, seconds_text(r.timing.straightforward_seconds).c_str(),
+                 info.settings.time_limit, kWallFactor, kWallExtraSeconds);
   } else if (got.stop == RunStop::memory) {
     std::fprintf(out,
                  "  its processes held more than %zu MiB of resident memory: the run was "
                  "stopped\n",
-                 info.memory_mib);
+                 info.settings.memory_mib);
   } else if (got.stop == RunStop::processes) {
     std::fprintf(out, "  it ran more than %u processes at a time: the run was stopped\n",
-                 info.processes);
+                 info.settings.processes);
   } else if (got.helper_lost) {
     std::fprintf(out, "  the run ended the helper that measured it%s\n",
                  got.signal != 0 ? (" (by " + signal_name(got.signal) + ")").c_str() : "");
@@ -160,7 +161,7 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
     std::fprintf(out, "  the run was ended by %s\n", signal_name(got.signal).c_str());
   } else if (got.output_capped) {
     std::fprintf(out, "  more than %zu MiB of output: the run was stopped\n",
-                 info.output_cap >> 20);
+                 info.settings.output_cap >> 20);
   }
   if (r.verdict.output_differs) {
     std::fprintf(out, "  standard output:\n");
@@ -182,6 +183,10 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
     std::fprintf(out, "  exit status: expected %s, actual %s\n", status_text(want).c_str(),
                  status_text(got).c_str());
   }
+}
+
+RunSummaryInfo summary_info(const Grading& g, const SolutionRun& run) {
+  return {run.solution.name, g.settings, g.base_seed, g.cases.size(), g.calibration, g.options};
 }
 
 void print_whole_difference(std::FILE* out, const CaseResult& r) {
@@ -233,14 +238,14 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
   }
   std::fprintf(out, "  (CPU time: user and system; memory: peak resident size)\n");
   print_choices(out, results, info);
-  if (!info.cases_dir.empty()) {
+  if (!info.settings.cases_dir.empty()) {
     std::fprintf(out, "Repeat this check with: factorcheck --cases %s%s %s %s\n",
-                 info.cases_dir.c_str(), info.options.c_str(), target_name(info.target),
-                 info.command.c_str());
+                 info.settings.cases_dir.c_str(), info.options.c_str(),
+                 target_name(info.settings.target), info.command.c_str());
     return;
   }
   std::fprintf(out, "Repeat this check with: factorcheck --seed %u%s %s %s\n", info.base_seed,
-               info.options.c_str(), target_name(info.target), info.command.c_str());
+               info.options.c_str(), target_name(info.settings.target), info.command.c_str());
 }
 
 void print_grading_table(std::FILE* out, const Grading& g) {
@@ -292,8 +297,8 @@ void print_grading_table(std::FILE* out, const Grading& g) {
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
   }
   std::fprintf(out, "Grading %zu solutions on %zu cases of %s (seed %u%s%s)\n", g.runs.size(),
-               g.cases.size(), target_name(g.target), g.base_seed,
-               g.cases_dir.empty() ? "" : ", from ", g.cases_dir.c_str());
+               g.cases.size(), target_name(g.settings.target), g.base_seed,
+               g.settings.cases_dir.empty() ? "" : ", from ", g.settings.cases_dir.c_str());
   for (const auto& row : rows) {
     std::string line;
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -309,14 +314,14 @@ void print_grading_table(std::FILE* out, const Grading& g) {
                "limit at least, beside the\n   straightforward method's as timed here and ours; a "
                "run may take %g times the straightforward\n   method's time on its case; memory: "
                "the largest peak of a run)\n  The straightforward method here: %s\n",
-               g.strict ? "failed under --strict" : "no failure", g.multiple,
+               g.settings.strict ? "failed under --strict" : "no failure", g.settings.multiple,
                g.calibration.c_str());
-  if (g.cases_dir.empty()) {
+  if (g.settings.cases_dir.empty()) {
     std::fprintf(out, "One solution in full: factorcheck --seed %u%s %s SOLUTION\n", g.base_seed,
-                 g.options.c_str(), target_name(g.target));
+                 g.options.c_str(), target_name(g.settings.target));
   } else {
     std::fprintf(out, "One solution in full: factorcheck --cases %s%s %s SOLUTION\n",
-                 g.cases_dir.c_str(), g.options.c_str(), target_name(g.target));
+                 g.settings.cases_dir.c_str(), g.options.c_str(), target_name(g.settings.target));
   }
 }
 

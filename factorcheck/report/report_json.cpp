@@ -118,7 +118,7 @@ std::string case_json(const Grading& g, const SolutionRun& run, std::size_t i) {
   text += ", \"choices\": " + case_choices_json(run.choices[i]);
   text += ", \"verdict\": " + json_string(verdict_id(v));
   const bool timed = i < g.timings.size();
-  text += ", \"time_limit_seconds\": " + number(g.time_limits[i]);
+  text += ", \"time_limit_seconds\": " + number(g.timings[i].cpu_limit);
   text += ", \"wall_limit_seconds\": " + (timed ? number(g.timings[i].wall_limit) : "null");
   text += ", \"straightforward_cpu_seconds\": " +
           (timed ? number(g.timings[i].straightforward_seconds) : "null");
@@ -152,7 +152,7 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
   std::string text = "    {\"name\": " + json_string(run.solution.name) + ",\n     \"command\": [";
   for (std::size_t i = 0; i < run.solution.command.size(); ++i)
     text += (i == 0 ? "" : ", ") + json_string(run.solution.command[i]);
-  text += "],\n     \"verdict\": " + json_string(solution_verdict_id(run));
+  text += "],\n     \"verdict\": " + json_string(solution_verdict_id(solution_verdict(run)));
   text += ", \"error\": " + (run.cannot_run.empty() ? "null" : json_string(run.cannot_run));
   text += ",\n     \"passed\": " + integer(static_cast<long long>(t.all_passed()));
   text += ", \"failed\": " + integer(static_cast<long long>(t.all_failed()));
@@ -203,16 +203,17 @@ std::string json_string(std::string_view raw) {
 std::string json_report(const Grading& g) {
   std::string text = "{\"format\": \"factorcheck-results\", \"format_version\": " +
                      integer(static_cast<long long>(kJsonFormatVersion)) + ",\n";
-  text += " \"program\": " + json_string(target_name(g.target));
+  text += " \"program\": " + json_string(target_name(g.settings.target));
   text += ", \"seed\": " + integer(static_cast<long long>(g.base_seed));
-  text += ", \"cases_from\": " + (g.cases_dir.empty() ? "null" : json_string(g.cases_dir));
+  text += ", \"cases_from\": " +
+          (g.settings.cases_dir.empty() ? "null" : json_string(g.settings.cases_dir));
   text += ", \"case_count\": " + integer(static_cast<long long>(g.cases.size()));
-  text += ", \"time_limit_seconds\": " + number(g.time_limit);
-  text += ", \"multiple\": " + number(g.multiple);
+  text += ", \"time_limit_seconds\": " + number(g.settings.time_limit);
+  text += ", \"multiple\": " + number(g.settings.multiple);
   text += ", \"calibration\": " + json_string(g.calibration);
-  text += ", \"memory_limit_mib\": " + integer(static_cast<long long>(g.memory_mib));
-  text += ", \"process_limit\": " + integer(static_cast<long long>(g.processes));
-  text += std::string(", \"strict\": ") + boolean(g.strict);
+  text += ", \"memory_limit_mib\": " + integer(static_cast<long long>(g.settings.memory_mib));
+  text += ", \"process_limit\": " + integer(static_cast<long long>(g.settings.processes));
+  text += std::string(", \"strict\": ") + boolean(g.settings.strict);
   text += ",\n \"solutions\": [";
   for (std::size_t s = 0; s < g.runs.size(); ++s)
     text += std::string(s == 0 ? "\n" : ",\n") + solution_json(g, g.runs[s]);

@@ -31,18 +31,7 @@ std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i
   const CaseResult result{&g.cases[i],     i + 1,           expected_of(g, run, i),
                           run.outcomes[i], run.verdicts[i], run.choices[i],
                           g.timings[i]};
-  RunSummaryInfo info;
-  info.command = run.solution.name;
-  info.target = g.target;
-  info.base_seed = g.base_seed;
-  info.time_limit = g.time_limit;
-  info.output_cap = g.output_cap;
-  info.total = g.cases.size();
-  info.strict = g.strict;
-  info.cases_dir = g.cases_dir;
-  info.multiple = g.multiple;
-  info.memory_mib = g.memory_mib;
-  info.processes = g.processes;
+  const RunSummaryInfo info = summary_info(g, run);
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
@@ -86,10 +75,10 @@ std::string suite(const Grading& g, const SolutionRun& run) {
   for (const std::string& word : run.solution.command)
     command += (command.empty() ? "" : " ") + word;
   for (const auto& [name, value] :
-       {std::pair<const char*, std::string>{"program", target_name(g.target)},
+       {std::pair<const char*, std::string>{"program", target_name(g.settings.target)},
         {"seed", std::to_string(g.base_seed)},
         {"command", command},
-        {"cases_from", g.cases_dir}}) {
+        {"cases_from", g.settings.cases_dir}}) {
     if (!value.empty()) {
       text += "      <property" + attribute("name", name) + attribute("value", value) + "/>\n";
     }
@@ -148,10 +137,11 @@ std::string junit_report(const Grading& g) {
       failures += tally_of(g, run).all_failed();
     }
   }
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" +
-                     attribute("name", std::string("factorcheck ") + target_name(g.target)) +
-                     attribute("tests", tests) + attribute("failures", failures) +
-                     attribute("errors", errors) + ">\n";
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" +
+      attribute("name", std::string("factorcheck ") + target_name(g.settings.target)) +
+      attribute("tests", tests) + attribute("failures", failures) + attribute("errors", errors) +
+      ">\n";
   for (const SolutionRun& run : g.runs) text += suite(g, run);
   return text + "</testsuites>\n";
 }

@@ -69,7 +69,8 @@ void print_times(std::FILE* out, const std::vector<CaseResult>& results,
       "  %s;\n"
       "  the limit of a run: %g times its CPU time on the case, at least %g s of CPU time,\n"
       "  and %g times that plus %g s of wall time; \"-\": both too short to compare)\n",
-      info.calibration.c_str(), info.multiple, info.time_limit, kWallFactor, kWallExtraSeconds);
+      info.calibration.c_str(), info.settings.multiple, info.settings.time_limit, kWallFactor,
+      kWallExtraSeconds);
 }
 
 }  // namespace factor::check

@@ -1,0 +1,465 @@
+// The steps of a check, each one short and in the order they run.
+#include "check.hpp"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "calibration.hpp"
+#include "check_cases.hpp"
+#include "check_report.hpp"
+#include "command.hpp"
+#include "grading.hpp"
+#include "instance_generation.hpp"
+#include "process_pool.hpp"
+#include "progress.hpp"
+#include "report_json.hpp"
+#include "report_junit.hpp"
+#include "sandbox.hpp"
+#include "straightforward.hpp"
+#include "test_set.hpp"
+
+namespace factor::check {
+namespace {
+
+constexpr double kReferenceTimeLimit = 120;  // seconds; the reference needs far less
+// Bytes of a solution's standard output and error kept beyond twice the
+// reference's: enough for the first difference (a long line of output; the
+// report shows 200 bytes of the error stream); the rest is only counted.
+constexpr std::size_t kKeptOutput = 64 << 10;
+constexpr std::size_t kKeptError = 4 << 10;
+
+// What a check holds besides its Grading while it goes.
+struct CheckRun {
+  const Options& o;
+  std::string self;  // this program, which runs as the helper and the reference
+  unsigned jobs;     // runs at a time
+  Grading g;
+  std::string bwrap;           // --sandbox: bubblewrap's path
+  std::vector<Outcome> given;  // --cases: the set's answers, per case
+  std::vector<double> floors;  // --cases: the set's time limits, per case
+};
+
+// The processors this process may run on (its affinity, as taskset or a
+// container sets it, where the system tells), at least 1.
+unsigned processors_available() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+unsigned clock_seed() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<unsigned>(now.tv_nsec);
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) {
+    if (!text.empty()) text += ' ';
+    const bool plain =
+        !w.empty() && w.find_first_of(" \t\n'\"\\$`*?[]{}()<>|&;#~") == std::string::npos;
+    text += plain ? w : "'" + w + "'";
+  }
+  return text;
+}
+
+// The names of the cases, once per solution run on them.
+std::vector<std::string> case_names(const std::vector<CheckCase>& cases, std::size_t solutions) {
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < solutions; ++k) {
+    for (const CheckCase& c : cases)
+      names.push_back(solutions > 1 ? c.name + " (" + std::to_string(k + 1) + ")" : c.name);
+  }
+  return names;
+}
+
+// Every job, with the progress line over names.
+std::vector<Outcome> run_all(const CheckRun& r, const std::vector<Job>& work, const char* what,
+                             std::vector<std::string> names) {
+  Progress progress(what, std::move(names));
+  return run_jobs(work, r.jobs, r.self,
+                  [&](std::size_t done, std::size_t job) { progress.update(done, job); });
+}
+
+// The solutions to run: the one COMMAND, or with --grade each word and each
+// line of the --solutions file.
+std::vector<Solution> solutions_of(const Options& o) {
+  if (!o.grade) return {{joined(o.command), o.command}};
+  std::vector<Solution> solutions;
+  for (const std::string& word : o.command) solutions.push_back(solution_from_text(word));
+  if (!o.solutions_file.empty()) {
+    for (Solution& s : solutions_from_file(o.solutions_file)) solutions.push_back(std::move(s));
+  }
+  if (solutions.empty()) throw SetupError("'" + o.solutions_file + "' lists no solution");
+  for (std::size_t i = 0; i < solutions.size(); ++i) {
+    if (solutions[i].command.empty()) throw SetupError("an empty SOLUTION");
+    for (std::size_t j = 0; j < i; ++j) {
+      if (solutions[j].name == solutions[i].name) {
+        throw SetupError("the solution '" + solutions[i].name + "' is given twice");
+      }
+    }
+  }
+  return solutions;
+}
+
+// Step: the solutions, each found on PATH or as a file (one that cannot be
+// run is a row when grading, else an error), and the note on options of
+// ours written after COMMAND.
+void add_solutions(CheckRun& r) {
+  for (Solution& s : solutions_of(r.o)) {
+    const std::optional<std::string> found = find_command(s.command[0]);
+    const std::string why = found ? "" : why_not_runnable(s.command[0]);
+    if (!found && !r.o.grade) throw SetupError("cannot run '" + s.command[0] + "': " + why);
+    r.g.runs.push_back({std::move(s), why, {}, {}, {}, {}});
+  }
+  const std::vector<std::string> ours = options_of_ours(r.o.command);
+  if (r.o.grade || ours.empty()) return;
+  std::string words;
+  for (const std::string& w : ours) words += (words.empty() ? "" : ", ") + w;
+  std::fprintf(stderr,
+               "factorcheck: note: %s after COMMAND went to the solution as its arguments; "
+               "factorcheck's options go before wordfactor|longfactor\n",
+               words.c_str());
+}
+
+// The result files, made before any run, so that a wrong path costs no check.
+struct ResultFiles {
+  std::ofstream json, junit;
+};
+
+void open_result_files(const Options& o, ResultFiles& files) {
+  for (auto [file, path] : {std::pair{&files.json, &o.json_file}, {&files.junit, &o.junit_file}}) {
+    if (path->empty()) continue;
+    file->open(*path, std::ios::binary | std::ios::trunc);
+    if (!*file) throw SetupError("cannot write '" + *path + "': " + std::strerror(errno));
+  }
+}
+
+// Step: the cases of a written set (--cases), maybe only the one --case
+// names, with the set's answers and limits.
+void load_written_cases(CheckRun& r) {
+  const Options& o = r.o;
+  TestSet set = read_test_set(o.check.cases_dir);
+  if (set.target != o.check.target) {
+    throw SetupError("'" + o.check.cases_dir + "' holds cases of " + target_name(set.target));
+  }
+  r.g.base_seed = set.base_seed;
+  r.g.cases = std::move(set.cases);
+  r.floors = std::move(set.time_limits);
+  r.given = std::move(set.expected);
+  if (o.only_case.empty()) return;
+  const std::size_t total = r.g.cases.size();
+  std::size_t i = 0;
+  while (i < total && r.g.cases[i].name != o.only_case &&
+         case_stem(i + 1, total, r.g.cases[i].name) != o.only_case) {
+    ++i;
+  }
+  if (i == total) {
+    throw SetupError("'" + o.check.cases_dir + "' has no case '" + o.only_case + "'");
+  }
+  r.g.cases = {std::move(r.g.cases[i])};
+  r.floors = {r.floors[i]};
+  r.given = {std::move(r.given[i])};
+}
+
+// The one case that --case names, from the seed: an edge case by name,
+// seed-N the generated instance for seed N, or a large instance by name.
+std::optional<CheckCase> named_case(const Options& o, unsigned base_seed) {
+  for (CheckCase& c : edge_cases(o.check.target)) {
+    if (c.name == o.only_case) return c;
+  }
+  unsigned seed = 0;
+  const std::string_view name = o.only_case;
+  if (name.substr(0, 5) == "seed-" && name.size() > 5 &&
+      std::from_chars(name.data() + 5, name.data() + name.size(), seed).ptr ==
+          name.data() + name.size()) {
+    return generated_case(seed);
+  }
+  for (CheckCase& c : large_cases(o.check.target, base_seed)) {
+    if (c.name == o.only_case) return c;
+  }
+  return std::nullopt;
+}
+
+// Fills in the inputs of the generated cases, each generated in a child of
+// its own so that the generators (which use the process's rand) run in
+// parallel.
+void generate_inputs(CheckRun& r) {
+  std::vector<Job> work;
+  std::vector<CheckCase*> targets;
+  std::vector<std::string> names;
+  for (CheckCase& c : r.g.cases) {
+    if (c.kind != CaseKind::generated) continue;
+    Job job;
+    job.body = [target = r.o.check.target, seed = c.seed] {
+      return generate_instance(target, seed);
+    };
+    job.time_limit_seconds = kReferenceTimeLimit;
+    job.output_cap = std::size_t{1} << 30;
+    work.push_back(std::move(job));
+    targets.push_back(&c);
+    names.push_back(c.name);
+  }
+  const std::vector<Outcome> outcomes = run_all(r, work, "generating", std::move(names));
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (outcomes[i].status != 0 || outcomes[i].signal != 0 || outcomes[i].timed_out) {
+      throw SetupError("the generator failed for seed " + std::to_string(targets[i]->seed));
+    }
+    targets[i]->input = outcomes[i].out;
+  }
+}
+
+// Step: the cases from the seed (every one, or the one --case names), their
+// inputs generated.
+void make_cases(CheckRun& r) {
+  const Options& o = r.o;
+  r.g.base_seed = o.seed ? *o.seed : clock_seed();
+  if (!o.only_case.empty()) {
+    std::optional<CheckCase> c = named_case(o, r.g.base_seed);
+    if (!c) {
+      throw SetupError("no case '" + o.only_case +
+                       "' (--list names the edge cases; seed-N is a generated instance)");
+    }
+    r.g.cases = {std::move(*c)};
+  } else {
+    r.g.cases = edge_cases(o.check.target);
+    for (unsigned i = 0; i < o.count; ++i) r.g.cases.push_back(generated_case(r.g.base_seed + i));
+    for (CheckCase& c : large_cases(o.check.target, r.g.base_seed))
+      r.g.cases.push_back(std::move(c));
+  }
+  generate_inputs(r);
+}
+
+bool reference_failed(const Outcome& o) {
+  return o.exec_error != 0 || o.setup_error != 0 || o.timed_out || o.signal != 0 ||
+         o.output_capped || o.helper_lost;
+}
+
+// Step: the reference on every case (for a written set, its answers stay
+// the set's and the reference gives the times), then the answers allowed.
+void run_reference(CheckRun& r) {
+  std::vector<Job> work;
+  for (const CheckCase& c : r.g.cases) {
+    Job job;
+    job.argv = {r.self, "--internal-solve", target_name(r.o.check.target)};
+    job.program = r.self;
+    job.input = c.input;
+    job.time_limit_seconds = kReferenceTimeLimit;
+    job.output_cap = r.o.check.output_cap;
+    work.push_back(std::move(job));
+  }
+  std::vector<Outcome> outcomes = run_all(r, work, "reference runs", case_names(r.g.cases, 1));
+  for (std::size_t i = 0; i < r.g.cases.size(); ++i) {
+    Outcome& reference = outcomes[i];
+    if (reference_failed(reference)) {
+      throw SetupError("the reference run failed on case '" + r.g.cases[i].name + "'");
+    }
+    if (!r.given.empty()) {
+      reference.out = std::move(r.given[i].out);
+      reference.err = std::move(r.given[i].err);
+      reference.status = r.given[i].status;
+    }
+    r.g.expected.push_back(std::move(reference));
+  }
+  find_accepted_answers(r.g);
+}
+
+// Step: the limits of every case: the straightforward method timed on this
+// machine (for a written set, the nominal figures, so that the same seed
+// writes the same files), and its time on each case from the steps it takes
+// there (found from the reference's answers). A written set's limit holds as
+// a floor: this machine's own may only be longer.
+void set_time_limits(CheckRun& r) {
+  const Options& o = r.o;
+  const Calibration calibration = o.write_dir.empty() ? calibrate(o.check.target, r.jobs, r.self)
+                                                      : nominal_calibration(o.check.target);
+  r.g.calibration = describe(calibration);
+  r.g.timings.clear();
+  for (std::size_t i = 0; i < r.g.expected.size(); ++i) {
+    CaseTiming t;
+    t.straightforward_seconds = straightforward_seconds(
+        calibration, straightforward_steps(o.check.target, r.g.expected[i].out));
+    t.cpu_limit = std::min<double>(
+        std::max(o.check.time_limit, o.check.multiple * t.straightforward_seconds), kMaxTimeLimit);
+    if (!r.floors.empty()) t.cpu_limit = std::max(t.cpu_limit, r.floors[i]);
+    t.wall_limit = wall_limit_for(t.cpu_limit);
+    r.g.timings.push_back(t);
+  }
+}
+
+// Step (--write): the set on disk, and the line that says so.
+void write_set(const CheckRun& r) {
+  const Options& o = r.o;
+  std::vector<double> limits;
+  for (const CaseTiming& t : r.g.timings) limits.push_back(t.cpu_limit);
+  write_test_set({o.check.target, r.g.base_seed, r.g.cases, r.g.expected, limits, r.g.accepted},
+                 o.write_dir, o.replace);
+  std::printf(
+      "factorcheck: wrote %zu cases of %s, seed %u, to %s (NNNN-NAME.in, .out, .err, "
+      ".status, and %s)\n",
+      r.g.cases.size(), target_name(o.check.target), r.g.base_seed, o.write_dir.c_str(),
+      kManifestName);
+}
+
+// The sandbox's words for a solution whose resolved command is words.
+std::vector<std::string> sandbox_of(const CheckRun& r, const SolutionRun& run,
+                                    const std::vector<std::string>& words, bool first) {
+  if (!r.o.sandbox) return {};
+  const std::string folder = sandbox_folder(r.o.sandbox_dir, run.solution.command, words);
+  if (folder.empty() || folder == "/") {
+    throw SetupError("--sandbox: which folder holds '" + run.solution.name +
+                     "'? name it with --sandbox-dir");
+  }
+  std::vector<std::string> sandbox =
+      sandbox_command(r.bwrap, folder, our_visible_programs(r.self, folder));
+  if (first) {
+    if (const std::string problem = probe_sandbox(sandbox); !problem.empty()) {
+      throw SetupError("--sandbox: bubblewrap cannot make its sandbox here: " + problem);
+    }
+  }
+  return sandbox;
+}
+
+// The runs of one solution, one per case, each under the case's limits and
+// keeping of its output only what the comparison can use.
+void add_solution_jobs(const CheckRun& r, const SolutionRun& run, bool first,
+                       std::vector<Job>& work) {
+  std::string program;
+  const std::vector<std::string> command =
+      resolved_command(run.solution.command, *find_command(run.solution.command[0]), program);
+  const std::vector<std::string> sandbox = sandbox_of(r, run, command, first);
+  for (std::size_t i = 0; i < r.g.cases.size(); ++i) {
+    Job job;
+    job.argv = command;
+    job.program = program;
+    job.input = r.g.cases[i].input;
+    job.time_limit_seconds = r.g.timings[i].wall_limit;
+    job.output_cap = r.o.check.output_cap;
+    job.limits.memory_bytes = r.o.check.memory_mib << 20;
+    job.limits.processes = r.o.check.processes;
+    job.limits.cpu_seconds = r.g.timings[i].cpu_limit;
+    job.sandbox = sandbox;
+    job.keep_out = 2 * r.g.expected[i].out.size() + kKeptOutput;
+    job.keep_err = 2 * r.g.expected[i].err.size() + kKeptError;
+    work.push_back(std::move(job));
+  }
+}
+
+// Takes a solution's outcomes (from first on) and judges them; a solution
+// that could not be executed is a row when grading, else an error.
+void take_outcomes(const CheckRun& r, SolutionRun& run, std::vector<Outcome>& outcomes,
+                   std::size_t first) {
+  for (std::size_t i = 0; i < r.g.cases.size(); ++i) {
+    Outcome& got = outcomes[first + i];
+    if (got.setup_error != 0) {
+      throw SetupError(std::string("cannot start a run: ") + std::strerror(got.setup_error));
+    }
+    if (got.exec_error != 0 && run.cannot_run.empty())
+      run.cannot_run = std::strerror(got.exec_error);
+    run.outcomes.push_back(std::move(got));
+  }
+  if (run.cannot_run.empty()) return judge_runs(r.g, run);
+  if (!r.o.grade)
+    throw SetupError("cannot run '" + run.solution.command[0] + "': " + run.cannot_run);
+  run.outcomes.clear();
+}
+
+// Step: every solution that can be started on every case, then the verdicts.
+void run_solutions(CheckRun& r) {
+  std::vector<Job> work;
+  std::vector<SolutionRun*> running;  // in the order of their runs in work
+  for (SolutionRun& run : r.g.runs) {
+    if (!run.cannot_run.empty()) continue;
+    add_solution_jobs(r, run, running.empty(), work);
+    running.push_back(&run);
+  }
+  std::vector<Outcome> outcomes = run_all(r, work, "runs", case_names(r.g.cases, running.size()));
+  for (std::size_t k = 0; k < running.size(); ++k)
+    take_outcomes(r, *running[k], outcomes, k * r.g.cases.size());
+}
+
+// The report of one solution: each failing case (with --case, its whole
+// difference too), then the summary.
+void print_single(const Grading& g, const Options& o) {
+  const SolutionRun& run = g.runs[0];
+  const RunSummaryInfo info = summary_info(g, run);
+  std::vector<CaseResult> results;
+  std::size_t failures = 0;
+  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+    CaseResult c{&g.cases[i],     i + 1,           expected_of(g, run, i),
+                 run.outcomes[i], run.verdicts[i], run.choices[i],
+                 g.timings[i]};
+    if (!c.verdict.passed && failures++ < o.shown) {
+      print_failure(stdout, c, info);
+      if (!o.only_case.empty()) print_whole_difference(stdout, c);
+      std::fputc('\n', stdout);
+    }
+    results.push_back(std::move(c));
+  }
+  if (failures > o.shown) std::printf("... and %zu more failing cases\n", failures - o.shown);
+  print_summary(stdout, results, info);
+}
+
+// Step: the report on standard output, then the result files.
+void report(const CheckRun& r, ResultFiles& files) {
+  if (r.o.grade) {
+    print_grading_table(stdout, r.g);
+  } else {
+    print_single(r.g, r.o);
+  }
+  if (files.json.is_open() && !(files.json << json_report(r.g)).flush()) {
+    throw SetupError("cannot write '" + r.o.json_file + "': " + std::strerror(errno));
+  }
+  if (files.junit.is_open() && !(files.junit << junit_report(r.g)).flush()) {
+    throw SetupError("cannot write '" + r.o.junit_file + "': " + std::strerror(errno));
+  }
+}
+
+}  // namespace
+
+int run_check(const Options& o, const std::string& self) {
+  CheckRun r{o, self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}};
+  r.g.settings = o.check;
+  r.g.options = repeat_options(o);
+  const bool writing = !o.write_dir.empty();
+  if (!writing) add_solutions(r);
+  if (o.sandbox && !writing) {
+    r.bwrap = find_bwrap();
+    if (r.bwrap.empty())
+      throw SetupError("--sandbox needs bubblewrap (bwrap), which is not installed");
+  }
+  ResultFiles files;
+  open_result_files(o, files);
+  if (!o.check.cases_dir.empty()) {
+    load_written_cases(r);
+  } else {
+    make_cases(r);
+  }
+  run_reference(r);
+  set_time_limits(r);
+  if (writing) {
+    write_set(r);
+    return 0;
+  }
+  run_solutions(r);
+  report(r, files);
+  return overall_verdict(r.g) == SolutionVerdict::passed ? 0 : 1;
+}
+
+}  // namespace factor::check
