@@ -121,14 +121,8 @@ void print_choices(std::FILE* out, const std::vector<CaseResult>& results,
   }
 }
 
-}  // namespace
-
-void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& info) {
-  const CheckCase& c = *r.check_case;
-  const Outcome& want = r.expected;
-  const Outcome& got = r.actual;
-  std::fprintf(out, "FAIL %s\n", case_title(r, info).c_str());
-  std::fprintf(out, "  %s\n", failure_kind_name(r.verdict.kind));
+// The case's input, or how to write out one too long to show.
+void print_input(std::FILE* out, const CheckCase& c, const RunSummaryInfo& info) {
   if (c.input.size() <= kShownInput) {
     std::fprintf(out, "  input: \"%s\"\n", visible(c.input).c_str());
   } else {
@@ -137,6 +131,11 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
         c.input.size(), c.kind == CaseKind::generated ? c.seed : info.base_seed,
         c.kind == CaseKind::generated ? " --count 1" : "", target_name(info.settings.target));
   }
+}
+
+// How the run ended, when it did not end by itself.
+void print_stop(std::FILE* out, const CaseResult& r, const RunSummaryInfo& info) {
+  const Outcome& got = r.actual;
   if (got.timed_out) {
     const bool cpu = got.stop == RunStop::cpu_time;
     std::fprintf(out,
@@ -163,6 +162,17 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
     std::fprintf(out, "  more than %zu MiB of output: the run was stopped\n",
                  info.settings.output_cap >> 20);
   }
+}
+
+}  // namespace
+
+void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& info) {
+  const Outcome& want = r.expected;
+  const Outcome& got = r.actual;
+  std::fprintf(out, "FAIL %s\n", case_title(r, info).c_str());
+  std::fprintf(out, "  %s\n", failure_kind_name(r.verdict.kind));
+  print_input(out, *r.check_case, info);
+  print_stop(out, r, info);
   if (r.verdict.output_differs) {
     std::fprintf(out, "  standard output:\n");
     const bool killed = got.timed_out || got.stop != RunStop::none;
@@ -248,57 +258,60 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
                info.options.c_str(), target_name(info.settings.target), info.command.c_str());
 }
 
-void print_grading_table(std::FILE* out, const Grading& g) {
-  std::vector<std::vector<std::string>> rows = {
-      {"solution", "verdict", "edge", "generated", "large", "first failing case", "open points",
-       "time (large)", "straightforward", "reference", "peak memory"}};
-  std::size_t passed = 0;
-  for (const SolutionRun& run : g.runs) {
-    std::vector<std::string> row = {run.solution.name};
-    if (!run.cannot_run.empty()) {
-      row.insert(row.end(), {"cannot run", "-", "-", "-", run.cannot_run});
-      rows.push_back(std::move(row));
-      continue;
-    }
-    const Tally t = tally_of(g, run);
-    passed += t.all_failed() == 0 ? 1 : 0;
-    row.emplace_back(t.all_failed() == 0 ? "passed" : "failed");
-    for (std::size_t k = 0; k < kCaseKinds; ++k)
-      row.push_back(std::to_string(t.passed[k]) + "/" + std::to_string(t.passed[k] + t.failed[k]));
-    if (t.first_failure) {
-      const std::size_t i = *t.first_failure;
-      row.push_back(std::to_string(i + 1) + " " + g.cases[i].name + ": " +
-                    failure_kind_name(run.verdicts[i].kind));
-    } else {
-      row.emplace_back("-");
-    }
-    // Where it chose the other allowed answer; "ours" where it never did.
-    std::string choices;
-    bool other = false;
-    for (const PointChoice& p : choices_of(run)) {
-      if (std::strcmp(p.choice, "ours") == 0) continue;
-      other = true;
-      choices += (choices.empty() ? "" : ", ") + std::string(open_point_id(p.point)) + ": " +
-                 (std::strcmp(p.choice, "both") == 0 ? "both" : other_answer(p.point));
-    }
-    row.push_back(other ? choices : choices_of(run).empty() ? "-" : "ours");
-    char figure[32];
-    std::snprintf(figure, sizeof figure, "%.2f s", t.large_seconds);
-    row.emplace_back(figure);
-    std::snprintf(figure, sizeof figure, "%.2f s", t.straightforward_large_seconds);
-    row.emplace_back(figure);
-    std::snprintf(figure, sizeof figure, "%.2f s", t.reference_large_seconds);
-    row.emplace_back(figure);
-    row.push_back(mebibytes(static_cast<double>(t.peak_kb)));
-    rows.push_back(std::move(row));
+namespace {
+
+// Where a solution chose the other allowed answer; "ours" where it never
+// did, "-" where it reached no open point.
+std::string choices_cell(const SolutionRun& run) {
+  std::string choices;
+  bool other = false;
+  for (const PointChoice& p : choices_of(run)) {
+    if (std::strcmp(p.choice, "ours") == 0) continue;
+    other = true;
+    choices += (choices.empty() ? "" : ", ") + std::string(open_point_id(p.point)) + ": " +
+               (std::strcmp(p.choice, "both") == 0 ? "both" : other_answer(p.point));
   }
+  return other ? choices : choices_of(run).empty() ? "-" : "ours";
+}
+
+std::string seconds_cell(double seconds) {
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.2f s", seconds);
+  return figure;
+}
+
+// The row of one solution in the table.
+std::vector<std::string> grading_row(const Grading& g, const SolutionRun& run) {
+  std::vector<std::string> row = {run.solution.name};
+  if (!run.cannot_run.empty()) {
+    row.insert(row.end(), {"cannot run", "-", "-", "-", run.cannot_run});
+    return row;
+  }
+  const Tally t = tally_of(g, run);
+  row.emplace_back(t.all_failed() == 0 ? "passed" : "failed");
+  for (std::size_t k = 0; k < kCaseKinds; ++k)
+    row.push_back(std::to_string(t.passed[k]) + "/" + std::to_string(t.passed[k] + t.failed[k]));
+  if (t.first_failure) {
+    const std::size_t i = *t.first_failure;
+    row.push_back(std::to_string(i + 1) + " " + g.cases[i].name + ": " +
+                  failure_kind_name(run.verdicts[i].kind));
+  } else {
+    row.emplace_back("-");
+  }
+  row.push_back(choices_cell(run));
+  row.push_back(seconds_cell(t.large_seconds));
+  row.push_back(seconds_cell(t.straightforward_large_seconds));
+  row.push_back(seconds_cell(t.reference_large_seconds));
+  row.push_back(mebibytes(static_cast<double>(t.peak_kb)));
+  return row;
+}
+
+// The rows with their columns as wide as their widest cell, two blanks apart.
+void print_rows(std::FILE* out, const std::vector<std::vector<std::string>>& rows) {
   std::vector<std::size_t> widths(rows[0].size(), 0);
   for (const auto& row : rows) {
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
   }
-  std::fprintf(out, "Grading %zu solutions on %zu cases of %s (seed %u%s%s)\n", g.runs.size(),
-               g.cases.size(), target_name(g.settings.target), g.base_seed,
-               g.settings.cases_dir.empty() ? "" : ", from ", g.settings.cases_dir.c_str());
   for (const auto& row : rows) {
     std::string line;
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -307,6 +320,24 @@ void print_grading_table(std::FILE* out, const Grading& g) {
     }
     std::fprintf(out, "%s\n", line.c_str());
   }
+}
+
+}  // namespace
+
+void print_grading_table(std::FILE* out, const Grading& g) {
+  std::vector<std::vector<std::string>> rows = {
+      {"solution", "verdict", "edge", "generated", "large", "first failing case", "open points",
+       "time (large)", "straightforward", "reference", "peak memory"}};
+  std::size_t passed = 0;
+  for (const SolutionRun& run : g.runs) {
+    rows.push_back(grading_row(g, run));
+    if (solution_verdict(run) == SolutionVerdict::passed) ++passed;
+  }
+  const CheckSettings& s = g.settings;
+  std::fprintf(out, "Grading %zu solutions on %zu cases of %s (seed %u%s%s)\n", g.runs.size(),
+               g.cases.size(), target_name(s.target), g.base_seed,
+               s.cases_dir.empty() ? "" : ", from ", s.cases_dir.c_str());
+  print_rows(out, rows);
   std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, g.runs.size());
   std::fprintf(out,
                "  (open points: where a solution gave the other answer that the assignment "
@@ -314,15 +345,12 @@ void print_grading_table(std::FILE* out, const Grading& g) {
                "limit at least, beside the\n   straightforward method's as timed here and ours; a "
                "run may take %g times the straightforward\n   method's time on its case; memory: "
                "the largest peak of a run)\n  The straightforward method here: %s\n",
-               g.settings.strict ? "failed under --strict" : "no failure", g.settings.multiple,
+               s.strict ? "failed under --strict" : "no failure", s.multiple,
                g.calibration.c_str());
-  if (g.settings.cases_dir.empty()) {
-    std::fprintf(out, "One solution in full: factorcheck --seed %u%s %s SOLUTION\n", g.base_seed,
-                 g.options.c_str(), target_name(g.settings.target));
-  } else {
-    std::fprintf(out, "One solution in full: factorcheck --cases %s%s %s SOLUTION\n",
-                 g.settings.cases_dir.c_str(), g.options.c_str(), target_name(g.settings.target));
-  }
+  std::fprintf(out, "One solution in full: factorcheck --%s %s%s %s SOLUTION\n",
+               s.cases_dir.empty() ? "seed" : "cases",
+               s.cases_dir.empty() ? std::to_string(g.base_seed).c_str() : s.cases_dir.c_str(),
+               g.options.c_str(), target_name(s.target));
 }
 
 }  // namespace factor::check
