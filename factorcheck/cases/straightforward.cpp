@@ -27,8 +27,16 @@ namespace {
 constexpr int kBound = 1000000;
 constexpr int kTablePrimes = 78498;
 
-int invalid() {
-  std::fwrite(kErrorMessage.data(), 1, kErrorMessage.size(), stderr);
+// The streams of a run, and its count of basic steps so far.
+struct Run {
+  std::FILE* in;
+  std::FILE* out;
+  std::FILE* err;
+  double steps = 0;
+};
+
+int invalid(Run& run) {
+  std::fwrite(kErrorMessage.data(), 1, kErrorMessage.size(), run.err);
   return kStatusInvalidInput;
 }
 
@@ -46,19 +54,20 @@ std::vector<int> sieve_primes() {
   return primes;
 }
 
-int solve_words() {
+int solve_words(Run& run) {
   const std::vector<int> primes = sieve_primes();
   for (;;) {
     long long n = 0;
-    if (std::scanf("%lld", &n) != 1 || n < 0) return invalid();
+    if (std::fscanf(run.in, "%lld", &n) != 1 || n < 0) return invalid(run);
     if (n == 0) return kStatusSuccess;
-    std::printf("Prvociselny rozklad cisla %lld je:\n", n);
+    std::fprintf(run.out, "Prvociselny rozklad cisla %lld je:\n", n);
     if (n == 1) {
-      std::puts("1");
+      std::fputs("1\n", run.out);
       continue;
     }
     bool first = true;
     for (const int p : primes) {
+      ++run.steps;  // one step: a prime of the walk
       if (n < p) break;
       int e = 0;
       while (n % p == 0) {
@@ -66,12 +75,12 @@ int solve_words() {
         ++e;
       }
       if (e == 0) continue;
-      std::printf(first ? "%d" : " x %d", p);
-      if (e > 1) std::printf("^%d", e);
+      std::fprintf(run.out, first ? "%d" : " x %d", p);
+      if (e > 1) std::fprintf(run.out, "^%d", e);
       first = false;
     }
-    if (n > 1) std::printf(first ? "1 x %lld" : " x %lld", n);
-    std::putchar('\n');
+    if (n > 1) std::fprintf(run.out, first ? "1 x %lld" : " x %lld", n);
+    std::fputc('\n', run.out);
   }
 }
 
@@ -81,20 +90,21 @@ struct Digits {
   int count = 0;
 };
 
-int read_line(Digits& n) {
+int read_line(Run& run, Digits& n) {
   n.count = 0;
   n.digit.clear();
   int c;
-  while ((c = std::getchar()) >= '0' && c <= '9') {
+  while ((c = std::fgetc(run.in)) >= '0' && c <= '9') {
     n.digit.push_back(c - '0');
     ++n.count;
   }
-  if (c != '\n' || n.count == 0) return invalid();
+  if (c != '\n' || n.count == 0) return invalid(run);
   std::reverse(n.digit.begin(), n.digit.end());
   return 0;
 }
 
-int remainder_of(const Digits& n, int d) {
+int remainder_of(Run& run, const Digits& n, int d) {
+  run.steps += n.count;  // one step per digit of the pass
   int r = 0;
   for (int i = n.count - 1; i >= 0; --i) r = (r * 10 + n.digit[i]) % d;
   return r;
@@ -111,41 +121,41 @@ void divide(Digits& n, int d) {
   n.count = top + 1;
 }
 
-void print(const Digits& n) {
-  for (int i = n.count - 1; i >= 0; --i) std::printf("%d", n.digit[i]);
+void print(Run& run, const Digits& n) {
+  for (int i = n.count - 1; i >= 0; --i) std::fprintf(run.out, "%d", n.digit[i]);
 }
 
-int solve_long() {
+int solve_long(Run& run) {
   Digits n;
   for (;;) {
-    if (read_line(n) != 0) return kStatusInvalidInput;
+    if (read_line(run, n) != 0) return kStatusInvalidInput;
     bool zero = true;
     for (int i = 0; i < n.count; ++i) zero = zero && n.digit[i] == 0;
     if (zero) return kStatusSuccess;
-    std::printf("Prvociselny rozklad cisla ");
-    print(n);
-    std::puts(" je:");
+    std::fprintf(run.out, "Prvociselny rozklad cisla ");
+    print(run, n);
+    std::fputs(" je:\n", run.out);
     if (n.count == 1 && n.digit[0] == 1) {
-      std::puts("1");
+      std::fputs("1\n", run.out);
       continue;
     }
     bool first = true;
     for (int j = 2; j < kBound; ++j) {
       int k = 0;
-      while (remainder_of(n, j) == 0) {
+      while (remainder_of(run, n, j) == 0) {
         divide(n, j);
         ++k;
       }
       if (k == 0) continue;
-      std::printf(first ? "%d" : " x %d", j);
-      if (k > 1) std::printf("^%d", k);
+      std::fprintf(run.out, first ? "%d" : " x %d", j);
+      if (k > 1) std::fprintf(run.out, "^%d", k);
       first = false;
     }
     if (n.count > 1 || n.digit[0] > 1) {
-      std::printf(first ? "1 x " : " x ");
-      print(n);
+      std::fprintf(run.out, first ? "1 x " : " x ");
+      print(run, n);
     }
-    std::putchar('\n');
+    std::fputc('\n', run.out);
   }
 }
 
@@ -197,7 +207,9 @@ double log10_of(std::string_view digits) {
 
 double word_steps(const FactorLine& f) {
   if (f.cofactor_digits > 0 || f.factors.empty()) return kTablePrimes;
-  return primes_up_to(f.factors.back().first) + 1;
+  // the primes up to the largest factor, and the next one, where the walk
+  // stops (past the table's last prime there is none)
+  return std::min(primes_up_to(f.factors.back().first) + 1, static_cast<double>(kTablePrimes));
 }
 
 double long_steps(std::string_view number, const FactorLine& f) {
@@ -218,8 +230,17 @@ double long_steps(std::string_view number, const FactorLine& f) {
 
 }  // namespace
 
+int solve_straightforward(Target target, std::FILE* in, std::FILE* out, std::FILE* err,
+                          double& steps) {
+  Run run{in, out, err};
+  const int status = target == Target::wordfactor ? solve_words(run) : solve_long(run);
+  steps = run.steps;
+  return status;
+}
+
 int solve_straightforward(Target target) {
-  return target == Target::wordfactor ? solve_words() : solve_long();
+  double steps = 0;
+  return solve_straightforward(target, stdin, stdout, stderr, steps);
 }
 
 double straightforward_steps(Target target, std::string_view answer) {

@@ -7,6 +7,7 @@
 // that its time on any case follows from one short timed run.
 #pragma once
 
+#include <cstdio>
 #include <string_view>
 
 #include "check_cases.hpp"
@@ -16,6 +17,10 @@ namespace factor::check {
 // Solves standard input to standard output the straightforward way; returns
 // the exit status (0 or 100). Holds lines of any length.
 int solve_straightforward(Target target);
+// The same over the given streams, with the count of its basic steps (as
+// straightforward_steps counts them) in steps.
+int solve_straightforward(Target target, std::FILE* in, std::FILE* out, std::FILE* err,
+                          double& steps);
 
 // The basic steps that the straightforward method takes on an input whose
 // answer (our reference's standard output) is given: trial divisions for

@@ -1,0 +1,208 @@
+// factorcheck's command line: argument lists that are taken, with the
+// values they give, and argument lists that are refused, with the message.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "options.hpp"
+
+namespace {
+
+using factor::check::Options;
+using factor::check::Target;
+
+// parse_options over args, as argv after the program's name.
+Options parsed(const std::vector<std::string>& args) {
+  std::vector<std::string> words = {"factorcheck"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return factor::check::parse_options(static_cast<int>(words.size()), argv.data());
+}
+
+struct Accepted {
+  std::string name;
+  std::vector<std::string> args;
+  std::function<bool(const Options&)> holds;  // the values the options give
+  std::string repeat;                         // repeat_options
+};
+
+class AcceptedOptions : public testing::TestWithParam<Accepted> {};
+
+TEST_P(AcceptedOptions, GiveTheirValues) {
+  const Options o = parsed(GetParam().args);
+  EXPECT_TRUE(GetParam().holds(o));
+  EXPECT_EQ(factor::check::repeat_options(o), GetParam().repeat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AcceptedOptions,
+    testing::Values(
+        Accepted{"defaults",
+                 {"wordfactor", "./a"},
+                 [](const Options& o) {
+                   return o.check.target == Target::wordfactor && o.command.size() == 1 &&
+                          o.jobs == 0 && !o.seed && o.count == 300 && o.check.time_limit == 2 &&
+                          o.check.multiple == 3 && o.check.output_cap == 16u << 20 && !o.seeded &&
+                          !o.grade;
+                 },
+                 ""},
+        Accepted{"values_both_ways",
+                 {"-j", "3", "--seed=7", "-n", "0", "--multiple", "1.5", "-t", "0.25",
+                  "--max-output=2", "--memory", "64", "--max-processes=5", "longfactor", "./a"},
+                 [](const Options& o) {
+                   return o.check.target == Target::longfactor && o.jobs == 3 && o.seed == 7u &&
+                          o.count == 0 && o.check.multiple == 1.5 && o.check.time_limit == 0.25 &&
+                          o.check.output_cap == 2u << 20 && o.check.memory_mib == 64 &&
+                          o.check.processes == 5 && o.seeded;
+                 },
+                 " --count 0 --multiple 1.5 --timeout 0.25 --max-output 2 --memory 64 "
+                 "--max-processes 5"},
+        Accepted{"limits_of_values",  // the largest of each, and the seed 2^32 - 1
+                 {"-s", "4294967295", "-t", "86400", "-m", "1000", "--max-output", "4096",
+                  "--max-processes", "100000", "--memory", "1073741824", "wordfactor", "./a"},
+                 [](const Options& o) {
+                   return o.seed == 4294967295u && o.check.time_limit == 86400 &&
+                          o.check.output_cap == std::size_t{4096} << 20 &&
+                          o.check.memory_mib == std::size_t{1} << 30;
+                 },
+                 " --multiple 1000 --timeout 86400 --max-output 4096 --memory 1073741824 "
+                 "--max-processes 100000"},
+        Accepted{"flags_and_texts",
+                 {"--strict", "--sandbox-dir", "d", "--case=one", "--json", "r.json",
+                  "--junit=r.xml", "--show", "0", "wordfactor", "./a"},
+                 [](const Options& o) {
+                   return o.check.strict && o.sandbox && o.sandbox_dir == "d" &&
+                          o.only_case == "one" && o.json_file == "r.json" &&
+                          o.junit_file == "r.xml" && o.shown == 0;
+                 },
+                 " --strict --sandbox --sandbox-dir d --case one"},
+        // everything after COMMAND is the solution's, options of ours too
+        Accepted{"after_the_command",
+                 {"wordfactor", "./a", "--seed", "5", "-j1", "--", "--count=3"},
+                 [](const Options& o) {
+                   return !o.seed && o.jobs == 0 &&
+                          o.command == std::vector<std::string>{"./a", "--seed", "5",
+                                                                "-j1", "--",     "--count=3"} &&
+                          factor::check::options_of_ours(o.command) ==
+                              std::vector<std::string>{"--seed", "--count"};
+                 },
+                 ""},
+        Accepted{"double_dash_ends_options",
+                 {"--", "longfactor", "-x"},
+                 [](const Options& o) { return o.command == std::vector<std::string>{"-x"}; },
+                 ""},
+        Accepted{"grade_and_solutions",
+                 {"--solutions", "list.txt", "wordfactor"},
+                 [](const Options& o) { return o.grade && o.solutions_file == "list.txt"; },
+                 ""},
+        Accepted{"write_and_replace",
+                 {"--write", "set", "--replace", "-s", "1", "longfactor"},
+                 [](const Options& o) { return o.write_dir == "set" && o.replace; },
+                 ""},
+        Accepted{"cases",
+                 {"--cases", "set", "wordfactor", "./a"},
+                 [](const Options& o) { return o.check.cases_dir == "set"; },
+                 ""},
+        // --help and --version end the parsing: what follows is not read
+        Accepted{
+            "help_first", {"-h", "--no-such-option"}, [](const Options& o) { return o.help; }, ""},
+        Accepted{"version", {"--version"}, [](const Options& o) { return o.version; }, ""},
+        Accepted{"list", {"--list", "longfactor"}, [](const Options& o) { return o.list; }, ""}),
+    [](const testing::TestParamInfo<Accepted>& info) { return info.param.name; });
+
+struct Refused {
+  std::string name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+class RefusedOptions : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedOptions, AreUsageErrorsWithTheirMessage) {
+  try {
+    parsed(GetParam().args);
+    ADD_FAILURE() << "taken";
+  } catch (const factor::check::UsageError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedOptions,
+    testing::Values(
+        Refused{"nothing", {}, "which program: wordfactor or longfactor?"},
+        Refused{"only_options", {"-j", "2"}, "which program: wordfactor or longfactor?"},
+        Refused{"unknown_program",
+                {"bigfactor", "./a"},
+                "unknown program 'bigfactor': wordfactor or longfactor"},
+        Refused{"unknown_option", {"--fast", "wordfactor", "./a"}, "unknown option '--fast'"},
+        Refused{"abbreviation", {"--sand", "wordfactor", "./a"}, "unknown option '--sand'"},
+        Refused{"glued_short_value", {"-j4", "wordfactor", "./a"}, "unknown option '-j4'"},
+        Refused{"short_with_equals", {"-j=4", "wordfactor", "./a"}, "unknown option '-j=4'"},
+        Refused{
+            "flag_with_value", {"--strict=1", "wordfactor", "./a"}, "unknown option '--strict=1'"},
+        Refused{"lone_dash", {"-", "wordfactor", "./a"}, "unknown option '-'"},
+        Refused{"jobs_zero", {"-j", "0", "wordfactor", "./a"}, "option '-j' needs a valid value"},
+        Refused{"seed_beyond",
+                {"--seed=4294967296", "wordfactor", "./a"},
+                "option '--seed=4294967296' needs a valid value"},
+        Refused{
+            "timeout_zero", {"-t", "0", "wordfactor", "./a"}, "option '-t' needs a valid value"},
+        Refused{"timeout_beyond_a_day",
+                {"-t", "86400.5", "wordfactor", "./a"},
+                "option '-t' needs a valid value"},
+        Refused{"timeout_text",
+                {"--timeout", "soon", "wordfactor", "./a"},
+                "option '--timeout' needs a valid value"},
+        Refused{"timeout_point_only",
+                {"--timeout", "1.", "wordfactor", "./a"},
+                "option '--timeout' needs a valid value"},
+        Refused{"multiple_beyond",
+                {"-m", "1000.5", "wordfactor", "./a"},
+                "option '-m' needs a valid value"},
+        Refused{"output_beyond",
+                {"--max-output", "4097", "wordfactor", "./a"},
+                "option '--max-output' needs a valid value"},
+        Refused{"memory_zero",
+                {"--memory=0", "wordfactor", "./a"},
+                "option '--memory=0' needs a valid value"},
+        Refused{"processes_beyond",
+                {"--max-processes", "100001", "wordfactor", "./a"},
+                "option '--max-processes' needs a valid value"},
+        Refused{
+            "empty_text", {"--json=", "wordfactor", "./a"}, "option '--json=' needs a valid value"},
+        Refused{"value_missing", {"--count"}, "option '--count' needs a valid value"},
+        Refused{"no_command", {"wordfactor"}, "no COMMAND to check"},
+        Refused{"no_solution", {"--grade", "wordfactor"}, "no SOLUTION to grade"},
+        Refused{"list_with_command", {"--list", "wordfactor", "./a"}, "--list runs no COMMAND"},
+        Refused{"write_with_json",
+                {"--write", "d", "--json", "r", "wordfactor"},
+                "--write runs no COMMAND"},
+        Refused{"replace_alone", {"--replace", "wordfactor", "./a"}, "--replace goes with --write"},
+        Refused{"cases_and_count",
+                {"--cases", "d", "-n", "3", "wordfactor", "./a"},
+                "--cases takes the cases from DIR: no --seed, --count, --write or --list"},
+        Refused{"case_and_list",
+                {"--case", "one", "--list", "wordfactor"},
+                "--case runs one case: no --write or --list"}),
+    [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
+
+// The usage text lists every option of the table, each once.
+TEST(Usage, NamesEveryOptionThatIsTaken) {
+  const std::string& usage = factor::check::usage_text();
+  EXPECT_EQ(usage.substr(0, 18), "Usage: factorcheck");
+  for (const char* name :
+       {"--jobs",  "--seed",      "--count",  "--multiple",      "--timeout",     "--max-output",
+        "--show",  "--strict",    "--memory", "--max-processes", "--sandbox-dir", "--list",
+        "--grade", "--solutions", "--json",   "--junit",         "--cases",       "--case",
+        "--write", "--replace",   "--help",   "--version"}) {
+    EXPECT_NE(usage.find(std::string(name) + " "), std::string::npos) << name;
+    EXPECT_EQ(factor::check::options_of_ours({"./a", name}).size(), 1u) << name;
+  }
+}
+
+}  // namespace
