@@ -84,6 +84,13 @@ const char* failure_kind_name(FailureKind kind) {
   return "";
 }
 
+std::string verdict_id(const Verdict& verdict) {
+  if (verdict.passed) return "passed";
+  std::string id = failure_kind_name(verdict.kind);
+  std::replace(id.begin(), id.end(), ' ', '_');
+  return id;
+}
+
 Verdict judge(const Outcome& expected, const Outcome& actual) {
   Verdict v;
   v.output_differs = actual.out != expected.out || actual.out_dropped != 0;

@@ -34,6 +34,10 @@ struct Verdict {
   bool status_differs = false;
 };
 
+// The verdict of one case as a word for machines: passed, or the failure's
+// name with underscores for blanks (wrong_output, timeout, ...).
+std::string verdict_id(const Verdict& verdict);
+
 Verdict judge(const Outcome& expected, const Outcome& actual);
 
 // The bytes of text with control characters, backslashes and non-ASCII

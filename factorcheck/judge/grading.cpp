@@ -4,13 +4,6 @@
 #include <algorithm>
 
 namespace factor::check {
-std::string verdict_id(const Verdict& verdict) {
-  if (verdict.passed) return "passed";
-  std::string id = failure_kind_name(verdict.kind);
-  std::replace(id.begin(), id.end(), ' ', '_');
-  return id;
-}
-
 Tally tally_of(const Grading& grading, const SolutionRun& run) {
   Tally t;
   for (std::size_t i = 0; i < run.verdicts.size(); ++i) {
@@ -69,11 +62,23 @@ std::vector<PointChoice> choices_of(const SolutionRun& run) {
   std::vector<PointChoice> choices;
   for (std::size_t p = 0; p < kOpenPoints; ++p) {
     if (all.ours[p] + all.other[p] == 0) continue;
-    choices.push_back({static_cast<OpenPoint>(p), all.other[p] == 0  ? "ours"
-                                                  : all.ours[p] == 0 ? "other"
-                                                                     : "both"});
+    choices.push_back({static_cast<OpenPoint>(p), all.other[p] == 0  ? Choice::ours
+                                                  : all.ours[p] == 0 ? Choice::other
+                                                                     : Choice::both});
   }
   return choices;
+}
+
+const char* choice_id(Choice choice) {
+  switch (choice) {
+    case Choice::ours:
+      return "ours";
+    case Choice::other:
+      return "other";
+    case Choice::both:
+      return "both";
+  }
+  return "";
 }
 
 SolutionVerdict solution_verdict(const SolutionRun& run) {

@@ -72,16 +72,15 @@ void judge_runs(const Grading& grading, SolutionRun& run);
 const Outcome& expected_of(const Grading& grading, const SolutionRun& run, std::size_t i);
 
 // A solution's answers on the open points over all cases: for each point
-// reached, "ours", "other" or "both".
+// reached, ours, the other allowed one, or both.
+enum class Choice { ours, other, both };
 struct PointChoice {
   OpenPoint point;
-  const char* choice;
+  Choice choice;
 };
 std::vector<PointChoice> choices_of(const SolutionRun& run);
-
-// The verdict of one case as a word for machines: passed, or the failure's
-// name with underscores for blanks (wrong_output, timeout, ...).
-std::string verdict_id(const Verdict& verdict);
+// The name of a choice for machines: ours, other, both.
+const char* choice_id(Choice choice);
 
 // A solution's results in figures.
 struct Tally {

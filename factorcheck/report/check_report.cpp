@@ -266,10 +266,10 @@ std::string choices_cell(const SolutionRun& run) {
   std::string choices;
   bool other = false;
   for (const PointChoice& p : choices_of(run)) {
-    if (std::strcmp(p.choice, "ours") == 0) continue;
+    if (p.choice == Choice::ours) continue;
     other = true;
     choices += (choices.empty() ? "" : ", ") + std::string(open_point_id(p.point)) + ": " +
-               (std::strcmp(p.choice, "both") == 0 ? "both" : other_answer(p.point));
+               (p.choice == Choice::both ? "both" : other_answer(p.point));
   }
   return other ? choices : choices_of(run).empty() ? "-" : "ours";
 }

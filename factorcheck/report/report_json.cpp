@@ -166,7 +166,8 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
   text += ",\n     \"choices\": {";
   const char* separator = "";
   for (const PointChoice& c : choices_of(run)) {
-    text += separator + json_string(open_point_id(c.point)) + ": " + json_string(c.choice);
+    text +=
+        separator + json_string(open_point_id(c.point)) + ": " + json_string(choice_id(c.choice));
     separator = ", ";
   }
   text += "},\n     \"cases\": [";
