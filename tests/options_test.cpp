@@ -18,6 +18,7 @@ Options parsed(const std::vector<std::string>& args) {
   std::vector<std::string> words = {"factorcheck"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   return factor::check::parse_options(static_cast<int>(words.size()), argv.data());
