@@ -41,6 +41,7 @@
 #include "report_junit.hpp"
 #include "run_guard.hpp"
 #include "sandbox.hpp"
+#include "sandbox_plan.hpp"
 #include "straightforward.hpp"
 #include "test_set.hpp"
 #include "word_program.hpp"
@@ -323,6 +324,9 @@ int factorcheck_main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--internal-measure") == 0) {
     return measure_main(argc - 2, argv + 2);
   }
+  if (argc >= 3 && std::strcmp(argv[1], "--internal-sandbox") == 0) {
+    return sandbox_main(argc - 2, argv + 2);
+  }
   if (argc == 3 && std::strcmp(argv[1], "--internal-solve") == 0) return run_reference(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--internal-straightforward") == 0) {
     const std::optional<Target> target = target_from_name(argv[2]);
@@ -389,11 +393,15 @@ int check_main(int argc, char** argv) {
                    words.c_str());
     }
   }
-  std::string sandbox_program;
+  std::optional<SandboxPlanner> planner;
   if (o.sandbox && !writing) {
-    sandbox_program = find_bwrap();
-    if (sandbox_program.empty()) {
+    const std::string bwrap = find_bwrap();
+    if (bwrap.empty()) {
       return setup_error("--sandbox needs bubblewrap (bwrap), which is not installed");
+    }
+    planner.emplace(SandboxSettings{own_path(argv[0]), bwrap, o.sandbox_dir, o.memory_mib << 20});
+    if (const std::string problem = planner->probe(); !problem.empty()) {
+      return setup_error("--sandbox: bubblewrap cannot make its sandbox here: " + problem);
     }
   }
   // The result files are made before any run, so that a wrong path costs no check.
@@ -513,25 +521,26 @@ int check_main(int argc, char** argv) {
   limits.memory_bytes = o.memory_mib << 20;
   limits.processes = o.processes;
   std::vector<SolutionRun*> running;  // in the order of their runs in work
+  std::vector<std::string> covered_copies;  // notes for the report
   work.clear();
   for (SolutionRun& run : g.runs) {
     if (!run.cannot_run.empty()) continue;
     std::string program;
-    const std::vector<std::string> command =
+    std::vector<std::string> command =
         resolved_command(run.solution.command, *find_command(run.solution.command[0]), program);
     std::vector<std::string> sandbox;
-    if (o.sandbox) {
-      const std::string folder = sandbox_folder(o.sandbox_dir, run.solution.command, command);
-      if (folder.empty() || folder == "/") {
-        return setup_error("--sandbox: which folder holds '" + run.solution.name +
-                           "'? name it with --sandbox-dir");
+    if (planner) {
+      SandboxPlan plan = planner->plan(run.solution.command, command, program);
+      if (!plan.cannot_run.empty() && !o.grade) {
+        return setup_error("cannot run '" + run.solution.name + "': " + plan.cannot_run);
       }
-      sandbox = sandbox_command(sandbox_program, folder, our_visible_programs(self, folder));
-      if (running.empty()) {
-        if (const std::string problem = probe_sandbox(sandbox); !problem.empty()) {
-          return setup_error("--sandbox: bubblewrap cannot make its sandbox here: " + problem);
-        }
-      }
+      run.cannot_run = plan.cannot_run;
+      if (!run.cannot_run.empty()) continue;
+      for (const std::string& copy : plan.copies)
+        covered_copies.push_back(run.solution.name + ": the sandbox covers " + copy + ", a copy of the reference");
+      program = std::move(plan.program);
+      command = std::move(plan.argv);
+      sandbox = std::move(plan.words);
     }
     for (std::size_t i = 0; i < g.cases.size(); ++i) {
       Job job;
@@ -584,6 +593,7 @@ int check_main(int argc, char** argv) {
   } else {
     print_single(g, o);
   }
+  for (const std::string& note : covered_copies) std::printf("Note: %s\n", note.c_str());
   if (json_file.is_open() && !(json_file << json_report(g)).flush()) {
     return setup_error("cannot write '" + o.json_file + "': " + std::strerror(errno));
   }
