@@ -26,7 +26,7 @@ namespace {
 // The unprivileged id inside the sandbox (the usual "nobody").
 constexpr const char* kSandboxId = "65534";
 constexpr int kProbeSeconds = 10;
-constexpr std::size_t kKeptMessage = 4096;
+constexpr std::size_t kKeptOutput = 64 << 10;  // bwrap's help is some 5 KiB
 // The descriptor on which bubblewrap reads the filter.
 constexpr int kFilterFd = 10;
 
@@ -138,7 +138,7 @@ Brief run_briefly(std::vector<std::string> command) {
     char buffer[512];
     const ssize_t n = read(out[0], buffer, sizeof buffer);
     if (n <= 0) break;
-    if (brief.output.size() < kKeptMessage) brief.output.append(buffer, static_cast<std::size_t>(n));
+    if (brief.output.size() < kKeptOutput) brief.output.append(buffer, static_cast<std::size_t>(n));
   }
   close(out[0]);
   kill(-pid, SIGKILL);

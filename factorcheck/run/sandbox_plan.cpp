@@ -61,11 +61,15 @@ std::string class_path_folder(const std::string& path) {
   return S_ISDIR(st.st_mode) ? fs::path(first).lexically_normal().string() : parent_of(first);
 }
 
-// The folder that the arguments name: a class path's, or the first file's.
+// The folder that the arguments name: a class path's, or the first file's
+// outside the system's folders (not /etc/passwd).
 std::string argument_folder(const std::vector<std::string>& words) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (is_class_path_option(words[i - 1])) return class_path_folder(words[i]);
-    if (!words[i].empty() && words[i][0] == '/' && is_file(words[i])) return parent_of(words[i]);
+    if (!words[i].empty() && words[i][0] == '/' && is_file(words[i]) &&
+        !in_system(real_path(words[i]))) {
+      return parent_of(words[i]);
+    }
   }
   return "";
 }
@@ -167,6 +171,10 @@ SandboxPlan SandboxPlanner::plan(const std::vector<std::string>& typed,
   }
   if (real_folder.empty()) {
     plan.cannot_run = "--sandbox: no folder " + folder;
+    return plan;
+  }
+  if (in_system(real_folder)) {
+    plan.cannot_run = "--sandbox: " + folder + " is the system's, not a solution's folder";
     return plan;
   }
   SandboxView view{{folder}, system_ours_, settings_.memory_bytes, bounded_tmpfs_};

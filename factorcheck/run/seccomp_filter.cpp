@@ -39,13 +39,13 @@ constexpr ArchitectureCalls kArchitectures[] = {
     {AUDIT_ARCH_ARM, 26, 376, 377, 120, 337, 435, false},
 };
 
-// The low 32 bits of the call's first argument (the flags of clone and
-// unshare on every architecture above).
-constexpr std::uint32_t first_argument_low() {
+// The offset of the low 32 bits of the call's argument i (of clone's and
+// unshare's flags, the first, and of ptrace's process, the second).
+constexpr std::uint32_t argument_low(std::uint32_t i) {
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  return offsetof(seccomp_data, args) + 4;
+  return offsetof(seccomp_data, args) + 8 * i + 4;
 #else
-  return offsetof(seccomp_data, args);
+  return offsetof(seccomp_data, args) + 8 * i;
 #endif
 }
 
@@ -54,26 +54,38 @@ sock_filter jump(std::uint16_t code, std::uint32_t k, std::uint8_t taken, std::u
   return {code, taken, not_taken, k};
 }
 
+constexpr std::uint32_t kRefused = SECCOMP_RET_ERRNO | EPERM;
+
+// Appends: calls a and b (the same call twice for one) are refused when
+// their argument i is the sandbox's first process (1), else allowed.
+void refuse_for_first_process(std::vector<sock_filter>& p, std::uint32_t a, std::uint32_t b,
+                              std::uint32_t i) {
+  p.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, a, 1, 0));
+  p.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, b, 0, 4));
+  p.push_back(statement(BPF_LD | BPF_W | BPF_ABS, argument_low(i)));
+  p.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 1));
+  p.push_back(statement(BPF_RET | BPF_K, kRefused));
+  p.push_back(statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+}
+
 // The checks of one architecture, entered with the call's number loaded;
-// each ends in a return.
+// each ends in a return. Other processes of the run may be traced (the
+// leak checker of AddressSanitizer traces its own threads).
 std::vector<sock_filter> checks_of(const ArchitectureCalls& a) {
-  const std::uint32_t refused = SECCOMP_RET_ERRNO | EPERM;
   std::vector<sock_filter> p;
   if (a.has_x32) {
     p.push_back(jump(BPF_JMP | BPF_JGE | BPF_K, kX32Bit, 0, 1));
     p.push_back(statement(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
   }
-  for (const std::uint32_t call : {a.ptrace, a.vm_readv, a.vm_writev}) {
-    p.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
-    p.push_back(statement(BPF_RET | BPF_K, refused));
-  }
+  refuse_for_first_process(p, a.ptrace, a.ptrace, 1);
+  refuse_for_first_process(p, a.vm_readv, a.vm_writev, 0);
   p.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, a.clone3, 0, 1));
   p.push_back(statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS));
   p.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, a.clone, 1, 0));  // clone: to its flags
   p.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, a.unshare, 0, 3));
-  p.push_back(statement(BPF_LD | BPF_W | BPF_ABS, first_argument_low()));
+  p.push_back(statement(BPF_LD | BPF_W | BPF_ABS, argument_low(0)));
   p.push_back(jump(BPF_JMP | BPF_JSET | BPF_K, kCloneNewUser, 0, 1));
-  p.push_back(statement(BPF_RET | BPF_K, refused));
+  p.push_back(statement(BPF_RET | BPF_K, kRefused));
   p.push_back(statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
   return p;
 }
