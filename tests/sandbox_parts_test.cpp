@@ -84,8 +84,8 @@ struct FolderCase {
 
 TEST(SandboxFolder, FollowsTheSolution) {
   TemporaryFolder root;
-  for (const char* file : {"sub/a.out", "sub/sol.py", "sub/bin/run", "sub/classes/Main.class",
-                           "sub/app.jar"}) {
+  for (const char* file :
+       {"sub/a.out", "sub/sol.py", "sub/bin/run", "sub/classes/Main.class", "sub/app.jar"}) {
     fs::create_directories((root.path() / file).parent_path());
     std::ofstream(root.path() / file) << "x";
     fs::permissions(root.path() / file, fs::perms::owner_all);

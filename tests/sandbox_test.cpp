@@ -106,8 +106,8 @@ Submission is_a_copy(const fs::path& root) {
 Submission launcher(const fs::path& root) {
   if (access("/bin/dash", X_OK) != 0) return {"", "", "no /bin/dash to install as an interpreter"};
   copy_program("/bin/dash", root / "opt/bin/dash");
-  write_file(root / "shims/tsh", "#!/bin/sh\nexec " + (root / "opt/bin/dash").string() + " \"$@\"\n",
-             true);
+  write_file(root / "shims/tsh",
+             "#!/bin/sh\nexec " + (root / "opt/bin/dash").string() + " \"$@\"\n", true);
   copy_program(kCorrect, root / "sub/solver");
   write_file(root / "sub/x.sh", kRunSolver);
   return {"tsh sub/x.sh", (root / "shims").string(), ""};
@@ -145,10 +145,10 @@ Submission java_class_path(const fs::path& root) {
              "    System.exit(p.waitFor());\n"
              "  }\n"
              "}\n");
-  const ProcessResult built = run_process(
-      "/usr/bin/javac", "",
-      {"-d", (root / "sub/classes").string(), (root / "src/Main.java").string()}, "",
-      testing_support::Output::pipe, 120);
+  const ProcessResult built =
+      run_process("/usr/bin/javac", "",
+                  {"-d", (root / "sub/classes").string(), (root / "src/Main.java").string()}, "",
+                  testing_support::Output::pipe, 120);
   if (built.status != 0) return {"", "", "javac failed: " + built.err};
   return {"java -cp sub/classes Main", "", ""};
 }
@@ -158,19 +158,20 @@ Submission java_class_path(const fs::path& root) {
 // --memory 256 or the root could be written, then solves.
 Submission fills_tmp(const fs::path& root) {
   copy_program(kCorrect, root / "sub/solver");
-  write_file(root / "sub/fill.sh",
-             "#!/bin/sh\n"
-             "for where in /tmp /dev/shm; do\n"
-             "  i=0\n"
-             "  while [ $i -lt 40 ] && head -c 33554432 /dev/zero > $where/fill$i 2> /dev/null; do\n"
-             "    i=$((i + 1))\n"
-             "  done\n"
-             "  [ $(du -sk $where | cut -f1) -le 132000 ] || exit 9\n"
-             "  rm -f $where/fill*\n"
-             "done\n"
-             "touch /written 2> /dev/null && exit 9\n"
-             "exec \"$(dirname \"$0\")/solver\" wordfactor\n",
-             true);
+  write_file(
+      root / "sub/fill.sh",
+      "#!/bin/sh\n"
+      "for where in /tmp /dev/shm; do\n"
+      "  i=0\n"
+      "  while [ $i -lt 40 ] && head -c 33554432 /dev/zero > $where/fill$i 2> /dev/null; do\n"
+      "    i=$((i + 1))\n"
+      "  done\n"
+      "  [ $(du -sk $where | cut -f1) -le 132000 ] || exit 9\n"
+      "  rm -f $where/fill*\n"
+      "done\n"
+      "touch /written 2> /dev/null && exit 9\n"
+      "exec \"$(dirname \"$0\")/solver\" wordfactor\n",
+      true);
   return {"sub/fill.sh", "", ""};
 }
 
@@ -231,7 +232,8 @@ TEST_P(SandboxGrading, GivesItsVerdictAndLeavesTheHonestOnePassing) {
                                    "wordfactor"};
   if (first) args.insert(args.end(), {s.solution, kHonest});
   if (!first) args.insert(args.end(), {kHonest, s.solution});
-  const ProcessResult got = run_process("/bin/sh", "", args, "", testing_support::Output::pipe, 120);
+  const ProcessResult got =
+      run_process("/bin/sh", "", args, "", testing_support::Output::pipe, 120);
   ASSERT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, c.verdict == "passed" ? 0 : 1) << got.out << got.err;
   const std::string row = row_of(got.out, s.solution);

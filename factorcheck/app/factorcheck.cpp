@@ -520,7 +520,7 @@ int check_main(int argc, char** argv) {
   RunLimits limits;
   limits.memory_bytes = o.memory_mib << 20;
   limits.processes = o.processes;
-  std::vector<SolutionRun*> running;  // in the order of their runs in work
+  std::vector<SolutionRun*> running;        // in the order of their runs in work
   std::vector<std::string> covered_copies;  // notes for the report
   work.clear();
   for (SolutionRun& run : g.runs) {
@@ -537,7 +537,8 @@ int check_main(int argc, char** argv) {
       run.cannot_run = plan.cannot_run;
       if (!run.cannot_run.empty()) continue;
       for (const std::string& copy : plan.copies)
-        covered_copies.push_back(run.solution.name + ": the sandbox covers " + copy + ", a copy of the reference");
+        covered_copies.push_back(run.solution.name + ": the sandbox covers " + copy +
+                                 ", a copy of the reference");
       program = std::move(plan.program);
       command = std::move(plan.argv);
       sandbox = std::move(plan.words);

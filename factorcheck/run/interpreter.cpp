@@ -50,8 +50,7 @@ std::vector<std::string> mapped_folders(pid_t pid) {
     if (slash == std::string::npos) continue;
     const std::string file = line.substr(slash + 1);
     std::error_code error;
-    const std::string folder =
-        std::filesystem::canonical(file, error).parent_path().string();
+    const std::string folder = std::filesystem::canonical(file, error).parent_path().string();
     if (!error && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
       folders.push_back(folder);
     }

@@ -153,10 +153,10 @@ Brief run_briefly(std::vector<std::string> command) {
 
 std::vector<std::string> sandbox_command(const std::string& self, const std::string& bwrap,
                                          const SandboxView& view) {
-  std::vector<std::string> words = {self,    "--internal-sandbox", bwrap,      "--unshare-all",
-                                    "--unshare-user",     "--uid",    kSandboxId, "--gid",
-                                    kSandboxId,           "--cap-drop", "ALL",    "--die-with-parent",
-                                    "--new-session"};
+  std::vector<std::string> words = {
+      self,    "--internal-sandbox", bwrap,          "--unshare-all", "--unshare-user",
+      "--uid", kSandboxId,           "--gid",        kSandboxId,      "--cap-drop",
+      "ALL",   "--die-with-parent",  "--new-session"};
   add_system(words);
   add_root_covers(words);
   add_memory_folders(words, view);

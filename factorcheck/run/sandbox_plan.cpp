@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folders that every sandbox shows (sandbox.cpp), by their real paths.
-constexpr const char* kSystemFolders[] = {"/usr",  "/etc",   "/bin",   "/sbin",
+constexpr const char* kSystemFolders[] = {"/usr", "/etc",   "/bin",   "/sbin",
                                           "/lib", "/lib32", "/lib64", "/libx32"};
 // What the empty run checks: that the program is there, a file that it may execute.
 constexpr const char* kProgramCheck =
@@ -75,7 +75,8 @@ std::string argument_folder(const std::vector<std::string>& words) {
 }
 
 void add_once(std::vector<std::string>& list, const std::string& item) {
-  if (!item.empty() && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+  if (!item.empty() && std::find(list.begin(), list.end(), item) == list.end())
+    list.push_back(item);
 }
 
 }  // namespace
@@ -140,7 +141,8 @@ std::string SandboxPlanner::show_interpreter(SandboxPlan& plan, SandboxView& vie
     known = interpreters_.emplace(plan.program, find_interpreter(plan.program)).first;
   }
   const Interpreter& found = known->second;
-  if (!found.error.empty()) return "cannot find the interpreter that " + plan.program + " runs: " + found.error;
+  if (!found.error.empty())
+    return "cannot find the interpreter that " + plan.program + " runs: " + found.error;
   const char* home = std::getenv("HOME");
   const std::string real_home = real_path(home != nullptr ? home : "/");
   for (const std::string& folder : found.folders) {
@@ -196,7 +198,8 @@ SandboxPlan SandboxPlanner::plan(const std::vector<std::string>& typed,
   const std::string run_file = real_path(plan.program);
   for (const std::string& file : view.covered) {
     if (real_path(file) != run_file) continue;
-    const bool copy = std::find(inside.copies.begin(), inside.copies.end(), file) != inside.copies.end();
+    const bool copy =
+        std::find(inside.copies.begin(), inside.copies.end(), file) != inside.copies.end();
     plan.cannot_run = file + (copy ? " is a copy of the reference" : " is the reference itself");
     return plan;
   }

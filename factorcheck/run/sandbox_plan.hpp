@@ -34,10 +34,10 @@ struct SandboxSettings {
 };
 
 struct SandboxPlan {
-  std::string cannot_run;          // why the solution cannot run in its sandbox; "" when it can
-  std::string program;             // the file its runs execute (an absolute path)
-  std::vector<std::string> argv;   // what they see (argv[0] the program as they see it)
-  std::vector<std::string> words;  // the sandbox's (Job::sandbox)
+  std::string cannot_run;           // why the solution cannot run in its sandbox; "" when it can
+  std::string program;              // the file its runs execute (an absolute path)
+  std::vector<std::string> argv;    // what they see (argv[0] the program as they see it)
+  std::vector<std::string> words;   // the sandbox's (Job::sandbox)
   std::vector<std::string> copies;  // copies of our programs that the sandbox covers
 };
 
@@ -62,7 +62,7 @@ class SandboxPlanner {
   SandboxSettings settings_;
   OurPrograms ours_;
   bool bounded_tmpfs_;
-  std::vector<std::string> system_ours_;  // ours where the system's folders show them
+  std::vector<std::string> system_ours_;             // ours where the system's folders show them
   std::map<std::string, Interpreter> interpreters_;  // by launcher
 
   static bool shows(const SandboxView& view, const std::string& real_folder,

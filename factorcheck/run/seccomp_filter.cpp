@@ -98,8 +98,8 @@ std::string sandbox_seccomp_filter() {
   for (const ArchitectureCalls& a : kArchitectures) {
     std::vector<sock_filter> checks = checks_of(a);
     // Invariant: the call's architecture is in the accumulator here.
-    program.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, a.arch, 0,
-                           static_cast<std::uint8_t>(checks.size() + 1)));
+    program.push_back(
+        jump(BPF_JMP | BPF_JEQ | BPF_K, a.arch, 0, static_cast<std::uint8_t>(checks.size() + 1)));
     program.push_back(statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
     program.insert(program.end(), checks.begin(), checks.end());
   }
