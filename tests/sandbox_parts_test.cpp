@@ -58,7 +58,9 @@ int surprises_under_filter() {
   expect(ptrace(PTRACE_INTERRUPT, getppid(), nullptr, nullptr), ESRCH, 4);
   expect(process_vm_readv(1, nullptr, 0, nullptr, 0, 0), EPERM, 8);
   expect(unshare(CLONE_NEWUSER), EPERM, 16);
+#ifdef SYS_clone3
   expect(syscall(SYS_clone3, nullptr, 0), ENOSYS, 32);
+#endif
   const pid_t child = fork();  // clone without a new user namespace
   if (child == 0) _exit(0);
   if (child < 0 || waitpid(child, nullptr, 0) != child) surprises |= 64;

@@ -108,7 +108,9 @@ Interpreter find_interpreter(const std::string& program) {
     } else if (WSTOPSIG(status) != SIGTRAP) {
       pass = WSTOPSIG(status);
     }
-    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
+    // The signal to pass on travels in ptrace's pointer argument.
+    ptrace(PTRACE_CONT, pid, nullptr,
+           reinterpret_cast<void*>(static_cast<long>(pass)));  // NOLINT(performance-no-int-to-ptr)
   }
   if (!reaped) {
     kill(-pid, SIGKILL);

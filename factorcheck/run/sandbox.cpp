@@ -107,6 +107,7 @@ struct Brief {
 // at most kProbeSeconds.
 Brief run_briefly(std::vector<std::string> command) {
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (std::string& w : command) argv.push_back(w.data());
   argv.push_back(nullptr);
   Brief brief;
@@ -211,6 +212,7 @@ int sandbox_main(int argc, char** argv) {
   auto end = std::find(words.begin() + 1, words.end(), "--");
   words.insert(end, {"--remount-ro", "/"});
   std::vector<char*> pointers;
+  pointers.reserve(words.size() + 1);
   for (std::string& w : words) pointers.push_back(w.data());
   pointers.push_back(nullptr);
   execv(pointers[0], pointers.data());

@@ -85,8 +85,8 @@ std::string sandbox_folder(const std::string& named, const std::vector<std::stri
                            const std::vector<std::string>& words) {
   std::error_code error;
   if (!named.empty()) return fs::absolute(named, error).lexically_normal().string();
-  const std::string of_arguments = argument_folder(words);
-  const std::string of_program = typed[0].find('/') != std::string::npos ? parent_of(words[0]) : "";
+  std::string of_arguments = argument_folder(words);
+  std::string of_program = typed[0].find('/') != std::string::npos ? parent_of(words[0]) : "";
   if (of_arguments.empty() || of_program.empty()) {
     return of_arguments.empty() ? of_program : of_arguments;
   }

@@ -42,10 +42,11 @@ constexpr ArchitectureCalls kArchitectures[] = {
 // The offset of the low 32 bits of the call's argument i (of clone's and
 // unshare's flags, the first, and of ptrace's process, the second).
 constexpr std::uint32_t argument_low(std::uint32_t i) {
+  const std::uint32_t args = offsetof(seccomp_data, args);
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  return offsetof(seccomp_data, args) + 8 * i + 4;
+  return args + 8 * i + 4;
 #else
-  return offsetof(seccomp_data, args) + 8 * i;
+  return args + 8 * i;
 #endif
 }
 
