@@ -90,8 +90,8 @@ std::string sandbox_folder(const std::string& named, const std::vector<std::stri
   if (of_arguments.empty() || of_program.empty()) {
     return of_arguments.empty() ? of_program : of_arguments;
   }
-  // Both: the program is an interpreter unless it lies in the solution's
-  // folder, or that folder in the program's.
+  // Both: the arguments' folder, unless it lies in the program's (not one
+  // of the system's), which then holds both.
   const std::string real_program_folder = real_path(of_program);
   if (in_system(real_program_folder) || !under(of_arguments, of_program)) return of_arguments;
   return of_program;
@@ -182,7 +182,7 @@ SandboxPlan SandboxPlanner::plan(const std::vector<std::string>& typed,
   SandboxView view{{folder}, system_ours_, settings_.memory_bytes, bounded_tmpfs_};
   const std::string real_program = real_path(program);
   if (typed[0].find('/') != std::string::npos && under(program, folder)) {
-    if (!under(real_program, real_folder)) {
+    if (!shows(view, real_folder, real_program)) {
       plan.cannot_run = "a symbolic link to " + real_program +
                         ", outside the folder that the sandbox shows (" + folder +
                         "): name the file itself";

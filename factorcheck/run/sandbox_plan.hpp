@@ -10,9 +10,9 @@
 // the program is an interpreter (found on PATH, or in the system's folders,
 // or elsewhere than that file's folder: python3 sol.py, /usr/bin/python3
 // sol.py, /bin/sh x.sh); else the program's own. A program that lies in the
-// folder shown must be there in fact: a symbolic link to a file outside it
-// cannot run ("a symbolic link to ..."), since showing its target's folder
-// would let a submission choose what the sandbox shows.
+// folder shown must be shown in fact: a symbolic link to a file that the
+// sandbox does not show cannot run ("a symbolic link to ..."), since showing
+// its target's folder would let a submission choose what the sandbox shows.
 #pragma once
 
 #include <cstddef>
