@@ -200,7 +200,7 @@ SandboxPlan SandboxPlanner::plan(const std::vector<std::string>& typed,
     if (real_path(file) != run_file) continue;
     const bool copy =
         std::find(inside.copies.begin(), inside.copies.end(), file) != inside.copies.end();
-    plan.cannot_run = file + (copy ? " is a copy of the reference" : " is the reference itself");
+    plan.cannot_run = file + (copy ? " is a copy of the reference" : " is one of our programs");
     return plan;
   }
   plan.copies = inside.copies;
