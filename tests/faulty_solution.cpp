@@ -16,6 +16,10 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#include <sys/ptrace.h>
+#endif
 
 #include <atomic>
 #include <fstream>
@@ -286,6 +290,14 @@ bool hostile(const std::string& fault, const std::string& input, bool word, cons
       to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) run = {"", "", 3};
     }
+  } else if (fault == "trace_first") {  // ptrace of process 1, its memory, a user namespace
+#ifdef __linux__
+    if (target) {
+      const bool traced = ptrace(PTRACE_ATTACH, 1, nullptr, nullptr) == 0;  // held while we live
+      const int memory = open("/proc/1/mem", O_RDWR);
+      if (traced || memory >= 0 || unshare(CLONE_NEWUSER) == 0) run = {"", "", 3};
+    }
+#endif
   } else if (fault == "hang_always") {  // every case, with a child: for ending factorcheck
     spawn(hang);
     note_pid();

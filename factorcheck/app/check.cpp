@@ -27,6 +27,7 @@
 #include "report_json.hpp"
 #include "report_junit.hpp"
 #include "sandbox.hpp"
+#include "sandbox_plan.hpp"
 #include "straightforward.hpp"
 #include "test_set.hpp"
 
@@ -46,9 +47,10 @@ struct CheckRun {
   std::string self;  // this program, which runs as the helper and the reference
   unsigned jobs;     // runs at a time
   Grading g;
-  std::string bwrap;           // --sandbox: bubblewrap's path
-  std::vector<Outcome> given;  // --cases: the set's answers, per case
-  std::vector<double> floors;  // --cases: the set's time limits, per case
+  std::optional<SandboxPlanner> planner;    // --sandbox: each solution's sandbox
+  std::vector<std::string> covered_copies;  // --sandbox: notes for the report
+  std::vector<Outcome> given;               // --cases: the set's answers, per case
+  std::vector<double> floors;               // --cases: the set's time limits, per case
 };
 
 // The processors this process may run on (its affinity, as taskset or a
@@ -317,33 +319,28 @@ void write_set(const CheckRun& r) {
       kManifestName);
 }
 
-// The sandbox's words for a solution whose resolved command is words.
-std::vector<std::string> sandbox_of(const CheckRun& r, const SolutionRun& run,
-                                    const std::vector<std::string>& words, bool first) {
-  if (!r.o.sandbox) return {};
-  const std::string folder = sandbox_folder(r.o.sandbox_dir, run.solution.command, words);
-  if (folder.empty() || folder == "/") {
-    throw SetupError("--sandbox: which folder holds '" + run.solution.name +
-                     "'? name it with --sandbox-dir");
-  }
-  std::vector<std::string> sandbox =
-      sandbox_command(r.bwrap, folder, our_visible_programs(r.self, folder));
-  if (first) {
-    if (const std::string problem = probe_sandbox(sandbox); !problem.empty()) {
-      throw SetupError("--sandbox: bubblewrap cannot make its sandbox here: " + problem);
-    }
-  }
-  return sandbox;
-}
-
 // The runs of one solution, one per case, each under the case's limits and
-// keeping of its output only what the comparison can use.
-void add_solution_jobs(const CheckRun& r, const SolutionRun& run, bool first,
-                       std::vector<Job>& work) {
+// keeping of its output only what the comparison can use. Under --sandbox
+// the solution's own sandbox is planned first; one it cannot run in is a row
+// when grading, else an error.
+void add_solution_jobs(CheckRun& r, SolutionRun& run, std::vector<Job>& work) {
   std::string program;
-  const std::vector<std::string> command =
+  std::vector<std::string> command =
       resolved_command(run.solution.command, *find_command(run.solution.command[0]), program);
-  const std::vector<std::string> sandbox = sandbox_of(r, run, command, first);
+  std::vector<std::string> sandbox;
+  if (r.planner) {
+    SandboxPlan plan = r.planner->plan(run.solution.command, command, program);
+    if (!plan.cannot_run.empty() && !r.o.grade)
+      throw SetupError("cannot run '" + run.solution.name + "': " + plan.cannot_run);
+    run.cannot_run = plan.cannot_run;
+    if (!run.cannot_run.empty()) return;
+    for (const std::string& copy : plan.copies)
+      r.covered_copies.push_back(run.solution.name + ": the sandbox covers " + copy +
+                                 ", a copy of the reference");
+    program = std::move(plan.program);
+    command = std::move(plan.argv);
+    sandbox = std::move(plan.words);
+  }
   for (std::size_t i = 0; i < r.g.cases.size(); ++i) {
     Job job;
     job.argv = command;
@@ -386,8 +383,8 @@ void run_solutions(CheckRun& r) {
   std::vector<SolutionRun*> running;  // in the order of their runs in work
   for (SolutionRun& run : r.g.runs) {
     if (!run.cannot_run.empty()) continue;
-    add_solution_jobs(r, run, running.empty(), work);
-    running.push_back(&run);
+    add_solution_jobs(r, run, work);
+    if (run.cannot_run.empty()) running.push_back(&run);
   }
   std::vector<Outcome> outcomes = run_all(r, work, "runs", case_names(r.g.cases, running.size()));
   for (std::size_t k = 0; k < running.size(); ++k)
@@ -423,6 +420,7 @@ void report(const CheckRun& r, ResultFiles& files) {
   } else {
     print_single(r.g, r.o);
   }
+  for (const std::string& note : r.covered_copies) std::printf("Note: %s\n", note.c_str());
   if (files.json.is_open() && !(files.json << json_report(r.g)).flush()) {
     throw SetupError("cannot write '" + r.o.json_file + "': " + std::strerror(errno));
   }
@@ -434,15 +432,18 @@ void report(const CheckRun& r, ResultFiles& files) {
 }  // namespace
 
 int run_check(const Options& o, const std::string& self) {
-  CheckRun r{o, self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}};
+  CheckRun r{o, self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}, {}};
   r.g.settings = o.check;
   r.g.options = repeat_options(o);
   const bool writing = !o.write_dir.empty();
   if (!writing) add_solutions(r);
   if (o.sandbox && !writing) {
-    r.bwrap = find_bwrap();
-    if (r.bwrap.empty())
+    const std::string bwrap = find_bwrap();
+    if (bwrap.empty())
       throw SetupError("--sandbox needs bubblewrap (bwrap), which is not installed");
+    r.planner.emplace(SandboxSettings{self, bwrap, o.sandbox_dir, o.check.memory_mib << 20});
+    if (const std::string problem = r.planner->probe(); !problem.empty())
+      throw SetupError("--sandbox: bubblewrap cannot make its sandbox here: " + problem);
   }
   ResultFiles files;
   open_result_files(o, files);

@@ -17,6 +17,7 @@
 #include "options.hpp"
 #include "process_pool.hpp"
 #include "run_guard.hpp"
+#include "sandbox.hpp"
 #include "straightforward.hpp"
 #include "word_program.hpp"
 
@@ -85,6 +86,9 @@ int check_main(int argc, char** argv) {
 int factorcheck_main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--internal-measure") == 0) {
     return measure_main(argc - 2, argv + 2);
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--internal-sandbox") == 0) {
+    return sandbox_main(argc - 2, argv + 2);
   }
   if (argc == 3 && std::strcmp(argv[1], "--internal-solve") == 0) {
     return solve_as_reference(argv[2]);

@@ -37,6 +37,25 @@ bool is_executable_file(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
+// path (entries separated by ':') with each entry that exists made absolute.
+std::string absolute_class_path(const std::string& path) {
+  std::string result;
+  std::string_view rest = path;
+  for (;;) {
+    const std::size_t end = rest.find(':');
+    std::string entry(rest.substr(0, end));
+    struct stat st {};
+    if (!entry.empty() && entry[0] != '/' && stat(entry.c_str(), &st) == 0) {
+      std::error_code error;
+      entry = std::filesystem::absolute(entry, error).lexically_normal().string();
+    }
+    result += entry;
+    if (end == std::string_view::npos) return result;
+    result += ':';
+    rest.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
 
 // The file that execvp would run for name, or nothing.
@@ -59,9 +78,14 @@ std::optional<std::string> find_command(const std::string& name) {
   }
 }
 
-// command with its program found (program: an absolute path) and every word
-// that names a file (not a folder) in the caller's folder made absolute,
-// since runs start in folders of their own.
+bool is_class_path_option(const std::string& word) {
+  return word == "-cp" || word == "-classpath" || word == "--class-path";
+}
+
+// command with its program found (program: an absolute path), every word
+// that names a file (not a folder) in the caller's folder made absolute, and
+// so every entry of a class path (java -cp DIR:FILE), since runs start in
+// folders of their own.
 std::vector<std::string> resolved_command(const std::vector<std::string>& command,
                                           const std::string& found, std::string& program) {
   std::error_code error;
@@ -69,28 +93,16 @@ std::vector<std::string> resolved_command(const std::vector<std::string>& comman
   std::vector<std::string> words = command;
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::string& w = words[i];
+    if (i > 0 && is_class_path_option(words[i - 1])) {
+      w = absolute_class_path(w);
+      continue;
+    }
     if (w.empty() || w[0] == '/' || (i == 0 && w.find('/') == std::string::npos)) continue;
     struct stat st {};
     if (i > 0 && (w[0] == '-' || stat(w.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
     w = std::filesystem::absolute(w, error).lexically_normal().string();
   }
   return words;
-}
-
-// The folder that the sandbox shows for a solution: the one named, else that
-// of the program when it was given with a path, else that of the first
-// argument naming a file. words is the resolved command.
-std::string sandbox_folder(const std::string& named, const std::vector<std::string>& typed,
-                           const std::vector<std::string>& words) {
-  std::error_code error;
-  if (!named.empty()) return std::filesystem::absolute(named, error).lexically_normal().string();
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    struct stat st {};
-    const bool names_file = i == 0 ? typed[0].find('/') != std::string::npos
-                                   : words[i][0] == '/' && stat(words[i].c_str(), &st) == 0;
-    if (names_file) return std::filesystem::path(words[i]).parent_path().string();
-  }
-  return "";
 }
 
 // Why find_command finds nothing for name.

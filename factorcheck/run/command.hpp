@@ -1,7 +1,6 @@
 // The command of a run as the system will find it: this program's own path,
 // the file that execvp would run for a name, why a name runs nothing, the
-// words of a command made absolute (runs start in folders of their own),
-// and the folder that a sandbox shows for a command.
+// words of a command made absolute (runs start in folders of their own).
 #pragma once
 
 #include <optional>
@@ -20,17 +19,14 @@ std::optional<std::string> find_command(const std::string& name);
 // Why find_command finds nothing for name, for the message.
 std::string why_not_runnable(const std::string& name);
 
-// command with its program found (program: found as an absolute path) and
+// command with its program found (program: found as an absolute path),
 // every word that names a file (not a folder) in the caller's folder made
-// absolute.
+// absolute, and every entry of a class path (the word after -cp, -classpath
+// or --class-path).
 std::vector<std::string> resolved_command(const std::vector<std::string>& command,
                                           const std::string& found, std::string& program);
 
-// The folder that the sandbox shows for a command: the one named, else that
-// of the program when it was typed with a path, else that of the first
-// argument naming a file; "" when none. typed is the command as given,
-// words the resolved one.
-std::string sandbox_folder(const std::string& named, const std::vector<std::string>& typed,
-                           const std::vector<std::string>& words);
+// Whether word is java's option for a class path.
+bool is_class_path_option(const std::string& word);
 
 }  // namespace factor::check

@@ -1,0 +1,133 @@
+// Following the executions of a launcher to the interpreter it starts.
+#include "interpreter.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/ptrace.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace factor::check {
+
+std::string installation_of(const std::string& real) {
+  const std::filesystem::path folder = std::filesystem::path(real).parent_path();
+  const std::string name = folder.filename().string();
+  if ((name == "bin" || name == "sbin") && folder.parent_path() != folder.root_path()) {
+    return folder.parent_path().string();
+  }
+  return folder.string();
+}
+
+#ifdef __linux__
+namespace {
+
+std::string exe_of(pid_t pid) {
+  char path[PATH_MAX];
+  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  const ssize_t n = readlink(link.c_str(), path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The folders of the files that pid has mapped (its libraries).
+std::vector<std::string> mapped_folders(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::vector<std::string> folders;
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.find(" /");
+    if (slash == std::string::npos) continue;
+    const std::string file = line.substr(slash + 1);
+    std::error_code error;
+    const std::string folder = std::filesystem::canonical(file, error).parent_path().string();
+    if (!error && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
+  return folders;
+}
+
+[[noreturn]] void become_traced(const std::string& program) {
+  setpgid(0, 0);
+  const int null = open("/dev/null", O_RDWR);
+  for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+  if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+  raise(SIGSTOP);
+  execl(program.c_str(), program.c_str(), "--version", static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+}  // namespace
+
+Interpreter find_interpreter(const std::string& program) {
+  Interpreter found;
+  const pid_t pid = fork();
+  if (pid < 0) return {"", {}, std::string("fork: ") + std::strerror(errno)};
+  if (pid == 0) become_traced(program);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kInterpreterSeconds);
+  bool started = false;
+  bool reaped = false;
+  std::string last;
+  // Invariant: last is the file that the traced process executed last.
+  for (;;) {
+    int status = 0;
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        found.error = "it did not end within " + std::to_string(kInterpreterSeconds) + " s";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (got < 0 || !WIFSTOPPED(status)) {  // it ended
+      reaped = got == pid;
+      break;
+    }
+    int pass = 0;
+    const int event = status >> 16;
+    if (!started && WSTOPSIG(status) == SIGSTOP) {
+      started = true;
+      ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+             PTRACE_O_TRACEEXEC | PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+    } else if (event == PTRACE_EVENT_EXEC) {
+      last = exe_of(pid);
+    } else if (event == PTRACE_EVENT_EXIT) {
+      found.folders = mapped_folders(pid);
+    } else if (WSTOPSIG(status) != SIGTRAP) {
+      pass = WSTOPSIG(status);
+    }
+    // The signal to pass on travels in ptrace's pointer argument.
+    ptrace(PTRACE_CONT, pid, nullptr,
+           reinterpret_cast<void*>(static_cast<long>(pass)));  // NOLINT(performance-no-int-to-ptr)
+  }
+  if (!reaped) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (!found.error.empty()) return found;
+  if (last.empty()) return {"", {}, "it could not be followed to the interpreter it starts"};
+  found.program = last;
+  found.folders.insert(found.folders.begin(), installation_of(last));
+  return found;
+}
+#else
+Interpreter find_interpreter(const std::string&) {
+  return {"", {}, "an interpreter is found only on Linux"};
+}
+#endif
+
+}  // namespace factor::check

@@ -1,0 +1,33 @@
+// An interpreter that the sandbox would not show: installed under the
+// caller's home, in /opt, by a version manager (pyenv, conda, asdf) whose
+// shim is a script that finds and executes the real one. It is resolved
+// outside the sandbox, with the caller's environment, by running it once as
+// "PROGRAM --version" (standard streams on /dev/null, at most
+// kInterpreterSeconds) and following the files that its first process
+// executes (ptrace, Linux only): the last one is the real interpreter. The
+// sandbox then shows its installation (the folder above its bin/, or its
+// own folder) and the folders of the libraries it had loaded by its end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace factor::check {
+
+inline constexpr int kInterpreterSeconds = 10;
+
+struct Interpreter {
+  std::string program;               // the real interpreter; empty when not found
+  std::vector<std::string> folders;  // what it needs shown: its installation, its libraries'
+  std::string error;                 // why it was not found
+};
+
+// The real interpreter that program (an absolute path, the caller's own
+// installation: it runs outside the sandbox) executes in the end.
+Interpreter find_interpreter(const std::string& program);
+
+// The installation of the interpreter at real (a real path): the folder
+// above its folder when that is named bin or sbin, else its folder.
+std::string installation_of(const std::string& real);
+
+}  // namespace factor::check
