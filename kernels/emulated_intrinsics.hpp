@@ -78,6 +78,9 @@ inline simde__m512i maskz_srli_epi64(std::uint8_t k, simde__m512i a, unsigned im
 
 }  // namespace factor::emulated
 
+// The intrinsics' own names, as SIMDe's aliases are, so that the kernels'
+// code reads the same in both builds.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 #define _mm512_madd52lo_epu64(a, b, c) factor::emulated::madd52(a, b, c, false)
 #define _mm512_madd52hi_epu64(a, b, c) factor::emulated::madd52(a, b, c, true)
 #define _mm512_mask_i64gather_epi64(src, k, index, base, scale) \
@@ -85,3 +88,4 @@ inline simde__m512i maskz_srli_epi64(std::uint8_t k, simde__m512i a, unsigned im
 #define _mm512_i64scatter_epi64(base, index, a, scale) \
   factor::emulated::i64scatter_epi64(base, index, a, scale)
 #define _mm512_maskz_srli_epi64(k, a, imm) factor::emulated::maskz_srli_epi64(k, a, imm)
+// NOLINTEND(bugprone-reserved-identifier)
