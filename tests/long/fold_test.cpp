@@ -129,15 +129,27 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
     const char* name;
     Residues residues;
     std::size_t max_limbs;
+    bool runs;  // the vector ways only where the processor has their lanes
   };
-  const Way ways[] = {
-      {"32-bit digits", factor::primorial_residues_by_fold, factor::kFoldMaxLimbs},
+  const Way all_ways[] = {
+      {"32-bit digits, AVX2", factor::primorial_residues_by_fold, factor::kFoldMaxLimbs,
+       factor::x86_avx2_available()},
       {"32-bit digits, portable", factor::primorial_residues_by_portable_fold,
-       factor::kFoldMaxLimbs},
-      {"52-bit digits", factor::primorial_residues_by_fold52, factor::kFold52MaxLimbs},
+       factor::kFoldMaxLimbs, true},
+      {"52-bit digits, AVX-512 IFMA", factor::primorial_residues_by_fold52, factor::kFold52MaxLimbs,
+       factor::x86_avx512ifma_available()},
       {"52-bit digits, portable", factor::primorial_residues_by_portable_fold52,
-       factor::kFold52MaxLimbs},
+       factor::kFold52MaxLimbs, true},
   };
+  std::vector<Way> ways;
+  std::string not_run;
+  for (const Way& way : all_ways) {
+    if (way.runs) {
+      ways.push_back(way);
+    } else {
+      not_run += std::string(not_run.empty() ? "" : "; ") + way.name;
+    }
+  }
   std::mt19937_64 random(61);
   std::vector<Limbs> moduli = fold_moduli();
   for (const std::size_t size : {14, 15, 20}) {
@@ -160,6 +172,12 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
       }
     }
   }
+  // The portable ways passed; the vector ways compiled in but beyond this
+  // processor did not run (a portable build has none to run).
+#if FACTOR_X86_AVX2
+  if (!not_run.empty())
+    GTEST_SKIP() << "not run here: " << not_run << " (the emulated build runs them)";
+#endif
 }
 
 // Above the sizes the straightforward remainders are checked at, every size
