@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "decimal_product.hpp"
+#include "limb_product.hpp"
 #include "long_factorization.hpp"
 #include "long_trial_division.hpp"
 #include "multiword_fold.hpp"
@@ -95,13 +96,7 @@ std::string product_of_large_primes(std::size_t digits, std::uint64_t seed) {
   };
   const auto times = [](const factor::Natural& n, std::uint64_t p) {
     std::vector<std::uint64_t> limbs(n.limbs().begin(), n.limbs().end());
-    std::uint64_t carry = 0;
-    for (std::uint64_t& limb : limbs) {
-      const factor::uint128 v = factor::uint128{limb} * p + carry;
-      limb = static_cast<std::uint64_t>(v);
-      carry = static_cast<std::uint64_t>(v >> 64);
-    }
-    if (carry != 0) limbs.push_back(carry);
+    factor::multiply_limbs(limbs, p);
     return factor::Natural::from_limbs(limbs);
   };
   factor::Natural n(1);

@@ -7,8 +7,6 @@
 #include "multiword_fold52_x86_avx512.hpp"
 
 #if FACTOR_X86_AVX2
-#include <immintrin.h>
-
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "primorial.hpp"
+#include "x86_intrinsics.hpp"
 
 namespace factor::fold52_detail {
 namespace {
@@ -29,9 +28,10 @@ constexpr std::size_t kMostPerPass = 8;
 // The sums of pieces [0, K) of pieces (a row of stride pieces per position)
 // over the rows from row on, into lo and hi.
 template <std::size_t K>
-__attribute__((target("avx512f,avx512ifma"), always_inline)) inline void add_rows(
-    const std::uint64_t* row, std::size_t rows, const std::uint64_t* pieces, std::size_t stride,
-    __m512i (&lo)[K], __m512i (&hi)[K]) {
+FACTOR_TARGET("avx512f,avx512ifma")
+__attribute__((always_inline)) inline void add_rows(const std::uint64_t* row, std::size_t rows,
+                                                    const std::uint64_t* pieces, std::size_t stride,
+                                                    __m512i (&lo)[K], __m512i (&hi)[K]) {
   for (std::size_t j = 0; j < rows; ++j, row += kPrimorialSegments, pieces += stride) {
     const __m512i y = _mm512_load_si512(row);
 #pragma GCC unroll 8
@@ -54,10 +54,10 @@ struct Columns {
 // from them (digit first + i of the block's S, out 64-byte aligned), the
 // columns carried in and out.
 template <std::size_t K>
-__attribute__((target("avx512f,avx512ifma"))) void pass(
-    const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
-    std::size_t carried_rows, const std::uint64_t* pieces, std::size_t stride, std::uint64_t* out,
-    Columns& columns) {
+FACTOR_TARGET("avx512f,avx512ifma")
+void pass(const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
+          std::size_t carried_rows, const std::uint64_t* pieces, std::size_t stride,
+          std::uint64_t* out, Columns& columns) {
   __m512i lo[K];
   __m512i hi[K];
   for (std::size_t i = 0; i < K; ++i) lo[i] = hi[i] = _mm512_setzero_si512();
@@ -80,9 +80,10 @@ constexpr Pass kPasses[kMostPerPass + 1] = {nullptr,  &pass<1>, &pass<2>, &pass<
 
 }  // namespace
 
-__attribute__((target("avx512f,avx512ifma"))) void block_avx512ifma(
-    const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
-    std::size_t carried_rows, Weights weights, std::uint64_t* out, std::size_t out_rows) {
+FACTOR_TARGET("avx512f,avx512ifma")
+void block_avx512ifma(const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
+                      std::size_t carried_rows, Weights weights, std::uint64_t* out,
+                      std::size_t out_rows) {
   const std::size_t count = weights.count;
   assert(rows + carried_rows <= kPositions && count <= weights.stride && count < out_rows);
   Columns columns{_mm512_setzero_si512(), _mm512_setzero_si512()};
@@ -106,9 +107,9 @@ __attribute__((target("avx512f,avx512ifma"))) void block_avx512ifma(
   }
 }
 
-__attribute__((target("avx512f,avx512ifma"))) void weights_avx512ifma(
-    const std::uint64_t* n, std::size_t k, std::uint64_t minus_inverse, std::size_t chain,
-    std::size_t stride, std::uint64_t* pieces) {
+FACTOR_TARGET("avx512f,avx512ifma")
+void weights_avx512ifma(const std::uint64_t* n, std::size_t k, std::uint64_t minus_inverse,
+                        std::size_t chain, std::size_t stride, std::uint64_t* pieces) {
   static_assert(kChains == 8, "a chain in each lane");
   const auto gap = static_cast<long long>(chain) * static_cast<long long>(stride);
   // Chain c's digits at offsets c gap (in digits) from its position's.

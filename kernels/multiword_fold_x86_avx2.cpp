@@ -5,12 +5,11 @@
 #include "multiword_fold_x86_avx2.hpp"
 
 #if FACTOR_X86_AVX2
-#include <immintrin.h>
-
 #include <cstddef>
 #include <cstdint>
 
 #include "primorial.hpp"
+#include "x86_intrinsics.hpp"
 
 namespace factor::fold_detail {
 namespace {
@@ -25,9 +24,9 @@ constexpr std::size_t kMostPerPass = 4;
 // The sums of pieces [0, K) of pieces + offset (a row of count pieces per
 // position) into sums[i * 8 + s].
 template <std::size_t K>
-__attribute__((target("avx2"))) void pass(const std::uint64_t* block, std::size_t rows,
-                                          const std::uint64_t* pieces, std::size_t count,
-                                          std::uint64_t* sums) {
+FACTOR_TARGET("avx2")
+void pass(const std::uint64_t* block, std::size_t rows, const std::uint64_t* pieces,
+          std::size_t count, std::uint64_t* sums) {
   __m256i lo[K];
   __m256i hi[K];
   for (std::size_t i = 0; i < K; ++i) lo[i] = hi[i] = _mm256_setzero_si256();

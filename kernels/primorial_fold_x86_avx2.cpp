@@ -17,13 +17,12 @@
 #include "primorial_fold_x86_avx2.hpp"
 
 #if FACTOR_X86_AVX2
-#include <immintrin.h>
-
 #include <cassert>
 #include <cstddef>
 
 #include "primorial.hpp"
 #include "word_arithmetic.hpp"
+#include "x86_intrinsics.hpp"
 
 namespace factor {
 namespace {
@@ -103,9 +102,9 @@ namespace {
 
 // The sums A_0, A_1, A_2 of rows [0, count) of a block, for the eight
 // segments, into a[i][s].
-__attribute__((target("avx2"))) void sum_block(const std::uint64_t* block, std::size_t count,
-                                               const Weights& weights,
-                                               std::uint64_t (&a)[3][kPrimorialSegments]) {
+FACTOR_TARGET("avx2")
+void sum_block(const std::uint64_t* block, std::size_t count, const Weights& weights,
+               std::uint64_t (&a)[3][kPrimorialSegments]) {
   __m256i lo0 = _mm256_setzero_si256();
   __m256i lo1 = lo0, lo2 = lo0, hi0 = lo0, hi1 = lo0, hi2 = lo0;
   for (std::size_t j = 0; j < count; ++j, block += kPrimorialSegments) {

@@ -22,14 +22,13 @@
 #include "primorial_remainder_x86_avx2.hpp"
 
 #if FACTOR_X86_AVX2
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 
 #include "primorial_digits.hpp"
 #include "word_arithmetic.hpp"
+#include "x86_intrinsics.hpp"
 
 namespace factor {
 namespace {
@@ -101,10 +100,9 @@ void block_digits(const std::uint64_t* a, const std::uint32_t* y, std::uint64_t&
 
 // lanes[0, 4 count) += sum_t q_t shifted[t][...]: shifted[t] holds the
 // digits of N' moved up by t lanes, so that lane j takes q_t N'_(j - t).
-__attribute__((target("avx2"))) void add_multiples(std::uint64_t* lanes, std::size_t count,
-                                                   const __m256i (&q)[kBlock],
-                                                   const std::uint64_t* shifted,
-                                                   std::size_t stride) {
+FACTOR_TARGET("avx2")
+void add_multiples(std::uint64_t* lanes, std::size_t count, const __m256i (&q)[kBlock],
+                   const std::uint64_t* shifted, std::size_t stride) {
   for (std::size_t c = 0; c < count; ++c, lanes += 4, shifted += 4) {
     __m256i acc = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
 #pragma GCC unroll 8
@@ -130,8 +128,8 @@ class Lanes {
   std::vector<std::uint64_t> storage_;
 };
 
-__attribute__((target("avx2"))) std::vector<std::uint64_t> residue_of_digits(
-    const std::vector<std::uint64_t>& n_digits) {
+FACTOR_TARGET("avx2")
+std::vector<std::uint64_t> residue_of_digits(const std::vector<std::uint64_t>& n_digits) {
   // c = -n^-1 mod beta^kBlock, digit by digit: the quotients of
   // Montgomery's reduction of 1 by n. They leave t = 1 + c n, whose low
   // kBlock digits vanish, so N' is what is above them.

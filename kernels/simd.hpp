@@ -1,13 +1,26 @@
 // The one switch for processor-specific code. FACTOR_X86_AVX2 is 1 where the
 // x86 vector kernels (the *_x86_avx2.cpp and *_x86_avx512.cpp files) are
 // compiled: an x86-64 target, GCC or Clang (for their target attributes and
-// processor check), and a build without FACTOR_PORTABLE; 0 elsewhere, where
+// processor check), and a build without FACTOR_PORTABLE; or any target in
+// the emulated build (FACTOR_EMULATE_SIMD, set by CMake), where the same
+// files compile against software intrinsics (emulated_intrinsics.hpp) and
+// always run, so that their tests run on every processor. 0 elsewhere, where
 // only the portable kernels exist. Whether they run is then asked of the
 // processor, once for each instruction set.
 #pragma once
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !FACTOR_PORTABLE
+#if FACTOR_EMULATE_SIMD && FACTOR_PORTABLE
+#error "FACTOR_EMULATE_SIMD and FACTOR_PORTABLE exclude each other"
+#endif
+
+#if FACTOR_EMULATE_SIMD
 #define FACTOR_X86_AVX2 1
+// No target attributes: the software intrinsics are plain code.
+#define FACTOR_TARGET(isa)
+#elif defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !FACTOR_PORTABLE
+#define FACTOR_X86_AVX2 1
+// The instruction sets a vector kernel's function is compiled for.
+#define FACTOR_TARGET(isa) __attribute__((target(isa)))
 #else
 #define FACTOR_X86_AVX2 0
 #endif
@@ -15,10 +28,13 @@
 namespace factor {
 
 // Whether the AVX2 kernels are compiled in and can run here: the processor
-// has AVX2 and the operating system saves its registers. Asked at the first
-// call; every later call returns the same answer.
+// has AVX2 and the operating system saves its registers (always, where they
+// are emulated). Asked at the first call; every later call returns the same
+// answer.
 inline bool x86_avx2_available() {
-#if FACTOR_X86_AVX2
+#if FACTOR_EMULATE_SIMD
+  return true;
+#elif FACTOR_X86_AVX2
   static const bool available = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
@@ -32,9 +48,12 @@ inline bool x86_avx2_available() {
 // Whether the AVX-512 IFMA kernels (52-bit multiply-add, with AVX-512F's
 // 512-bit registers) are compiled in and can run here: the processor has
 // both and the operating system saves the 512-bit registers (which the
-// compiler's processor check asks of it too).
+// compiler's processor check asks of it too); always, where they are
+// emulated.
 inline bool x86_avx512ifma_available() {
-#if FACTOR_X86_AVX2
+#if FACTOR_EMULATE_SIMD
+  return true;
+#elif FACTOR_X86_AVX2
   static const bool available = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512ifma") != 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "limb_product.hpp"
 #include "long_trial_division.hpp"
 #include "natural.hpp"
 #include "plain_word_model.hpp"
@@ -57,14 +58,7 @@ std::string smooth_line(std::size_t digits, std::size_t distinct, std::uint64_t 
         static_cast<std::uint64_t>(model::primes()[random() % model::primes().size()]));
   while (64 * limbs.size() < bits + 64) {
     const std::uint64_t p = primes[random() % primes.size()];
-    const std::uint64_t cube = p * p * p;
-    std::uint64_t carry = 0;
-    for (std::uint64_t& limb : limbs) {
-      const factor::uint128 v = factor::uint128{limb} * cube + carry;
-      limb = static_cast<std::uint64_t>(v);
-      carry = static_cast<std::uint64_t>(v >> 64);
-    }
-    if (carry != 0) limbs.push_back(carry);
+    factor::multiply_limbs(limbs, p * p * p);
   }
   return Natural::from_limbs(limbs).to_decimal();
 }

@@ -47,15 +47,6 @@ TEST(PrimeTable, EqualsThePlainSieve) {
     ASSERT_EQ(table[i], std::uint32_t(model::primes()[i]));
 }
 
-TEST(PrimeTable, DivisorsAreConsistent) {
-  const auto primes = factor::build_prime_table();
-  const auto divisors = factor::prime_divisors();
-  for (std::size_t i = 1; i < primes.size(); ++i) {
-    ASSERT_EQ(divisors[i].inverse * primes[i], 1u) << primes[i];
-    ASSERT_EQ(divisors[i].limit, UINT64_MAX / primes[i]) << primes[i];
-  }
-}
-
 TEST(Primality, AgreesWithTrialDivisionNearTheFloor) {
   for (std::uint64_t n = factor::kPrimalityTestFloor; n < factor::kPrimalityTestFloor + 3000; ++n) {
     ASSERT_EQ(factor::is_prime_word(n), model::is_prime(n)) << n;

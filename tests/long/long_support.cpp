@@ -9,6 +9,7 @@
 
 #include "deadline.hpp"
 #include "decimal_product.hpp"
+#include "limb_product.hpp"
 #include "long_solver.hpp"
 #include "long_trial_division.hpp"
 #include "plain_long_model.hpp"
@@ -215,6 +216,26 @@ std::vector<std::vector<factor::PrimePower>> resume_cases(int start_limbs) {
 // factor::test under a time limit of its own: on long numbers it takes a gcd.
 int bounded_test(const std::string& text) {
   return testing_support::within_limit("test", [&] { return factor::test(text.c_str()); });
+}
+
+std::vector<std::uint64_t> odd_with_bits(std::mt19937_64& random, std::size_t bits) {
+  std::vector<std::uint64_t> n((bits + 63) / 64);
+  for (std::uint64_t& limb : n) limb = random();
+  const std::size_t top = bits - 64 * (n.size() - 1);  // 1 to 64
+  if (top < 64) n.back() &= (std::uint64_t{1} << top) - 1;
+  n.back() |= std::uint64_t{1} << (top - 1);
+  n[0] |= 1;
+  return n;
+}
+
+factor::Natural times(const factor::Natural& n, std::uint64_t factor) {
+  std::vector<std::uint64_t> limbs(n.limbs().begin(), n.limbs().end());
+  factor::multiply_limbs(limbs, factor);
+  return factor::Natural::from_limbs(limbs);
+}
+
+std::size_t bit_length(const factor::Natural& n) {
+  return 64 * n.size() - static_cast<std::size_t>(std::countl_zero(n.limbs().back()));
 }
 
 }  // namespace long_testing

@@ -60,6 +60,13 @@ factor::Natural bounded_trial_division(const factor::Natural& n,
                                        std::vector<factor::PrimePower>& factors);
 int bounded_test(const std::string& text);
 
+// A random odd number of exactly `bits` bits (bits >= 1), in limbs.
+std::vector<std::uint64_t> odd_with_bits(std::mt19937_64& random, std::size_t bits);
+// n times a word.
+factor::Natural times(const factor::Natural& n, std::uint64_t factor);
+// The bits of n > 0.
+std::size_t bit_length(const factor::Natural& n);
+
 // A number's factors, ascending, multiplied out in decimal.
 std::string product_of(const std::vector<factor::PrimePower>& factors);
 

@@ -20,6 +20,8 @@ using factor::DecimalNumber;
 namespace {
 
 using namespace long_testing;
+using factor::Natural;
+using Limbs = std::vector<std::uint64_t>;
 
 TEST(Natural, ConvertsAndDividesExactly) {
   std::mt19937_64 random(5);
@@ -162,6 +164,79 @@ TEST(Natural, GcdAtTheLimitsOfTheLimbs) {
     b.back() = (std::uint64_t{1} << 60) + 5;
     EXPECT_EQ(bounded_gcd(Natural::from_limbs(a), Natural::from_limbs(b)).to_decimal(), "1");
   }
+}
+
+// The long number's conversions at the limits of its limbs and of the
+// decimal chunks, in whichever back end is built, against a plain
+// conversion by repeated division by ten.
+std::string plain_decimal(Limbs a) {
+  std::string text;
+  while (!a.empty()) {
+    std::uint64_t r = 0;
+    for (std::size_t i = a.size(); i-- > 0;) {
+      const factor::uint128 v = (factor::uint128{r} << 64) | a[i];
+      a[i] = static_cast<std::uint64_t>(v / 10);
+      r = static_cast<std::uint64_t>(v % 10);
+    }
+    text.insert(text.begin(), static_cast<char>('0' + r));
+    while (!a.empty() && a.back() == 0) a.pop_back();
+  }
+  return text.empty() ? "0" : text;
+}
+
+TEST(Natural, ConvertsAtTheLimitsOfItsLimbs) {
+  std::vector<Limbs> numbers = {{},           {0},    {1},
+                                {UINT64_MAX}, {0, 1}, {UINT64_MAX, UINT64_MAX},
+                                {1, 0, 0},  // zeros on top are dropped
+                                {0, 0, 0, 1}};
+  std::mt19937_64 random(37);
+  for (const std::size_t size : {2, 3, 300, 2000}) {
+    Limbs a(size, UINT64_MAX);  // 2^(64 size) - 1
+    numbers.push_back(a);
+    for (std::uint64_t& limb : a) limb = random();
+    numbers.push_back(a);
+  }
+  for (const Limbs& limbs : numbers) {
+    const Natural n = Natural::from_limbs(limbs);
+    Limbs trimmed = limbs;
+    while (!trimmed.empty() && trimmed.back() == 0) trimmed.pop_back();
+    ASSERT_TRUE(std::ranges::equal(n.limbs(), trimmed));
+    ASSERT_EQ(n.size(), trimmed.size());
+    ASSERT_EQ(n.low(), trimmed.empty() ? 0 : trimmed[0]);
+    const std::string text = plain_decimal(trimmed);
+    ASSERT_EQ(n.to_decimal(), text);
+    ASSERT_TRUE(std::ranges::equal(Natural::from_digits(text).limbs(), trimmed)) << text;
+    const std::string padded = std::string(3, '0').append(text);
+    ASSERT_TRUE(std::ranges::equal(Natural::from_digits(padded).limbs(), trimmed)) << text;
+  }
+  // Powers of ten about the chunks of 19 digits and the limbs.
+  for (const std::size_t zeros : {0, 18, 19, 20, 38, 39, 40, 1000}) {
+    const std::string nines(zeros + 1, '9');
+    const std::string ten_power = std::string(1, '1').append(zeros, '0');
+    EXPECT_EQ(Natural::from_digits(nines).to_decimal(), nines);
+    EXPECT_EQ(Natural::from_digits(ten_power).to_decimal(), ten_power);
+  }
+  EXPECT_EQ(Natural::from_digits("").size(), 0u);
+  EXPECT_EQ(Natural::from_digits("0000").to_decimal(), "0");
+  EXPECT_EQ(Natural(UINT64_MAX).to_decimal(), "18446744073709551615");
+  EXPECT_EQ(Natural(0).size(), 0u);
+}
+
+// Copies and moves keep the value; the moved-from number is left valid.
+TEST(Natural, CopiesAndMoves) {
+  const Natural a = Natural::from_digits("340282366920938463463374607431768211457");
+  Natural b = a;
+  Natural c = std::move(b);
+  EXPECT_EQ(c.to_decimal(), a.to_decimal());
+  b = c;
+  EXPECT_EQ(b.to_decimal(), a.to_decimal());
+  Natural d(7);
+  d = std::move(c);
+  EXPECT_EQ(d.to_decimal(), a.to_decimal());
+  EXPECT_EQ(d.strip_twos(), 0u);
+  Natural e = Natural::from_digits("1180591620717411303424");  // 2^70
+  EXPECT_EQ(e.strip_twos(), 70u);
+  EXPECT_EQ(e.to_decimal(), "1");
 }
 
 }  // namespace

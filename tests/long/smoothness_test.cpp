@@ -192,4 +192,27 @@ TEST(Smoothness, CriterionOnTheHighestPowersOfEachSize) {
   EXPECT_EQ(largest_power_below(3, 128), power(3, 80));
 }
 
+// The generator's criterion against the test itself on smooth numbers of
+// primes above the smallest ones (which the criterion divides out before
+// the fold), of every bit length from 65 to 384 in steps of 7, so that the
+// fold sees every count of pieces at every size the candidates have; and the
+// same times a prime above 1,000,000.
+TEST(Smoothness, CriterionAtEveryCountOfPieces) {
+  const auto primes = factor::build_prime_table();
+  const auto first = static_cast<std::size_t>(
+      std::lower_bound(primes.begin(), primes.end(), 10271u) - primes.begin());
+  std::mt19937_64 random(53);
+  for (std::size_t bits = 65; bits <= 384; bits += 7) {
+    factor::Natural smooth(1);
+    while (bit_length(smooth) < bits)
+      smooth = times(smooth, primes[first + random() % (primes.size() - first)]);
+    const std::string text = smooth.to_decimal();
+    const std::string not_smooth = times(smooth, 1000003).to_decimal();
+    EXPECT_TRUE(factor::accepts(text.c_str())) << text;
+    EXPECT_EQ(factor::test(text.c_str()), 0) << text;
+    EXPECT_FALSE(factor::accepts(not_smooth.c_str())) << not_smooth;
+    EXPECT_NE(factor::test(not_smooth.c_str()), 0) << not_smooth;
+  }
+}
+
 }  // namespace

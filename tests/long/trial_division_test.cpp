@@ -1,38 +1,33 @@
-// The long trial division: the groups' table, the primorial's remainder
-// and its gcd, the kernel against the groups alone, and where the word
-// kernel resumes after the smallest primes.
+// The long trial division: the primorial's remainder and its gcd; the ways
+// against one another at every switch between them and on each side of it
+// (the groups alone, checked against the digit model elsewhere; the fold;
+// the vector remainder where the processor has the lanes; GMP's gcd where
+// the program is built with GMP; the dispatch that picks one by length);
+// and where the word kernel resumes after the smallest primes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "decimal_product.hpp"
+#include "limb_product.hpp"
 #include "long_support.hpp"
 #include "long_trial_division.hpp"
+#include "multiword_fold.hpp"
+#include "multiword_fold52.hpp"
 #include "natural.hpp"
-#include "prime_groups.hpp"
+#include "plain_word_model.hpp"
 #include "prime_table.hpp"
 #include "primorial_remainder_x86_avx2.hpp"
+#include "simd.hpp"
 #include "word_arithmetic.hpp"
 
 namespace {
 
 using namespace long_testing;
-
-TEST(PrimeGroups, CoverTheOddPrimesWithExactProducts) {
-  const auto primes = factor::build_prime_table();
-  std::size_t next = 1;
-  for (const factor::PrimeGroup& group : factor::prime_groups()) {
-    ASSERT_EQ(group.first, next);
-    factor::uint128 product = 1;
-    for (std::size_t k = group.first; k < group.first + group.count; ++k) product *= primes[k];
-    ASSERT_EQ(product, group.modulus);
-    ASSERT_EQ(group.modulus * group.inverse, 1u);
-    next = group.first + group.count;
-  }
-  EXPECT_EQ(next, primes.size());
-}
 
 // The primes below 1,000,000 that divide n, each once, as the groups find
 // them, multiplied out in decimal (for the vector residue's test alone).
@@ -143,6 +138,279 @@ TEST(LongKernel, ResumesAfterTheSmallestPrimesAtEveryBoundary) {
         EXPECT_EQ(factors, expected) << text;
       }
     }
+  }
+}
+
+using factor::multiply_limbs;
+using factor::Natural;
+using factor::PrimePower;
+using Limbs = std::vector<std::uint64_t>;
+
+std::uint64_t prime(std::mt19937_64& random) {
+  return static_cast<std::uint64_t>(model::primes()[random() % model::primes().size()]);
+}
+
+// Numbers made as a product, multiplied up to `size` limbs: each factor
+// adds at most one limb, so the size is met exactly. `first` is the factor
+// to begin with (1: none).
+template <typename NextFactor>
+Limbs grown(std::size_t size, Limbs first, NextFactor next) {
+  while (first.size() < size) multiply_limbs(first, next());
+  return first;
+}
+
+// The kinds of numbers tried at each length, as limbs of exactly `size`
+// limbs unless said otherwise.
+enum class Kind {
+  random,           // uniform, the top limb not zero
+  rough,            // 1000003^a 1000033^b: no factor below 10^6
+  smooth,           // random primes below 10^6, some squared
+  smooth_cofactor,  // smooth, times 1000003: a cofactor just above 10^6 (one limb more at most)
+  shrinking,        // 3^162 (four limbs) times a rough number: shrinks across a switch
+  top_primes,       // 999983^2 999979 times a rough number
+};
+constexpr Kind kKinds[] = {Kind::random,          Kind::rough,     Kind::smooth,
+                           Kind::smooth_cofactor, Kind::shrinking, Kind::top_primes};
+
+Limbs rough(std::size_t size, Limbs first = {1}) {
+  int k = 0;
+  return grown(size, std::move(first), [&] { return ++k % 3 == 0 ? 1000033 : 1000003; });
+}
+
+Limbs smooth(std::size_t size, std::mt19937_64& random) {
+  return grown(size, {1}, [&] {
+    const std::uint64_t p = prime(random);
+    return random() % 4 == 0 ? p * p : p;
+  });
+}
+
+Limbs number(Kind kind, std::size_t size, std::mt19937_64& random) {
+  switch (kind) {
+    case Kind::random: {
+      Limbs a(size);
+      for (std::uint64_t& limb : a) limb = random();
+      if (a.back() == 0) a.back() = 1;
+      return a;
+    }
+    case Kind::rough:
+      return rough(size);
+    case Kind::smooth:
+      return smooth(size, random);
+    case Kind::smooth_cofactor: {
+      Limbs a = smooth(size, random);
+      multiply_limbs(a, 1000003);
+      return a;
+    }
+    case Kind::shrinking: {
+      Limbs a = {1};
+      for (int i = 0; i < 162; ++i) multiply_limbs(a, 3);
+      return rough(size, std::move(a));
+    }
+    case Kind::top_primes: {
+      Limbs a = {999983};
+      multiply_limbs(a, 999983);
+      multiply_limbs(a, 999979);
+      return rough(size, std::move(a));
+    }
+  }
+  return {};
+}
+
+using Way = Natural (*)(Natural, std::vector<PrimePower>&);
+
+struct NamedWay {
+  const char* name;
+  Way way;
+};
+
+template <factor::LongWay kWay>
+Natural by_way(Natural n, std::vector<PrimePower>& factors) {
+  return factor::trial_divide_long_by(kWay, std::move(n), factors);
+}
+
+// The ways that can run on n here, the dispatch first.
+std::vector<NamedWay> ways_for(const Natural& n) {
+  std::vector<NamedWay> ways = {{"dispatch", factor::trial_divide_long}};
+  if (n.size() >= factor::kFoldMinLimbs && n.size() <= factor::kFold52MaxLimbs)
+    ways.push_back({"fold", by_way<factor::LongWay::kFold>});
+#if FACTOR_X86_AVX2
+  if (n.size() >= 2 && factor::x86_avx2_available() && factor::primorial_residue_fits(n.limbs()))
+    ways.push_back({"remainder", by_way<factor::LongWay::kRemainder>});
+#endif
+#if FACTOR_LONG_GMP
+  ways.push_back({"gcd", factor::trial_divide_long_by_gcd});
+#endif
+  return ways;
+}
+
+// Every way gives the groups' factors, exponents and cofactor on n.
+void expect_ways_agree(const Natural& n, const std::string& what) {
+  std::vector<PrimePower> expected;
+  const Natural expected_rest = factor::trial_divide_long_by_groups(n, expected);
+  for (const NamedWay& way : ways_for(n)) {
+    std::vector<PrimePower> got;
+    const Natural rest = way.way(n, got);
+    EXPECT_EQ(got, expected) << way.name << ", " << what;
+    EXPECT_TRUE(std::ranges::equal(rest.limbs(), expected_rest.limbs()))
+        << way.name << ", " << what;
+  }
+}
+
+// The limbs at which the dispatch changes ways, where it does here.
+std::vector<std::size_t> switches() {
+  std::vector<std::size_t> at = {factor::kFoldMinLimbs, factor::kRemainderMinLimbs,
+                                 factor::kRemainderMaxLimbs};
+#if FACTOR_LONG_GMP
+  at.push_back(factor::kGcdMinLimbs);
+  at.push_back(factor::kGcdMinLimbsByGroups);
+#endif
+  return at;
+}
+
+TEST(LongWays, AgreeOnEachSideOfEverySwitch) {
+  std::mt19937_64 random(31);
+  for (const std::size_t at : switches()) {
+    for (const std::size_t size : {at - 1, at, at + 1}) {
+      for (const Kind kind : kKinds) {
+        const Natural n = Natural::from_limbs(number(kind, size, random));
+        expect_ways_agree(
+            n, std::to_string(size) + " limbs, kind " + std::to_string(static_cast<int>(kind)));
+      }
+    }
+  }
+}
+
+// A number just above a switch that a power of the smallest primes takes
+// below it, and one whose small factors take it to one word: the ways hand
+// over as the number shrinks.
+TEST(LongWays, AgreeOnNumbersThatShrinkAcrossASwitch) {
+  for (const std::size_t at : switches()) {
+    Limbs a = {1};
+    while (a.size() < at - 1) multiply_limbs(a, 105);  // 3 5 7
+    a = rough(a.size() + 3, a);
+    expect_ways_agree(Natural::from_limbs(a), "across " + std::to_string(at));
+  }
+  // A power of two above each switch times 3^5 1000003: one word once the
+  // factors 2 are out, for the word kernel from the prime 3 on.
+  for (const std::size_t at : switches()) {
+    Limbs a(at + 1, 0);
+    a.push_back(std::uint64_t{243} * 1000003);
+    expect_ways_agree(Natural::from_limbs(a), "2^k 3^5 1000003 from " + std::to_string(at));
+  }
+  Limbs power = {1};
+  while (power.size() < factor::kRemainderMaxLimbs + 2) multiply_limbs(power, 999983);
+  multiply_limbs(power, 1000003);
+  expect_ways_agree(Natural::from_limbs(power), "999983^k 1000003");
+  Limbs to_one_word = {1000003};
+  while (to_one_word.size() < factor::kRemainderMaxLimbs + 2) multiply_limbs(to_one_word, 30);
+  expect_ways_agree(Natural::from_limbs(to_one_word), "30^k 1000003");
+}
+
+// Every size at which trial_divide_long changes its way, in this build and
+// on this processor, at T - 1, T and T + 1: from one word (the groups and
+// the word kernel) to the fold where the vector kernels run; from the fold
+// (to kFoldMaxLimbs, or kFold52MaxLimbs with IFMA) to the vector
+// remainder; from the remainder to the groups again above
+// kRemainderMaxLimbs, or with GMP to its gcd from kGcdMinLimbs
+// (kGcdMinLimbsByGroups where the groups run).
+TEST(LongKernel, WaysSwitchAtTheirSizes) {
+  using factor::LongWay;
+  struct Switch {
+    const char* what;
+    std::size_t at;
+    LongWay below, from;
+  };
+  const bool vector = factor::x86_avx2_available();
+  const std::size_t fold_end =
+      factor::x86_avx512ifma_available() ? factor::kFold52MaxLimbs : factor::kFoldMaxLimbs;
+  std::vector<Switch> switches = {{"two limbs", factor::kFoldMinLimbs, LongWay::kGroups,
+                                   vector ? LongWay::kFold : LongWay::kGroups}};
+  if (vector)
+    switches.push_back({"the fold's end", fold_end + 1, LongWay::kFold, LongWay::kRemainder});
+#if FACTOR_LONG_GMP
+  switches.push_back({"GMP's gcd", vector ? factor::kGcdMinLimbs : factor::kGcdMinLimbsByGroups,
+                      vector ? LongWay::kRemainder : LongWay::kGroups, LongWay::kGcd});
+#else
+  if (vector) {
+    switches.push_back({"the remainder's end", factor::kRemainderMaxLimbs + 1, LongWay::kRemainder,
+                        LongWay::kGroups});
+  }
+#endif
+  const auto way = [](std::size_t limbs) { return factor::long_way(Limbs(limbs, UINT64_MAX)); };
+  for (const Switch& s : switches) {
+    EXPECT_EQ(way(s.at - 1), s.below) << s.what << ", " << s.at - 1 << " limbs";
+    EXPECT_EQ(way(s.at), s.from) << s.what << ", " << s.at << " limbs";
+    EXPECT_EQ(way(s.at + 1), s.from) << s.what << ", " << s.at + 1 << " limbs";
+  }
+}
+
+void expect_same(const std::vector<factor::PrimePower>& factors, const Natural& rest,
+                 const std::vector<factor::PrimePower>& expected_factors,
+                 const Natural& expected_rest, const std::string& what) {
+  ASSERT_EQ(rest.to_decimal(), expected_rest.to_decimal()) << what;
+  ASSERT_EQ(factors.size(), expected_factors.size()) << what;
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    ASSERT_EQ(factors[i].prime, expected_factors[i].prime) << what;
+    ASSERT_EQ(factors[i].exponent, expected_factors[i].exponent) << what;
+  }
+}
+
+// The kernel, and each vector way at every size it takes, against the
+// groups alone.
+void expect_same_as_groups(const Natural& n, const std::string& what) {
+  std::vector<factor::PrimePower> groups;
+  const Natural groups_rest = factor::trial_divide_long_by_groups(n, groups);
+  std::vector<factor::PrimePower> fast;
+  const Natural fast_rest = factor::trial_divide_long(n, fast);
+  expect_same(fast, fast_rest, groups, groups_rest, what + ", the kernel");
+  if (n.size() >= factor::kFoldMinLimbs && n.size() <= factor::kFold52MaxLimbs) {
+    std::vector<factor::PrimePower> fold;
+    const Natural fold_rest = factor::trial_divide_long_by(factor::LongWay::kFold, n, fold);
+    expect_same(fold, fold_rest, groups, groups_rest, what + ", the fold");
+  }
+  if (!factor::x86_avx2_available()) return;
+  std::vector<factor::PrimePower> remainder;
+  const Natural remainder_rest =
+      factor::trial_divide_long_by(factor::LongWay::kRemainder, n, remainder);
+  expect_same(remainder, remainder_rest, groups, groups_rest, what + ", the remainder");
+}
+
+// The kernel against the groups alone at every size from one limb to two
+// beyond the 32-bit fold, and at each side of the 52-bit fold's end: random numbers; numbers with
+// no factor below 1,000,000 (powers of 1,000,003 times a large prime); nearly smooth ones (products
+// of random primes below 1,000,000, some cubed); a smooth part times a cofactor just above
+// 1,000,000; powers of 2 and 3; and numbers that shrink across a switch as the smallest primes are
+// divided out (a size's limit times small primes, one limb longer).
+TEST(LongKernel, FoldWayAgreesWithTheGroups) {
+  std::mt19937_64 random(47);
+  const auto primes = factor::build_prime_table();
+  const std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;  // a prime
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 1; size <= factor::kFoldMaxLimbs + 2; ++size) sizes.push_back(size);
+  sizes.insert(sizes.end(), {factor::kFold52MaxLimbs, factor::kFold52MaxLimbs + 1});
+  for (const std::size_t size : sizes) {
+    const std::string at = std::to_string(size) + " limbs: ";
+    expect_same_as_groups(Natural::from_limbs(odd_with_bits(random, 64 * size)), at + "random");
+    Natural hard(mersenne_61);
+    while (hard.size() < size) hard = times(hard, 1000003);
+    expect_same_as_groups(hard, at + "no factor below 1e6");
+    Natural smooth(1);
+    for (int k = 0; smooth.size() < size; ++k) {
+      const std::uint64_t p = primes[random() % primes.size()];
+      smooth = times(smooth, k % 4 == 0 ? p * p * p : p);
+    }
+    expect_same_as_groups(smooth, at + "nearly smooth");
+    expect_same_as_groups(times(smooth, 1000003), at + "cofactor 1000003");
+    Natural two(1), three(1);
+    while (two.size() < size || (two.size() == size && two.limbs().back() >> 63 == 0))
+      two = times(two, 2);
+    while (three.size() < size) three = times(three, 3);
+    expect_same_as_groups(two, at + "a power of 2");
+    expect_same_as_groups(three, at + "a power of 3");
+    constexpr std::uint64_t kSmallest = 1076565;  // 3 5 7 10253, primes below 10,271
+    Natural shrinking = Natural::from_limbs(Limbs(size, UINT64_MAX - 2));
+    while (shrinking.size() == size) shrinking = times(shrinking, kSmallest);
+    expect_same_as_groups(shrinking, at + "shrinks by the smallest primes");
   }
 }
 

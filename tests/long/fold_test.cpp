@@ -1,8 +1,7 @@
-// The fold of the primorial modulo numbers of a few limbs: its residues
-// against the straightforward remainders, its remainder's gcd, the long
-// trial division's ways on both sides of every switch against the groups
-// alone, and the generator's criterion on numbers whose sizes sit at the
-// fold's edges.
+// The folds of the primorial modulo numbers of a few limbs, in 32-bit and
+// in 52-bit digits: their residues against the straightforward remainders,
+// their vector kernels against the portable twins at every size and at the
+// limits of the digits, and their remainders' gcd.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "limb_product.hpp"
+#include "long_support.hpp"
 #include "long_trial_division.hpp"
 #include "multiword_fold.hpp"
 #include "multiword_fold52.hpp"
@@ -21,14 +22,23 @@
 #include "primorial.hpp"
 #include "primorial_remainder_x86_avx2.hpp"
 #include "simd.hpp"
-#include "smoothness.hpp"
 #include "word_arithmetic.hpp"
 
 namespace {
 
+using namespace long_testing;
 using factor::Natural;
 using factor::uint128;
 using Limbs = std::vector<std::uint64_t>;
+
+// Why a test of a vector kernel skips: it cannot run its subject here.
+#if FACTOR_X86_AVX2
+constexpr const char* kNoIfma =
+    "the processor has no AVX-512 IFMA: the emulated build (FACTOR_EMULATE_SIMD) runs this kernel";
+#else
+constexpr const char* kNoVectorKernels =
+    "this build has no vector kernels (portable or not x86-64; FACTOR_EMULATE_SIMD has them)";
+#endif
 
 // P_s mod n, one bit of P_s at a time from the top: r <- 2 r + bit, less n
 // when that reaches n.
@@ -64,29 +74,12 @@ Limbs straightforward_residue(std::size_t s, const Limbs& n) {
   return r;
 }
 
-Limbs with_bits(std::mt19937_64& random, std::size_t bits) {
-  Limbs n((bits + 63) / 64);
-  for (std::uint64_t& limb : n) limb = random();
-  const std::size_t top = bits - 64 * (n.size() - 1);  // 1 to 64
-  if (top < 64) n.back() &= (std::uint64_t{1} << top) - 1;
-  n.back() |= std::uint64_t{1} << (top - 1);
-  n[0] |= 1;
-  return n;
-}
-
 // The product of the primes of the table from index first on, until it has
 // at least `limbs` limbs.
 Limbs product_of_primes_from(std::size_t first, std::size_t limbs) {
   Limbs n = {1};
   for (std::size_t k = first; n.size() < limbs; ++k) {
-    const std::uint64_t p = factor::build_prime_table()[k];
-    std::uint64_t carry = 0;
-    for (std::uint64_t& limb : n) {
-      const uint128 v = uint128{limb} * p + carry;
-      limb = static_cast<std::uint64_t>(v);
-      carry = static_cast<std::uint64_t>(v >> 64);
-    }
-    if (carry != 0) n.push_back(carry);
+    factor::multiply_limbs(n, factor::build_prime_table()[k]);
   }
   return n;
 }
@@ -105,17 +98,18 @@ std::vector<Limbs> fold_moduli() {
     least[0] = 1;
     least.back() = 1;
     moduli.push_back(least);
-    Limbs top_one = with_bits(random, 64 * size);
+    Limbs top_one = odd_with_bits(random, 64 * size);
     top_one.back() = 1;
     moduli.push_back(top_one);
-    moduli.push_back(with_bits(random, 64 * size));
+    moduli.push_back(odd_with_bits(random, 64 * size));
     // Where the count of pieces changes (multiples of 24 and of 52 bits),
     // and where the 52-bit fold's carried digits do (b + 60 a multiple of
     // 52), each side.
     for (const std::size_t edge :
          {64 * size / 24 * 24, 64 * size / 52 * 52, (64 * size + 60) / 52 * 52 - 60}) {
       for (const std::size_t bits : {edge, edge + 1})
-        if (bits > 64 * (size - 1) && bits <= 64 * size) moduli.push_back(with_bits(random, bits));
+        if (bits > 64 * (size - 1) && bits <= 64 * size)
+          moduli.push_back(odd_with_bits(random, bits));
     }
   }
   const auto segments = factor::primorial_segments();
@@ -135,20 +129,32 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
     const char* name;
     Residues residues;
     std::size_t max_limbs;
+    bool runs;  // the vector ways only where the processor has their lanes
   };
-  const Way ways[] = {
-      {"32-bit digits", factor::primorial_residues_by_fold, factor::kFoldMaxLimbs},
+  const Way all_ways[] = {
+      {"32-bit digits, AVX2", factor::primorial_residues_by_fold, factor::kFoldMaxLimbs,
+       factor::x86_avx2_available()},
       {"32-bit digits, portable", factor::primorial_residues_by_portable_fold,
-       factor::kFoldMaxLimbs},
-      {"52-bit digits", factor::primorial_residues_by_fold52, factor::kFold52MaxLimbs},
+       factor::kFoldMaxLimbs, true},
+      {"52-bit digits, AVX-512 IFMA", factor::primorial_residues_by_fold52, factor::kFold52MaxLimbs,
+       factor::x86_avx512ifma_available()},
       {"52-bit digits, portable", factor::primorial_residues_by_portable_fold52,
-       factor::kFold52MaxLimbs},
+       factor::kFold52MaxLimbs, true},
   };
+  std::vector<Way> ways;
+  std::string not_run;
+  for (const Way& way : all_ways) {
+    if (way.runs) {
+      ways.push_back(way);
+    } else {
+      not_run += std::string(not_run.empty() ? "" : "; ") + way.name;
+    }
+  }
   std::mt19937_64 random(61);
   std::vector<Limbs> moduli = fold_moduli();
   for (const std::size_t size : {14, 15, 20}) {
     moduli.push_back(Limbs(size, UINT64_MAX));
-    moduli.push_back(with_bits(random, 64 * size - 13));
+    moduli.push_back(odd_with_bits(random, 64 * size - 13));
   }
   for (const Limbs& n : moduli) {
     const std::size_t size = n.size();
@@ -166,33 +172,46 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
       }
     }
   }
+  // The portable ways passed; the vector ways compiled in but beyond this
+  // processor did not run (a portable build has none to run).
+#if FACTOR_X86_AVX2
+  if (!not_run.empty())
+    GTEST_SKIP() << "not run here: " << not_run << " (the emulated build runs them)";
+#endif
 }
 
-// At the largest sizes, where the straightforward remainders take too
-// long: the IFMA block and the portable one give the same residues.
-TEST(Fold52, VectorAndPortableAgreeAtTheLargestSizes) {
+// Above the sizes the straightforward remainders are checked at, every size
+// to the largest: the IFMA kernels and the portable ones give the same
+// residues, for n of all ones and a random n.
+TEST(Fold52, VectorAndPortableAgreeAtEverySizeSetAtRunTime) {
+#if FACTOR_X86_AVX2
+  if (!factor::x86_avx512ifma_available()) GTEST_SKIP() << kNoIfma;
   std::mt19937_64 random(67);
-  for (const std::size_t size :
-       {std::size_t{33}, factor::kFold52MaxLimbs - 1, factor::kFold52MaxLimbs}) {
-    for (const Limbs& n : {Limbs(size, UINT64_MAX), with_bits(random, 64 * size - 5)}) {
+  for (std::size_t size = 14; size <= factor::kFold52MaxLimbs; ++size) {
+    for (const Limbs& n : {Limbs(size, UINT64_MAX), odd_with_bits(random, 64 * size - 5)}) {
       Limbs fold(factor::kPrimorialSegments * size), portable(fold.size());
       factor::primorial_residues_by_fold52(n, fold);
       factor::primorial_residues_by_portable_fold52(n, portable);
       ASSERT_EQ(fold, portable) << size << " limbs";
     }
   }
+#else
+  GTEST_SKIP() << kNoVectorKernels;
+#endif
 }
 
 // The weights' chains, portable and in IFMA lanes, against 2^(52 d) mod n
 // by doublings, every digit of the buffers but the tops filled with a
 // pattern first: each chain from its top (placed at (c + 1) chain) down to
 // c chain; with a spare digit in each position's room, and without.
-TEST(Fold52, WeightsEqualThePowersOfTwo) {
+using MakeWeights = void (*)(const std::uint64_t*, std::size_t, std::uint64_t, std::size_t,
+                             std::size_t, std::uint64_t*);
+void expect_powers_of_two(MakeWeights weights) {
   namespace d = factor::fold52_detail;
   std::mt19937_64 random(71);
   for (const std::size_t size :
        {std::size_t{2}, std::size_t{6}, std::size_t{13}, std::size_t{20}}) {
-    for (const Limbs& n : {Limbs(size, UINT64_MAX), with_bits(random, 64 * size - 7)}) {
+    for (const Limbs& n : {Limbs(size, UINT64_MAX), odd_with_bits(random, 64 * size - 7)}) {
       const std::size_t bits = 64 * size - static_cast<std::size_t>(std::countl_zero(n.back()));
       const std::size_t k = (bits + 51) / 52, chain = 32;
       const std::size_t positions = d::kChains * chain;
@@ -232,7 +251,7 @@ TEST(Fold52, WeightsEqualThePowersOfTwo) {
       const Limbs n_digits = digits_of(n);
       const std::uint64_t minus_inverse = (0 - factor::inverse_mod_2_64(n[0])) & d::kDigitMask;
       for (const std::size_t stride : {k, k + 1}) {
-        const auto run = [&](auto weights) {
+        {
           Limbs pieces((positions + 1) * stride, 0x5A5A5A5A5A5A5A5Au);
           for (std::size_t c = 0; c < d::kChains; ++c)
             std::copy(w[(c + 1) * chain].begin(), w[(c + 1) * chain].end(),
@@ -240,15 +259,24 @@ TEST(Fold52, WeightsEqualThePowersOfTwo) {
           weights(n_digits.data(), k, minus_inverse, chain, stride, pieces.data());
           for (std::size_t p = 0; p < positions; ++p)
             for (std::size_t i = 0; i < k; ++i)
-              EXPECT_EQ(pieces[p * stride + i], w[p][i]) << size << " limbs, position " << p;
-        };
-        run(d::weights_portable);
-#if FACTOR_X86_AVX2
-        if (factor::x86_avx512ifma_available()) run(d::weights_avx512ifma);
-#endif
+              ASSERT_EQ(pieces[p * stride + i], w[p][i]) << size << " limbs, position " << p;
+        }
       }
     }
   }
+}
+
+TEST(Fold52, PortableWeightsEqualThePowersOfTwo) {
+  expect_powers_of_two(factor::fold52_detail::weights_portable);
+}
+
+TEST(Fold52, IfmaWeightsEqualThePowersOfTwo) {
+#if FACTOR_X86_AVX2
+  if (!factor::x86_avx512ifma_available()) GTEST_SKIP() << kNoIfma;
+  expect_powers_of_two(factor::fold52_detail::weights_avx512ifma);
+#else
+  GTEST_SKIP() << kNoVectorKernels;
+#endif
 }
 
 // The 52-bit digits of P_s, read back into limbs, are P_s's limbs, and the
@@ -276,7 +304,9 @@ TEST(Fold52, DigitsHoldTheSegmentsProducts) {
 // A block at its bounds: every position used, digits and pieces all
 // 2^52 - 1 (the sums' largest, where a bound one bit short wraps), and
 // random ones, against the straightforward sum of digit times weight.
-TEST(Fold52, BlockDigitsAtTheBounds) {
+using Block = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
+                       factor::fold52_detail::Weights, std::uint64_t*, std::size_t);
+void expect_block_digits_at_the_bounds(Block kernel) {
   namespace d = factor::fold52_detail;
   constexpr std::size_t kSegments = factor::kPrimorialSegments;
   constexpr std::uint64_t kTop = d::kDigitMask;
@@ -298,8 +328,8 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
           for (std::size_t i = 0; i < stride; ++i) pieces[p * stride + i] = i < count ? value() : 0;
         const std::size_t out_rows = count + 2;
         const d::Weights weights{pieces.data(), count, stride};
-        alignas(64) std::array<std::uint64_t, 18 * kSegments> portable{};
-        d::block_portable(block, rows, carried_rows, carried, weights, portable.data(), out_rows);
+        alignas(64) std::array<std::uint64_t, 18 * kSegments> digits{};
+        kernel(block, rows, carried_rows, carried, weights, digits.data(), out_rows);
         // The straightforward sum of each segment, in 52-bit digits.
         for (std::size_t s = 0; s < kSegments; ++s) {
           std::vector<uint128> column(out_rows + 2, 0);
@@ -313,21 +343,29 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
           uint128 carry = 0;
           for (std::size_t j = 0; j < out_rows; ++j) {
             const uint128 t = column[j] + carry;
-            ASSERT_EQ(portable[j * kSegments + s], static_cast<std::uint64_t>(t & kTop))
-                << count << " pieces, digit " << j;
+            ASSERT_EQ(digits[j * kSegments + s], static_cast<std::uint64_t>(t & kTop))
+                << count << " pieces, largest " << largest << ", carried " << carried << ", digit "
+                << j;
             carry = t >> 52;
           }
           ASSERT_EQ(carry, 0u);
         }
-#if FACTOR_X86_AVX2
-        if (!factor::x86_avx512ifma_available()) continue;
-        alignas(64) std::array<std::uint64_t, 18 * kSegments> vector{};
-        d::block_avx512ifma(block, rows, carried_rows, carried, weights, vector.data(), out_rows);
-        ASSERT_EQ(vector, portable) << count << " pieces, largest " << largest;
-#endif
       }
     }
   }
+}
+
+TEST(Fold52, PortableBlockDigitsAtTheBounds) {
+  expect_block_digits_at_the_bounds(factor::fold52_detail::block_portable);
+}
+
+TEST(Fold52, IfmaBlockDigitsAtTheBounds) {
+#if FACTOR_X86_AVX2
+  if (!factor::x86_avx512ifma_available()) GTEST_SKIP() << kNoIfma;
+  expect_block_digits_at_the_bounds(factor::fold52_detail::block_avx512ifma);
+#else
+  GTEST_SKIP() << kNoVectorKernels;
+#endif
 }
 
 // carried_digits holds the largest sum a block can make, at the bit lengths
@@ -360,33 +398,9 @@ Natural small_primes_product(const Natural& n) {
   std::vector<factor::PrimePower> factors;
   factor::trial_divide_long_by_groups(n, factors);
   Limbs product = {1};
-  for (const factor::PrimePower& f : factors) {
-    if (f.prime == 2) continue;
-    std::uint64_t carry = 0;
-    for (std::uint64_t& limb : product) {
-      const uint128 v = uint128{limb} * f.prime + carry;
-      limb = static_cast<std::uint64_t>(v);
-      carry = static_cast<std::uint64_t>(v >> 64);
-    }
-    if (carry != 0) product.push_back(carry);
-  }
+  for (const factor::PrimePower& f : factors)
+    if (f.prime != 2) factor::multiply_limbs(product, f.prime);
   return Natural::from_limbs(product);
-}
-
-Natural times(const Natural& n, std::uint64_t factor) {
-  Limbs limbs(n.limbs().begin(), n.limbs().end());
-  std::uint64_t carry = 0;
-  for (std::uint64_t& limb : limbs) {
-    const uint128 v = uint128{limb} * factor + carry;
-    limb = static_cast<std::uint64_t>(v);
-    carry = static_cast<std::uint64_t>(v >> 64);
-  }
-  if (carry != 0) limbs.push_back(carry);
-  return Natural::from_limbs(limbs);
-}
-
-std::size_t bit_length(const Natural& n) {
-  return 64 * n.size() - static_cast<std::size_t>(std::countl_zero(n.limbs().back()));
 }
 
 // gcd(n, each fold's remainder) holds exactly the odd primes below
@@ -413,7 +427,7 @@ TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
         chosen = times(chosen, factors.back());
       }
       // A random odd part pads the product to the size.
-      Natural n = Natural::from_limbs(with_bits(random, 64 * size - bit_length(chosen)));
+      Natural n = Natural::from_limbs(odd_with_bits(random, 64 * size - bit_length(chosen)));
       for (const std::uint64_t f : factors) n = times(n, f);
       ASSERT_EQ(n.size(), size);
       const std::string expected = small_primes_product(n).to_decimal();
@@ -427,139 +441,6 @@ TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
                                                              : ", 52-bit digits");
       }
     }
-  }
-}
-
-// The sizes at which trial_divide_long changes its way: one word by the
-// groups (and the word kernel), the fold up to kFoldMaxLimbs limbs, the
-// vector remainder from kRemainderMinLimbs to kRemainderMaxLimbs, the
-// groups beyond; with GMP, its gcd from kGcdMinLimbs on.
-TEST(LongKernel, WaysSwitchAtTheirSizes) {
-  using factor::LongWay;
-  const auto way = [](std::size_t limbs) { return factor::long_way(Limbs(limbs, UINT64_MAX)); };
-  EXPECT_EQ(factor::kRemainderMinLimbs, factor::kFoldMaxLimbs + 1);
-  EXPECT_EQ(way(1), LongWay::kGroups);
-#if FACTOR_X86_AVX2
-  if (!factor::x86_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
-  EXPECT_EQ(way(factor::kFoldMinLimbs), LongWay::kFold);
-  EXPECT_EQ(way(factor::kFoldMaxLimbs), LongWay::kFold);
-  // The 32-bit fold ends at kFoldMaxLimbs; the 52-bit one, where the
-  // processor has IFMA, at kFold52MaxLimbs.
-  const std::size_t fold_end =
-      factor::x86_avx512ifma_available() ? factor::kFold52MaxLimbs : factor::kFoldMaxLimbs;
-  EXPECT_EQ(way(fold_end), LongWay::kFold);
-  EXPECT_EQ(way(fold_end + 1), LongWay::kRemainder);
-  EXPECT_EQ(way(factor::kRemainderMinLimbs),
-            factor::x86_avx512ifma_available() ? LongWay::kFold : LongWay::kRemainder);
-  // The vector residue up to kRemainderMaxLimbs, within what its lanes take;
-  // then GMP's gcd where the program is built with it, or the groups.
-  EXPECT_TRUE(factor::primorial_residue_fits(Limbs(factor::kRemainderMaxLimbs, UINT64_MAX)));
-#if FACTOR_LONG_GMP
-  EXPECT_EQ(way(factor::kGcdMinLimbs - 1), LongWay::kRemainder);
-  EXPECT_EQ(way(factor::kGcdMinLimbs), LongWay::kGcd);
-#else
-  EXPECT_EQ(way(factor::kRemainderMaxLimbs), LongWay::kRemainder);
-  EXPECT_EQ(way(factor::kRemainderMaxLimbs + 1), LongWay::kGroups);
-#endif
-#else
-  EXPECT_EQ(way(factor::kFoldMinLimbs), LongWay::kGroups);
-#if FACTOR_LONG_GMP
-  EXPECT_EQ(way(factor::kGcdMinLimbsByGroups - 1), LongWay::kGroups);
-  EXPECT_EQ(way(factor::kGcdMinLimbsByGroups), LongWay::kGcd);
-#endif
-#endif
-}
-
-void expect_same(const std::vector<factor::PrimePower>& factors, const Natural& rest,
-                 const std::vector<factor::PrimePower>& expected_factors,
-                 const Natural& expected_rest, const std::string& what) {
-  ASSERT_EQ(rest.to_decimal(), expected_rest.to_decimal()) << what;
-  ASSERT_EQ(factors.size(), expected_factors.size()) << what;
-  for (std::size_t i = 0; i < factors.size(); ++i) {
-    ASSERT_EQ(factors[i].prime, expected_factors[i].prime) << what;
-    ASSERT_EQ(factors[i].exponent, expected_factors[i].exponent) << what;
-  }
-}
-
-// The kernel, and each vector way at every size it takes, against the
-// groups alone.
-void expect_same_as_groups(const Natural& n, const std::string& what) {
-  std::vector<factor::PrimePower> groups;
-  const Natural groups_rest = factor::trial_divide_long_by_groups(n, groups);
-  std::vector<factor::PrimePower> fast;
-  const Natural fast_rest = factor::trial_divide_long(n, fast);
-  expect_same(fast, fast_rest, groups, groups_rest, what + ", the kernel");
-  if (n.size() >= factor::kFoldMinLimbs && n.size() <= factor::kFold52MaxLimbs) {
-    std::vector<factor::PrimePower> fold;
-    const Natural fold_rest = factor::trial_divide_long_by(factor::LongWay::kFold, n, fold);
-    expect_same(fold, fold_rest, groups, groups_rest, what + ", the fold");
-  }
-  if (!factor::x86_avx2_available()) return;
-  std::vector<factor::PrimePower> remainder;
-  const Natural remainder_rest =
-      factor::trial_divide_long_by(factor::LongWay::kRemainder, n, remainder);
-  expect_same(remainder, remainder_rest, groups, groups_rest, what + ", the remainder");
-}
-
-// The kernel against the groups alone at every size from one limb to two
-// beyond the 32-bit fold, and at each side of the 52-bit fold's end: random numbers; numbers with
-// no factor below 1,000,000 (powers of 1,000,003 times a large prime); nearly smooth ones (products
-// of random primes below 1,000,000, some cubed); a smooth part times a cofactor just above
-// 1,000,000; powers of 2 and 3; and numbers that shrink across a switch as the smallest primes are
-// divided out (a size's limit times small primes, one limb longer).
-TEST(LongKernel, FoldWayAgreesWithTheGroups) {
-  std::mt19937_64 random(47);
-  const auto primes = factor::build_prime_table();
-  const std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;  // a prime
-  std::vector<std::size_t> sizes;
-  for (std::size_t size = 1; size <= factor::kFoldMaxLimbs + 2; ++size) sizes.push_back(size);
-  sizes.insert(sizes.end(), {factor::kFold52MaxLimbs, factor::kFold52MaxLimbs + 1});
-  for (const std::size_t size : sizes) {
-    const std::string at = std::to_string(size) + " limbs: ";
-    expect_same_as_groups(Natural::from_limbs(with_bits(random, 64 * size)), at + "random");
-    Natural hard(mersenne_61);
-    while (hard.size() < size) hard = times(hard, 1000003);
-    expect_same_as_groups(hard, at + "no factor below 1e6");
-    Natural smooth(1);
-    for (int k = 0; smooth.size() < size; ++k) {
-      const std::uint64_t p = primes[random() % primes.size()];
-      smooth = times(smooth, k % 4 == 0 ? p * p * p : p);
-    }
-    expect_same_as_groups(smooth, at + "nearly smooth");
-    expect_same_as_groups(times(smooth, 1000003), at + "cofactor 1000003");
-    Natural two(1), three(1);
-    while (two.size() < size || (two.size() == size && two.limbs().back() >> 63 == 0))
-      two = times(two, 2);
-    while (three.size() < size) three = times(three, 3);
-    expect_same_as_groups(two, at + "a power of 2");
-    expect_same_as_groups(three, at + "a power of 3");
-    constexpr std::uint64_t kSmallest = 1076565;  // 3 5 7 10253, primes below 10,271
-    Natural shrinking = Natural::from_limbs(Limbs(size, UINT64_MAX - 2));
-    while (shrinking.size() == size) shrinking = times(shrinking, kSmallest);
-    expect_same_as_groups(shrinking, at + "shrinks by the smallest primes");
-  }
-}
-
-// The generator's criterion against the test itself on smooth numbers of
-// primes above the smallest ones (which the criterion divides out before
-// the fold), of every bit length from 65 to 384 in steps of 7, so that the
-// fold sees every count of pieces at every size the candidates have; and the
-// same times a prime above 1,000,000.
-TEST(Smoothness, CriterionAtEveryCountOfPieces) {
-  const auto primes = factor::build_prime_table();
-  const auto first = static_cast<std::size_t>(
-      std::lower_bound(primes.begin(), primes.end(), 10271u) - primes.begin());
-  std::mt19937_64 random(53);
-  for (std::size_t bits = 65; bits <= 384; bits += 7) {
-    Natural smooth(1);
-    while (bit_length(smooth) < bits)
-      smooth = times(smooth, primes[first + random() % (primes.size() - first)]);
-    const std::string text = smooth.to_decimal();
-    const std::string not_smooth = times(smooth, 1000003).to_decimal();
-    EXPECT_TRUE(factor::accepts(text.c_str())) << text;
-    EXPECT_EQ(factor::test(text.c_str()), 0) << text;
-    EXPECT_FALSE(factor::accepts(not_smooth.c_str())) << not_smooth;
-    EXPECT_NE(factor::test(not_smooth.c_str()), 0) << not_smooth;
   }
 }
 
