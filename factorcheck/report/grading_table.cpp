@@ -95,7 +95,8 @@ void print_rows(std::FILE* out, const TableRow& heading, const std::vector<Table
   }
   std::size_t rest = 0;
   for (const std::size_t w : widths) rest += w + kGap;
-  const std::size_t room = kTableWidth > rest + kLeastIdColumn ? kTableWidth - rest : kLeastIdColumn;
+  const std::size_t room =
+      kTableWidth > rest + kLeastIdColumn ? kTableWidth - rest : kLeastIdColumn;
   std::size_t id_column = 0;  // the widest id that fits the room
   for (const TableRow* row : all) {
     if (columns(row->id) <= room) id_column = std::max(id_column, columns(row->id));
@@ -136,8 +137,7 @@ void print_notes(std::FILE* out, const Grading& g) {
                 "method takes %s as timed here and ours %s, and a run may take %g times the "
                 "straightforward method's time on its case; memory: the largest peak of a run)",
                 s.strict ? "failed under --strict" : "no failure",
-                seconds_cell(straightforward).c_str(), seconds_cell(reference).c_str(),
-                s.multiple);
+                seconds_cell(straightforward).c_str(), seconds_cell(reference).c_str(), s.multiple);
   print_lines(out, wrapped(notes, "  ", "   "));
   print_lines(out, wrapped("The straightforward method here: " + g.calibration, "  ", "    "));
   const std::string again =
@@ -208,8 +208,8 @@ void print_grading_table(std::FILE* out, const Grading& g) {
   }
   const CheckSettings& s = g.settings;
   const std::string title = "Grading " + std::to_string(g.runs.size()) + " solutions on " +
-                            std::to_string(g.cases.size()) + " cases of " +
-                            target_name(s.target) + " (seed " + std::to_string(g.base_seed) +
+                            std::to_string(g.cases.size()) + " cases of " + target_name(s.target) +
+                            " (seed " + std::to_string(g.base_seed) +
                             (s.cases_dir.empty() ? "" : ", from " + s.cases_dir) + ")";
   print_lines(out, wrapped(title, "", "    "));
   print_rows(out, heading, rows);

@@ -28,8 +28,8 @@ std::string attribute(const char* name, std::size_t value) {
 
 // Case i of run as the text report shows it.
 CaseResult case_result(const Grading& g, const SolutionRun& run, std::size_t i) {
-  return {&g.cases[i],     i + 1,          expected_of(g, run, i), run.outcomes[i],
-          run.verdicts[i], run.choices[i], g.timings[i]};
+  return {&g.cases[i],    i + 1,       expected_of(g, run, i), run.outcomes[i], run.verdicts[i],
+          run.choices[i], g.timings[i]};
 }
 
 // The text report's block for a failing case.
@@ -55,8 +55,7 @@ std::string failure_message(const Grading& g, const SolutionRun& run, std::size_
   std::string message = failure_kind_name(v.kind);
   const Outcome& want = expected_of(g, run, i);
   const Outcome& got = run.outcomes[i];
-  if (const RunEnd end = run_end(case_result(g, run, i), summary_info(g, run));
-      !end.what.empty()) {
+  if (const RunEnd end = run_end(case_result(g, run, i), summary_info(g, run)); !end.what.empty()) {
     return message + ": " + end.what;
   }
   if (v.kind == FailureKind::wrong_output) {
@@ -68,8 +67,8 @@ std::string failure_message(const Grading& g, const SolutionRun& run, std::size_
       message += first;
     }
   } else if (v.kind == FailureKind::wrong_status) {
-    message += ": expected " + std::to_string(want.status) + ", actual " +
-               std::to_string(got.status);
+    message +=
+        ": expected " + std::to_string(want.status) + ", actual " + std::to_string(got.status);
   }
   return message;
 }
@@ -103,9 +102,10 @@ std::string suite(const Grading& g, const SolutionRun& run) {
             attribute("name", case_stem(i + 1, g.cases.size(), c.name)) +
             attribute("time", seconds(started ? run.outcomes[i].cpu_seconds : 0));
     if (!started) {
-      text += "><error" + attribute("type", "cannot_run") +
-              attribute("message", "cannot run '" + run.solution.command[0] + "': " + run.cannot_run) +
-              "/></testcase>\n";
+      text +=
+          "><error" + attribute("type", "cannot_run") +
+          attribute("message", "cannot run '" + run.solution.command[0] + "': " + run.cannot_run) +
+          "/></testcase>\n";
     } else if (run.verdicts[i].passed) {
       text += "/>\n";
     } else {
