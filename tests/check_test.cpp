@@ -215,6 +215,7 @@ TEST(SolutionIds, AreUniqueAndNumberedInTheOrderGiven) {
     solutions.push_back(factor::check::solution_from_text(path));
   factor::check::set_solution_ids(solutions);
   std::vector<std::string> ids;
+  ids.reserve(solutions.size());
   for (const auto& s : solutions) ids.push_back(s.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"alice", "alice-2", "alice-2-2", "alice-3", "a_out",
                                            "a_out-2"}));

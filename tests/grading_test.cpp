@@ -156,15 +156,14 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   EXPECT_EQ(got.status, 1) << got.out << got.err;
   EXPECT_EQ(got.err, "");
   EXPECT_TRUE(in_order(
-      got.out,
-      {"Grading 6 solutions on 42 cases of wordfactor (seed 11)\nsolution ", "\nalice ", " passed ",
-       " 30/30 ", " 10/10 ", " 2/2 ", "\nbob ", " failed ",
-       "\n  first failing case 5 cofactor_prime: wrong output\ncarol ", " passed ",
-       "\n  other allowed answers: out_of_range: invalid input, factors_and_cofactor: \"2 x 1 x "
-       "1000003\"\ndave ",
-       " failed ", "\n  first failing case 1 one: memory limit exceeded\nerin ", " failed ",
-       "\n  first failing case 11 power_of_two: crash\nno-such-one ", " cannot run ",
-       "\n  not started: no such file\n", "2 of 6 solutions passed every case\n"}));
+      got.out, {"Grading 6 solutions on 42 cases of wordfactor (seed 11)\nsolution ", "\nalice ",
+                " passed ", " 30/30 ", " 10/10 ", " 2/2 ", "\nbob ", " failed ",
+                "\n  first failing case 5 cofactor_prime: wrong output\ncarol ", " passed ",
+                "\n  other allowed answers: out_of_range: invalid input, ",
+                "factors_and_cofactor: \"2 x 1 x 1000003\"\ndave ", " failed ",
+                "\n  first failing case 1 one: memory limit exceeded\nerin ", " failed ",
+                "\n  first failing case 11 power_of_two: crash\nno-such-one ", " cannot run ",
+                "\n  not started: no such file\n", "2 of 6 solutions passed every case\n"}));
 
   const std::string json = python(kJsonVerdicts, class_.folder() / "r.json");
   EXPECT_TRUE(in_order(
@@ -220,6 +219,7 @@ TEST(Grading, IdsKeepStudentsApartInEveryFormatAndTheTableFitsItsWidth) {
   EXPECT_EQ(got.status, 1) << got.out << got.err;
 
   std::vector<std::string> rows;  // the table: each id where its row starts
+  rows.reserve(ids.size() + 2);
   for (const std::string& id : ids) rows.push_back("\n" + id + (id.size() > 40 ? "\n" : " "));
   rows.insert(rows.begin() + 2, "\n  solution: y/alice/a.out bare_cofactor wordfactor");
   rows.insert(rows.begin() + 6, "\n  solution: a_out/prog");

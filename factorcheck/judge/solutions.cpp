@@ -32,7 +32,7 @@ const std::string& solution_file(const std::vector<std::string>& command) {
 std::string folder_or_file_name(const std::string& path) {
   std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
   if (!normal.has_filename()) normal = normal.parent_path();  // "alice/" is "alice"
-  const std::string folder = normal.parent_path().filename().string();
+  std::string folder = normal.parent_path().filename().string();
   if (!folder.empty() && folder != "." && folder != "..") return folder;
   const std::string file = normal.filename().string();
   return file == "." || file == ".." ? "" : file;
