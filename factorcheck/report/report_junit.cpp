@@ -102,10 +102,8 @@ std::string suite(const Grading& g, const SolutionRun& run) {
             attribute("name", case_stem(i + 1, g.cases.size(), c.name)) +
             attribute("time", seconds(started ? run.outcomes[i].cpu_seconds : 0));
     if (!started) {
-      text +=
-          "><error" + attribute("type", "cannot_run") +
-          attribute("message", "cannot run '" + run.solution.command[0] + "': " + run.cannot_run) +
-          "/></testcase>\n";
+      text += "><error" + attribute("type", "cannot_run") +
+              attribute("message", "cannot run: " + run.cannot_run) + "/></testcase>\n";
     } else if (run.verdicts[i].passed) {
       text += "/>\n";
     } else {
