@@ -1,5 +1,6 @@
 // factorcheck's pure parts: the verdict of a run, the account of where two
-// outputs first part, visible bytes, and the case tables.
+// outputs first part, visible bytes, the case tables, the solutions' ids
+// and the wrapping of the grading table's lines.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,8 +10,10 @@
 #include "accepting.hpp"
 #include "check_cases.hpp"
 #include "comparison.hpp"
+#include "grading_table.hpp"
 #include "long_solver.hpp"
 #include "open_points.hpp"
+#include "solutions.hpp"
 #include "straightforward.hpp"
 #include "stream_capture.hpp"
 #include "word_solver.hpp"
@@ -169,6 +172,64 @@ TEST(CaseTables, NamesAreUniqueAndFitFileNames) {
   // The same seed gives the same large instances.
   EXPECT_EQ(factor::check::large_cases(factor::check::Target::longfactor, 9)[0].input,
             factor::check::large_cases(factor::check::Target::longfactor, 9)[0].input);
+}
+
+struct IdCase {
+  std::string name;
+  std::vector<std::string> command;
+  std::string id;
+};
+
+class SolutionId : public testing::TestWithParam<IdCase> {};
+
+TEST_P(SolutionId, IsTheFoldersOrFilesNameMadeSafe) {
+  EXPECT_EQ(factor::check::solution_id(GetParam().command), GetParam().id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SolutionId,
+    testing::Values(
+        IdCase{"folder", {"submissions/alice/a.out"}, "alice"},
+        IdCase{"bare_program", {"./a.out"}, "a_out"}, IdCase{"no_folder", {"a.out"}, "a_out"},
+        IdCase{"absolute", {"/home/t/hw04/bob/main"}, "bob"},
+        IdCase{"in_the_root", {"/a.out"}, "a_out"},
+        IdCase{"lexically", {"x/../alice//./a.out"}, "alice"},
+        IdCase{"parent_folder", {"../a.out"}, "a_out"}, IdCase{"a_folder", {"alice/"}, "alice"},
+        IdCase{"the_root", {"/"}, "solution"},
+        IdCase{"script", {"python3", "-u", "carol/sol.py"}, "carol"},
+        IdCase{"script_here", {"python3", "sol.py"}, "sol_py"},
+        IdCase{"under_valgrind", {"valgrind", "-q", "--error-exitcode=1", "dave/a.out"}, "dave"},
+        IdCase{"on_path", {"wordfactor"}, "wordfactor"},
+        IdCase{"arguments_after_a_path", {"erin/a.out", "x.txt"}, "erin"},
+        IdCase{"dots_blanks_and_signs", {"team a.b+c/a.out"}, "team_a_b_c"},
+        IdCase{"utf8_kept", {"Dvo\xc5\x99\xc3\xa1k/a.out"}, "Dvo\xc5\x99\xc3\xa1k"},
+        IdCase{"invalid_bytes", {"a\xff\xc5/a.out"}, "a__"}, IdCase{"nothing", {}, "solution"}),
+    [](const testing::TestParamInfo<IdCase>& info) { return info.param.name; });
+
+// Clashes are found after the ids are made safe, and numbered in the order
+// given, also past a number that another solution holds.
+TEST(SolutionIds, AreUniqueAndNumberedInTheOrderGiven) {
+  std::vector<factor::check::Solution> solutions;
+  for (const char* path :
+       {"x/alice/a.out", "y/alice/a.out", "alice-2/a.out", "z/alice/a.out", "a.out", "a_out/b"})
+    solutions.push_back(factor::check::solution_from_text(path));
+  factor::check::set_solution_ids(solutions);
+  std::vector<std::string> ids;
+  ids.reserve(solutions.size());
+  for (const auto& s : solutions) ids.push_back(s.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"alice", "alice-2", "alice-2-2", "alice-3", "a_out",
+                                           "a_out-2"}));
+}
+
+// Lines broken at blanks within the width, a word longer than a line cut
+// by code points, not bytes.
+TEST(GradingTable, LinesAreWrappedWithinTheirWidth) {
+  using factor::check::wrapped;
+  EXPECT_EQ(wrapped("one two three four", "  ", "    ", 12),
+            (std::vector<std::string>{"  one two", "    three", "    four"}));
+  EXPECT_EQ(wrapped("ab \xc5\x99\xc5\x99\xc5\x99\xc5\x99\xc5\x99", "", "", 3),
+            (std::vector<std::string>{"ab", "\xc5\x99\xc5\x99\xc5\x99", "\xc5\x99\xc5\x99"}));
+  EXPECT_EQ(wrapped("", "  ", "  ", 10), std::vector<std::string>{"  "});
 }
 
 // Our answer to input, as the reference run gives it.

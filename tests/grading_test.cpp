@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "report_json.hpp"
 #include "report_junit.hpp"
 #include "run_process.hpp"
+#include "solutions.hpp"
 #include "temporary_folder.hpp"
 #include "utf8.hpp"
 #include "whole_difference.hpp"
@@ -79,7 +81,7 @@ for s in d['solutions']:
     assert len(failing) == s['failed']
     assert all((c['difference'] is None) == (c['verdict'] == 'passed') for c in s['cases'])
     choices = ' '.join(p + '=' + c for p, c in sorted(s['choices'].items()))
-    print(s['name'], s['verdict'], s['first_failure'], choices, '|', ', '.join(failing))
+    print(s['id'], s['name'], s['verdict'], s['first_failure'], choices, '|', ', '.join(failing))
 )";
 
 // Per test suite its name and counts, and each failure's case and type.
@@ -96,118 +98,194 @@ for s in d.getElementsByTagName('testsuite'):
           s.getAttribute('errors'), '|', ', '.join(failing[:3]))
 )";
 
-// The start of a row of the table. (Built by appending: GCC 12 warns
-// falsely about "literal" + std::string.)
-std::string row(const std::string& name) {
-  std::string text = "\n";
-  text += name;
-  text += ' ';
-  return text;
-}
-
 std::string faulty(const std::string& fault, const std::string& target) {
   return kFaulty + " " + fault + " " + target;
 }
 
+// A class of submissions in a folder, each a link to one of our programs
+// at a path of its own ("alice/a.out"), and factorcheck run in that folder
+// so that the paths are as a teacher types them.
+class Submissions {
+ public:
+  // The link path to program; returns path.
+  std::string add(const std::string& path, const std::string& program) {
+    fs::create_directories((folder_.path() / path).parent_path());
+    fs::create_symlink(program, folder_.path() / path);
+    return path;
+  }
+  const TemporaryFolder& folder() const { return folder_; }
+  ProcessResult check(const std::vector<std::string>& args) const {
+    std::vector<std::string> words = {"-c", "cd \"$0\" && exec \"$@\"", folder_.path().string(),
+                                      kFactorcheck};
+    words.insert(words.end(), args.begin(), args.end());
+    return run_process("/bin/sh", "", words, "", testing_support::Output::pipe, 120);
+  }
+
+ private:
+  TemporaryFolder folder_;
+};
+
+// Whether parts stand in text in this order.
+testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = text.find(part, at);
+    if (found == std::string::npos)
+      return testing::AssertionFailure() << "missing, in order: " << part << "\n" << text;
+    at = found + part.size();
+  }
+  return testing::AssertionSuccess();
+}
+
 TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
-  TemporaryFolder folder;
+  Submissions class_;
+  const std::string alice = class_.add("alice/a.out", kWordfactor);
+  const std::string bob = class_.add("bob/a.out", kFaulty) + " bare_cofactor wordfactor";
   // Correct, with the other allowed answers on two open points.
-  const std::string other_choices = kCorrect + " wordfactor cofactor_one reject_range";
+  const std::string carol =
+      class_.add("carol/a.out", kCorrect) + " wordfactor cofactor_one reject_range";
+  const std::string dave = class_.add("dave/a.out", kFaulty) + " allocate wordfactor";
+  const std::string erin = class_.add("erin/a.out", kFaulty) + " crash_on_large wordfactor";
   // Two on the command line, two more in a list with a comment and a blank line.
-  write_file(folder.path() / "list",
-             "# the class\n" + faulty("crash_on_large", "wordfactor") + "\n\n  ./no-such-one  \n");
-  const ProcessResult got = check(
-      {"--seed", "11", "--count", "10", "--memory", "64", "--json", folder / "r.json", "--junit",
-       folder / "r.xml", "--solutions", folder / "list", "--grade", "wordfactor", kWordfactor,
-       faulty("bare_cofactor", "wordfactor"), other_choices, faulty("allocate", "wordfactor")});
+  write_file(class_.folder() / "list", "# the class\n" + erin + "\n\n  ./no-such-one  \n");
+  const ProcessResult got = class_.check(
+      {"--seed", "11", "--count", "10", "--memory", "64", "--json", "r.json", "--junit", "r.xml",
+       "--solutions", "list", "--grade", "wordfactor", alice, bob, carol, dave});
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
   EXPECT_EQ(got.err, "");
-  const std::vector<std::string> table = {
-      "Grading 6 solutions on 42 cases of wordfactor (seed 11)\nsolution ",
-      row(kWordfactor),
-      " passed ",
-      " 30/30 ",
-      " 10/10 ",
-      " 2/2 ",
-      " ours ",
-      row(faulty("bare_cofactor", "wordfactor")),
-      " failed ",
-      " 5 cofactor_prime: wrong output ",
-      row(other_choices),
-      " passed ",
-      " out_of_range: invalid input, factors_and_cofactor: \"2 x 1 x 1000003\" ",
-      row(faulty("allocate", "wordfactor")),
-      " failed ",
-      " 1 one: memory limit exceeded ",
-      row(faulty("crash_on_large", "wordfactor")),
-      " failed ",
-      " 11 power_of_two: crash ",
-      "\n./no-such-one ",
-      " cannot run ",
-      " no such file\n",
-      "2 of 6 solutions passed every case\n"};
-  std::size_t at = 0;
-  for (const std::string& part : table) {
-    const std::size_t found = got.out.find(part, at);
-    ASSERT_NE(found, std::string::npos) << "missing, in order: " << part << "\n" << got.out;
-    at = found + part.size();
+  EXPECT_TRUE(in_order(
+      got.out, {"Grading 6 solutions on 42 cases of wordfactor (seed 11)\nsolution ", "\nalice ",
+                " passed ", " 30/30 ", " 10/10 ", " 2/2 ", "\nbob ", " failed ",
+                "\n  first failing case 5 cofactor_prime: wrong output\ncarol ", " passed ",
+                "\n  other allowed answers: out_of_range: invalid input, ",
+                "factors_and_cofactor: \"2 x 1 x 1000003\"\ndave ", " failed ",
+                "\n  first failing case 1 one: memory limit exceeded\nerin ", " failed ",
+                "\n  first failing case 11 power_of_two: crash\nno-such-one ", " cannot run ",
+                "\n  not started: no such file\n", "2 of 6 solutions passed every case\n"}));
+
+  const std::string json = python(kJsonVerdicts, class_.folder() / "r.json");
+  EXPECT_TRUE(in_order(
+      json, {"alice " + alice + " passed None factors_and_cofactor=ours out_of_range=ours | \n",
+             "bob " + bob +
+                 " failed cofactor_prime factors_and_cofactor=ours out_of_range=ours | "
+                 "cofactor_prime wrong_output, square_cofactor wrong_output, two_large_primes "
+                 "wrong_output",
+             "carol " + carol + " passed None factors_and_cofactor=other out_of_range=other | \n",
+             "dave " + dave +
+                 " failed one factors_and_cofactor=ours out_of_range=ours | one "
+                 "memory_limit_exceeded\n",
+             "erin " + erin + " failed power_of_two ", "| power_of_two crash, power_of_three crash",
+             "no-such-one ./no-such-one cannot_run None  | \n"}));
+  EXPECT_NE(read_file(class_.folder().path() / "r.json").find("\"stopped\": \"memory\""),
+            std::string::npos);
+
+  const std::string junit = python(kJunitVerdicts, class_.folder() / "r.xml");
+  EXPECT_TRUE(in_order(
+      junit, {"alice 42 0 0 | \n", "bob 42 ",
+              " 0 | 0005-cofactor_prime wrong_output, 0009-square_cofactor wrong_output",
+              "carol 42 0 0 | \n", "erin 42 ", "no-such-one 42 0 42 | 0001-one cannot_run"}));
+}
+
+// A class whose ids clash (two alices; "a.out" and "a_out" once made safe),
+// hold dots and slashes, or are longer than the table's column, with a
+// solution stopped at each limit: every report keeps them apart, the
+// JUnit names split nowhere, the failures name their limits, and the
+// table stays within 100 columns.
+TEST(Grading, IdsKeepStudentsApartInEveryFormatAndTheTableFitsItsWidth) {
+  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
+  Submissions class_;
+  const std::string slow_id = "Karolína_Dvořáková_4711_assignsubmission_file_";
+  const std::string memory_id = "Maximilian_von_Hohenstein-Lichtenberg_0815_assignsubmission";
+  const std::vector<std::string> solutions = {
+      class_.add("x/alice/a.out", kWordfactor),
+      class_.add("y/alice/a.out", kFaulty) + " bare_cofactor wordfactor",
+      class_.add("jan.novak/sol.v2", kCorrect) + " wordfactor cofactor_one",
+      "./" + class_.add("a.out", kWordfactor),
+      class_.add("a_out/prog", kWordfactor),
+      class_.add("Dvořák Antonín_12345_assignsubmission_file_/a.out", kWordfactor),
+      class_.add(slow_id + "/a.out", kFaulty) + " slow wordfactor",
+      class_.add(memory_id + "/a.out", kFaulty) + " allocate wordfactor"};
+  const std::vector<std::string> ids = {"alice",     "alice-2",
+                                        "jan_novak", "a_out",
+                                        "a_out-2",   "Dvořák_Antonín_12345_assignsubmission_file_",
+                                        slow_id,     memory_id};
+  std::vector<std::string> args = {"--seed",  "4",        "--count", "3",         "--timeout",
+                                   "0.5",     "--memory", "64",      "--json",    "r.json",
+                                   "--junit", "r.xml",    "--grade", "wordfactor"};
+  args.insert(args.end(), solutions.begin(), solutions.end());
+  const ProcessResult got = class_.check(args);
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+
+  std::vector<std::string> rows;  // the table: each id where its row starts
+  rows.reserve(ids.size() + 2);
+  for (const std::string& id : ids) rows.push_back("\n" + id + (id.size() > 40 ? "\n" : " "));
+  rows.insert(rows.begin() + 2, "\n  solution: y/alice/a.out bare_cofactor wordfactor");
+  rows.insert(rows.begin() + 6, "\n  solution: a_out/prog");
+  EXPECT_TRUE(in_order(got.out, rows));
+  std::istringstream lines(got.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    });
+    EXPECT_LE(columns, 100) << line;
   }
 
-  const std::string json = python(kJsonVerdicts, folder / "r.json");
-  EXPECT_NE(
-      json.find(kWordfactor + " passed None factors_and_cofactor=ours out_of_range=ours | \n"),
-      std::string::npos)
-      << json;
-  EXPECT_NE(
-      json.find(other_choices + " passed None factors_and_cofactor=other out_of_range=other | \n"),
-      std::string::npos)
-      << json;
-  EXPECT_NE(json.find(faulty("bare_cofactor", "wordfactor") +
-                      " failed cofactor_prime factors_and_cofactor=ours out_of_range=ours | "
-                      "cofactor_prime wrong_output, square_cofactor "
-                      "wrong_output, two_large_primes wrong_output"),
-            std::string::npos)
-      << json;
-  EXPECT_NE(json.find(faulty("crash_on_large", "wordfactor") + " failed power_of_two "),
-            std::string::npos)
-      << json;
-  EXPECT_NE(json.find("| power_of_two crash, power_of_three crash"), std::string::npos) << json;
-  EXPECT_NE(json.find("./no-such-one cannot_run None  | \n"), std::string::npos) << json;
-  EXPECT_NE(json.find(faulty("allocate", "wordfactor") +
-                      " failed one factors_and_cofactor=ours out_of_range=ours | one "
-                      "memory_limit_exceeded\n"),
-            std::string::npos)
-      << json;
-  EXPECT_NE(read_file(folder.path() / "r.json").find("\"stopped\": \"memory\""), std::string::npos);
+  std::string expected_ids;
+  for (std::size_t i = 0; i < ids.size(); ++i) expected_ids += ids[i] + " " + solutions[i] + "\n";
+  EXPECT_EQ(python("import json, sys\n"
+                   "for s in json.load(open(sys.argv[1], encoding='utf-8'))['solutions']:\n"
+                   "    print(s['id'], s['name'])",
+                   class_.folder() / "r.json"),
+            expected_ids);
 
-  const std::string junit = python(kJunitVerdicts, folder / "r.xml");
-  EXPECT_NE(junit.find(kWordfactor + " 42 0 0 | \n"), std::string::npos) << junit;
-  EXPECT_NE(junit.find(other_choices + " 42 0 0 | \n"), std::string::npos) << junit;
-  EXPECT_NE(junit.find(faulty("bare_cofactor", "wordfactor") + " 42 "), std::string::npos) << junit;
-  EXPECT_NE(junit.find(" 0 | 0005-cofactor_prime wrong_output, 0009-square_cofactor wrong_output"),
-            std::string::npos)
+  // Each suite named by its id, its class names the id and a kind, every
+  // test's full name unique in the document; the first failure of each
+  // kind with its message.
+  const std::string junit = python(R"(
+import sys, xml.dom.minidom
+d = xml.dom.minidom.parse(sys.argv[1])
+seen, messages = set(), {}
+for s in d.getElementsByTagName('testsuite'):
+    id = s.getAttribute('name')
+    assert '/' not in id and '.' not in id, id
+    print(id)
+    for c in s.getElementsByTagName('testcase'):
+        assert c.getAttribute('classname') in [id + '.' + k for k in ('edge', 'generated', 'large')]
+        full = c.getAttribute('classname') + '.' + c.getAttribute('name')
+        assert full not in seen, full
+        seen.add(full)
+        for f in c.getElementsByTagName('failure'):
+            messages.setdefault(f.getAttribute('type'), f.getAttribute('message'))
+for kind in sorted(messages):
+    print(kind, '=', messages[kind])
+)",
+                                   class_.folder() / "r.xml");
+  std::string suites;
+  for (const std::string& id : ids) suites += id + "\n";
+  EXPECT_EQ(junit.substr(0, suites.size()), suites) << junit;
+  EXPECT_TRUE(in_order(
+      junit,
+      {"\nmemory_limit_exceeded = memory limit exceeded: its processes held more than 64 MiB of "
+       "resident memory",
+       "\ntimeout = timeout: no answer within ", " s of CPU time",
+       "\nwrong_output = wrong output: line 2 differs"}))
       << junit;
-  EXPECT_NE(junit.find(faulty("crash_on_large", "wordfactor") + " 42 "), std::string::npos)
-      << junit;
-  EXPECT_NE(junit.find("./no-such-one 42 0 42 | 0001-one cannot_run"), std::string::npos) << junit;
 }
 
 TEST(Grading, StrictFailsTheOtherAllowedAnswers) {
-  const std::string other_choices = kCorrect + " wordfactor cofactor_one";
-  const ProcessResult got = check({"--strict", "--seed", "2", "--count", "3", "--grade",
-                                   "wordfactor", kWordfactor, other_choices});
+  Submissions class_;
+  const std::string alice = class_.add("alice/a.out", kWordfactor);
+  const std::string carol = class_.add("carol/a.out", kCorrect) + " wordfactor cofactor_one";
+  const ProcessResult got = class_.check(
+      {"--strict", "--seed", "2", "--count", "3", "--grade", "wordfactor", alice, carol});
   EXPECT_EQ(got.status, 1) << got.out << got.err;
-  EXPECT_NE(got.out.find(row(kWordfactor)), std::string::npos) << got.out;
-  const std::size_t other = got.out.find(row(other_choices));
-  ASSERT_NE(other, std::string::npos) << got.out;
-  const std::string line = got.out.substr(other, got.out.find('\n', other + 1) - other);
-  EXPECT_NE(line.find(" failed "), std::string::npos) << line;
-  EXPECT_NE(line.find(" product_across_the_bound: wrong output "), std::string::npos) << line;
-  EXPECT_NE(line.find(" factors_and_cofactor: \"2 x 1 x 1000003\" "), std::string::npos) << line;
-  EXPECT_NE(got.out.find("1 of 2 solutions passed every case"), std::string::npos) << got.out;
-  EXPECT_NE(got.out.find("failed under --strict"), std::string::npos) << got.out;
+  EXPECT_TRUE(
+      in_order(got.out, {"\nalice ", " passed ", "\ncarol ", " failed ", "\n  first failing case ",
+                         " product_across_the_bound: wrong output\n",
+                         "  other allowed answers: factors_and_cofactor: \"2 x 1 x 1000003\"\n",
+                         "1 of 2 solutions passed every case", "failed under --strict"}));
 }
 
 TEST(Grading, OneSolutionWritesBothFormatsBesideItsReport) {
@@ -220,8 +298,10 @@ TEST(Grading, OneSolutionWritesBothFormatsBesideItsReport) {
   EXPECT_NE(got.out.find("FAIL edge case "), std::string::npos) << got.out;
   EXPECT_NE(got.out.find("\nSummary: "), std::string::npos) << got.out;
   const std::string json = python(kJsonVerdicts, folder / "r.json");
-  EXPECT_NE(json.find(kFaulty + " no_error_message longfactor failed empty_line "),
-            std::string::npos)
+  // The id of the one solution, as of every other, beside the command as given.
+  EXPECT_EQ(json.find(factor::check::solution_id({kFaulty, "no_error_message", "longfactor"}) +
+                      " " + kFaulty + " no_error_message longfactor failed empty_line "),
+            0u)
       << json;
   EXPECT_NE(json.find("| empty_line wrong_error_message, trailing_blank wrong_error_message"),
             std::string::npos)

@@ -21,6 +21,7 @@
 #include "check_report.hpp"
 #include "command.hpp"
 #include "grading.hpp"
+#include "grading_table.hpp"
 #include "instance_generation.hpp"
 #include "process_pool.hpp"
 #include "progress.hpp"
@@ -99,11 +100,15 @@ std::vector<Outcome> run_all(const CheckRun& r, const std::vector<Job>& work, co
                   [&](std::size_t done, std::size_t job) { progress.update(done, job); });
 }
 
-// The solutions to run: the one COMMAND, or with --grade each word and each
-// line of the --solutions file.
+// The solutions to run, with their ids: the one COMMAND, or with --grade
+// each word and each line of the --solutions file.
 std::vector<Solution> solutions_of(const Options& o) {
-  if (!o.grade) return {{joined(o.command), o.command}};
   std::vector<Solution> solutions;
+  if (!o.grade) {
+    solutions.push_back({joined(o.command), o.command, {}});
+    set_solution_ids(solutions);
+    return solutions;
+  }
   for (const std::string& word : o.command) solutions.push_back(solution_from_text(word));
   if (!o.solutions_file.empty()) {
     for (Solution& s : solutions_from_file(o.solutions_file)) solutions.push_back(std::move(s));
@@ -117,6 +122,7 @@ std::vector<Solution> solutions_of(const Options& o) {
       }
     }
   }
+  set_solution_ids(solutions);
   return solutions;
 }
 

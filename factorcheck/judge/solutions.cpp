@@ -1,15 +1,62 @@
-// Solutions from the command line or a list.
+// Solutions from the command line or a list, and their ids: the file of a
+// solution found among its words, its folder's name or its own, made safe,
+// then numbered where two solutions would share one.
 #include "solutions.hpp"
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
+#include <string_view>
+
+#include "utf8.hpp"
 
 namespace factor::check {
+namespace {
+
+// The word of command that names the solution's file (see solution_id).
+const std::string& solution_file(const std::vector<std::string>& command) {
+  if (command[0].find('/') != std::string::npos) return command[0];
+  for (std::size_t i = 1; i < command.size(); ++i) {
+    const std::string& word = command[i];
+    if (!word.empty() && word[0] != '-' && word.find_first_of("/.") != std::string::npos)
+      return word;
+  }
+  return command[0];
+}
+
+// The name of the folder that holds the file at path, when path names one,
+// else the file's own name; empty when path names neither ("/", "..").
+std::string folder_or_file_name(const std::string& path) {
+  std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+  if (!normal.has_filename()) normal = normal.parent_path();  // "alice/" is "alice"
+  std::string folder = normal.parent_path().filename().string();
+  if (!folder.empty() && folder != "." && folder != "..") return folder;
+  const std::string file = normal.filename().string();
+  return file == "." || file == ".." ? "" : file;
+}
+
+// name with every byte that is no ASCII letter, digit, '-' or '_' and no
+// part of a valid non-ASCII UTF-8 sequence made '_'.
+std::string safe_name(std::string_view name) {
+  std::string safe;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    const std::size_t length = utf8_length(name, i);
+    const bool kept = length > 1 || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+                      (byte >= 'A' && byte <= 'Z') || byte == '-' || byte == '_';
+    safe += kept ? name.substr(i, length) : "_";
+    i += length > 1 ? length : 1;
+  }
+  return safe;
+}
+
+}  // namespace
 
 Solution solution_from_text(const std::string& text) {
-  Solution s{text, {}};
+  Solution s{text, {}, {}};
   struct stat st {};
   if (text.find_first_of(" \t") != std::string::npos && stat(text.c_str(), &st) == 0 &&
       S_ISREG(st.st_mode)) {
@@ -40,6 +87,23 @@ std::vector<Solution> solutions_from_file(const std::string& path) {
   }
   if (file.bad()) throw std::runtime_error("cannot read the list of solutions '" + path + "'");
   return solutions;
+}
+
+std::string solution_id(const std::vector<std::string>& command) {
+  if (command.empty()) return "solution";
+  const std::string id = safe_name(folder_or_file_name(solution_file(command)));
+  return id.empty() ? "solution" : id;
+}
+
+void set_solution_ids(std::vector<Solution>& solutions) {
+  std::set<std::string> taken;
+  for (Solution& s : solutions) {
+    const std::string id = solution_id(s.command);
+    s.id = id;
+    // Invariant: taken holds the ids of the solutions before s.
+    for (unsigned n = 2; taken.count(s.id) != 0; ++n) s.id = id + "-" + std::to_string(n);
+    taken.insert(s.id);
+  }
 }
 
 }  // namespace factor::check

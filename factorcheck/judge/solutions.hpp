@@ -1,6 +1,8 @@
 // The solutions of a check. A solution is given as one text: the path of a
 // program, or a command and its arguments separated by blanks; many come
-// from the command line or a file that lists them, one per line.
+// from the command line or a file that lists them, one per line. Each has
+// an id, the one name by which every report (the table, JSON, JUnit) tells
+// it from the others.
 #pragma once
 
 #include <string>
@@ -11,16 +13,39 @@ namespace factor::check {
 struct Solution {
   std::string name;                  // as given: the argument, or the line of the list
   std::vector<std::string> command;  // the program and its arguments
+  std::string id;                    // unique in its check; see solution_ids
 };
 
 // The solution that text names: the whole text when it is the path of an
 // existing file (a folder name may hold blanks), else its blank-separated
-// words. Empty command when text holds nothing but blanks.
+// words. Empty command when text holds nothing but blanks. Its id is not
+// set.
 Solution solution_from_text(const std::string& text);
 
 // The solutions that the file at path lists, one per line; empty lines and
 // lines whose first non-blank character is # are skipped. Throws
 // std::runtime_error when the file cannot be read.
 std::vector<Solution> solutions_from_file(const std::string& path);
+
+// The id of a solution given as command, from the words alone (never the
+// file system, so that it is the same on every machine and for a file that
+// is missing):
+// - its file is the program when typed with a '/', else the first later
+//   word that holds a '/' or a '.' and does not start with '-' (the script
+//   of an interpreter, the program under valgrind), else the program;
+// - its name is that of the file's folder, when the path names one
+//   ("submissions/alice/a.out" gives "alice"), else the file's own name
+//   ("./a.out" gives "a.out"), the path taken lexically ("alice//a.out",
+//   "x/../alice/a.out" give "alice"; "../a.out" gives "a.out");
+// - made safe for viewers that split names on '/' and '.': every byte but
+//   ASCII letters, digits, '-' and '_' and valid non-ASCII UTF-8 becomes
+//   '_' ("a.out" gives "a_out"); "solution" where nothing is left.
+std::string solution_id(const std::vector<std::string>& command);
+
+// Sets the id of every solution: its solution_id, except where an earlier
+// solution (in the order given) holds it already; then the first of
+// ID-2, ID-3, ... that none holds. The same solutions in the same order
+// always get the same ids.
+void set_solution_ids(std::vector<Solution>& solutions);
 
 }  // namespace factor::check

@@ -52,12 +52,6 @@ std::string seconds_text(double seconds) {
   return text;
 }
 
-std::string mebibytes(double kb) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f MiB", kb / 1024);
-  return text;
-}
-
 // The median and the worst value of a measure over the runs of the solution
 // or of the reference, with the case of the worst.
 struct Spread {
@@ -135,36 +129,55 @@ void print_input(std::FILE* out, const CheckCase& c, const RunSummaryInfo& info)
 
 // How the run ended, when it did not end by itself.
 void print_stop(std::FILE* out, const CaseResult& r, const RunSummaryInfo& info) {
-  const Outcome& got = r.actual;
-  if (got.timed_out) {
-    const bool cpu = got.stop == RunStop::cpu_time;
+  const RunEnd end = run_end(r, info);
+  if (end.what.empty()) return;
+  std::fprintf(out, "  %s%s\n", end.what.c_str(), end.then);
+  if (r.actual.timed_out) {
     std::fprintf(out,
-                 "  no answer within %.3g s of %s: the run and all its processes were killed\n"
                  "  (the limit: %g times the straightforward method's %s of CPU time, at least "
                  "%g s; wall time %g times that plus %g s)\n",
-                 cpu ? r.timing.cpu_limit : r.timing.wall_limit, cpu ? "CPU time" : "wall time",
                  info.settings.multiple, seconds_text(r.timing.straightforward_seconds).c_str(),
                  info.settings.time_limit, kWallFactor, kWallExtraSeconds);
-  } else if (got.stop == RunStop::memory) {
-    std::fprintf(out,
-                 "  its processes held more than %zu MiB of resident memory: the run was "
-                 "stopped\n",
-                 info.settings.memory_mib);
-  } else if (got.stop == RunStop::processes) {
-    std::fprintf(out, "  it ran more than %u processes at a time: the run was stopped\n",
-                 info.settings.processes);
-  } else if (got.helper_lost) {
-    std::fprintf(out, "  the run ended the helper that measured it%s\n",
-                 got.signal != 0 ? (" (by " + signal_name(got.signal) + ")").c_str() : "");
-  } else if (got.signal != 0) {
-    std::fprintf(out, "  the run was ended by %s\n", signal_name(got.signal).c_str());
-  } else if (got.output_capped) {
-    std::fprintf(out, "  more than %zu MiB of output: the run was stopped\n",
-                 info.settings.output_cap >> 20);
   }
 }
 
 }  // namespace
+
+std::string mebibytes(double kb) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", kb / 1024);
+  return text;
+}
+
+RunEnd run_end(const CaseResult& r, const RunSummaryInfo& info) {
+  const Outcome& got = r.actual;
+  char what[160] = "";
+  const char* then = ": the run was stopped";
+  if (got.timed_out) {
+    const bool cpu = got.stop == RunStop::cpu_time;
+    std::snprintf(what, sizeof what, "no answer within %.3g s of %s",
+                  cpu ? r.timing.cpu_limit : r.timing.wall_limit, cpu ? "CPU time" : "wall time");
+    then = ": the run and all its processes were killed";
+  } else if (got.stop == RunStop::memory) {
+    std::snprintf(what, sizeof what, "its processes held more than %zu MiB of resident memory",
+                  info.settings.memory_mib);
+  } else if (got.stop == RunStop::processes) {
+    std::snprintf(what, sizeof what, "it ran more than %u processes at a time",
+                  info.settings.processes);
+  } else if (got.helper_lost) {
+    std::snprintf(what, sizeof what, "the run ended the helper that measured it%s",
+                  got.signal != 0 ? (" (by " + signal_name(got.signal) + ")").c_str() : "");
+    then = "";
+  } else if (got.signal != 0) {
+    std::snprintf(what, sizeof what, "the run was ended by %s", signal_name(got.signal).c_str());
+    then = "";
+  } else if (got.output_capped) {
+    std::snprintf(what, sizeof what, "more than %zu MiB of output", info.settings.output_cap >> 20);
+  } else {
+    then = "";
+  }
+  return {what, then};
+}
 
 void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& info) {
   const Outcome& want = r.expected;
@@ -256,101 +269,6 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
   }
   std::fprintf(out, "Repeat this check with: factorcheck --seed %u%s %s %s\n", info.base_seed,
                info.options.c_str(), target_name(info.settings.target), info.command.c_str());
-}
-
-namespace {
-
-// Where a solution chose the other allowed answer; "ours" where it never
-// did, "-" where it reached no open point.
-std::string choices_cell(const SolutionRun& run) {
-  std::string choices;
-  bool other = false;
-  for (const PointChoice& p : choices_of(run)) {
-    if (p.choice == Choice::ours) continue;
-    other = true;
-    choices += (choices.empty() ? "" : ", ") + std::string(open_point_id(p.point)) + ": " +
-               (p.choice == Choice::both ? "both" : other_answer(p.point));
-  }
-  return other ? choices : choices_of(run).empty() ? "-" : "ours";
-}
-
-std::string seconds_cell(double seconds) {
-  char figure[32];
-  std::snprintf(figure, sizeof figure, "%.2f s", seconds);
-  return figure;
-}
-
-// The row of one solution in the table.
-std::vector<std::string> grading_row(const Grading& g, const SolutionRun& run) {
-  std::vector<std::string> row = {run.solution.name};
-  if (!run.cannot_run.empty()) {
-    row.insert(row.end(), {"cannot run", "-", "-", "-", run.cannot_run});
-    return row;
-  }
-  const Tally t = tally_of(g, run);
-  row.emplace_back(t.all_failed() == 0 ? "passed" : "failed");
-  for (std::size_t k = 0; k < kCaseKinds; ++k)
-    row.push_back(std::to_string(t.passed[k]) + "/" + std::to_string(t.passed[k] + t.failed[k]));
-  if (t.first_failure) {
-    const std::size_t i = *t.first_failure;
-    row.push_back(std::to_string(i + 1) + " " + g.cases[i].name + ": " +
-                  failure_kind_name(run.verdicts[i].kind));
-  } else {
-    row.emplace_back("-");
-  }
-  row.push_back(choices_cell(run));
-  row.push_back(seconds_cell(t.large_seconds));
-  row.push_back(seconds_cell(t.straightforward_large_seconds));
-  row.push_back(seconds_cell(t.reference_large_seconds));
-  row.push_back(mebibytes(static_cast<double>(t.peak_kb)));
-  return row;
-}
-
-// The rows with their columns as wide as their widest cell, two blanks apart.
-void print_rows(std::FILE* out, const std::vector<std::vector<std::string>>& rows) {
-  std::vector<std::size_t> widths(rows[0].size(), 0);
-  for (const auto& row : rows) {
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
-  }
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      line += row[i];
-      if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
-    }
-    std::fprintf(out, "%s\n", line.c_str());
-  }
-}
-
-}  // namespace
-
-void print_grading_table(std::FILE* out, const Grading& g) {
-  std::vector<std::vector<std::string>> rows = {
-      {"solution", "verdict", "edge", "generated", "large", "first failing case", "open points",
-       "time (large)", "straightforward", "reference", "peak memory"}};
-  std::size_t passed = 0;
-  for (const SolutionRun& run : g.runs) {
-    rows.push_back(grading_row(g, run));
-    if (solution_verdict(run) == SolutionVerdict::passed) ++passed;
-  }
-  const CheckSettings& s = g.settings;
-  std::fprintf(out, "Grading %zu solutions on %zu cases of %s (seed %u%s%s)\n", g.runs.size(),
-               g.cases.size(), target_name(s.target), g.base_seed,
-               s.cases_dir.empty() ? "" : ", from ", s.cases_dir.c_str());
-  print_rows(out, rows);
-  std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, g.runs.size());
-  std::fprintf(out,
-               "  (open points: where a solution gave the other answer that the assignment "
-               "allows, %s;\n   time: CPU time over the large instances, a killed run as its "
-               "limit at least, beside the\n   straightforward method's as timed here and ours; a "
-               "run may take %g times the straightforward\n   method's time on its case; memory: "
-               "the largest peak of a run)\n  The straightforward method here: %s\n",
-               s.strict ? "failed under --strict" : "no failure", s.multiple,
-               g.calibration.c_str());
-  std::fprintf(out, "One solution in full: factorcheck --%s %s%s %s SOLUTION\n",
-               s.cases_dir.empty() ? "seed" : "cases",
-               s.cases_dir.empty() ? std::to_string(g.base_seed).c_str() : s.cases_dir.c_str(),
-               g.options.c_str(), target_name(s.target));
 }
 
 }  // namespace factor::check

@@ -1,6 +1,7 @@
 // The report for people: each failing case with the first difference made
 // visible, then the summary by kind of case and of failure, with the
-// solution's time and peak memory next to the reference's.
+// solution's time and peak memory next to the reference's. (The table of
+// many solutions is grading_table's.)
 #pragma once
 
 #include <cstdio>
@@ -23,10 +24,17 @@ void print_whole_difference(std::FILE* out, const CaseResult& result);
 void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
                    const RunSummaryInfo& info);
 
-// The table of a grading of several solutions: per solution its verdict,
-// the cases passed by kind, the first failing case, its CPU time over the
-// large instances beside ours, and its peak memory; then a count of the
-// solutions that passed.
-void print_grading_table(std::FILE* out, const Grading& grading);
+// How a run ended when it did not end by itself: what happened, naming the
+// limit it passed ("no answer within 2 s of CPU time"), and what followed
+// (": the run was stopped", or ""); both empty for a run that ended by
+// itself.
+struct RunEnd {
+  std::string what;
+  const char* then = "";
+};
+RunEnd run_end(const CaseResult& result, const RunSummaryInfo& info);
+
+// A figure in KiB as MiB with one decimal: "2.3 MiB".
+std::string mebibytes(double kb);
 
 }  // namespace factor::check

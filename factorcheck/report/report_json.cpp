@@ -149,7 +149,8 @@ std::string by_kind_json(const Tally& t) {
 
 std::string solution_json(const Grading& g, const SolutionRun& run) {
   const Tally t = tally_of(g, run);
-  std::string text = "    {\"name\": " + json_string(run.solution.name) + ",\n     \"command\": [";
+  std::string text = "    {\"name\": " + json_string(run.solution.name) +
+                     ", \"id\": " + json_string(run.solution.id) + ",\n     \"command\": [";
   for (std::size_t i = 0; i < run.solution.command.size(); ++i)
     text += (i == 0 ? "" : ", ") + json_string(run.solution.command[i]);
   text += "],\n     \"verdict\": " + json_string(solution_verdict_id(solution_verdict(run)));

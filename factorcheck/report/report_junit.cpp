@@ -26,11 +26,15 @@ std::string attribute(const char* name, std::size_t value) {
   return attribute(name, std::to_string(value));
 }
 
+// Case i of run as the text report shows it.
+CaseResult case_result(const Grading& g, const SolutionRun& run, std::size_t i) {
+  return {&g.cases[i],    i + 1,       expected_of(g, run, i), run.outcomes[i], run.verdicts[i],
+          run.choices[i], g.timings[i]};
+}
+
 // The text report's block for a failing case.
 std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i) {
-  const CaseResult result{&g.cases[i],     i + 1,           expected_of(g, run, i),
-                          run.outcomes[i], run.verdicts[i], run.choices[i],
-                          g.timings[i]};
+  const CaseResult result = case_result(g, run, i);
   const RunSummaryInfo info = summary_info(g, run);
   char* buffer = nullptr;
   std::size_t size = 0;
@@ -44,19 +48,27 @@ std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i
 }
 
 // The failure's one line, for CI systems that show only that: its kind
-// and, for a wrong output, where the output departs.
+// and what it is about: the limit a stopped run passed, where a wrong
+// output departs, or the two exit statuses.
 std::string failure_message(const Grading& g, const SolutionRun& run, std::size_t i) {
   const Verdict& v = run.verdicts[i];
   std::string message = failure_kind_name(v.kind);
-  if (v.output_differs) {
-    const std::vector<std::string> lines =
-        describe_difference(expected_of(g, run, i).out, run.outcomes[i].out);
+  const Outcome& want = expected_of(g, run, i);
+  const Outcome& got = run.outcomes[i];
+  if (const RunEnd end = run_end(case_result(g, run, i), summary_info(g, run)); !end.what.empty()) {
+    return message + ": " + end.what;
+  }
+  if (v.kind == FailureKind::wrong_output) {
+    const std::vector<std::string> lines = describe_difference(want.out, got.out);
     if (!lines.empty()) {
       std::string_view first = lines[0];
       if (first.ends_with(':')) first.remove_suffix(1);
       message += ": ";
       message += first;
     }
+  } else if (v.kind == FailureKind::wrong_status) {
+    message +=
+        ": expected " + std::to_string(want.status) + ", actual " + std::to_string(got.status);
   }
   return message;
 }
@@ -66,7 +78,7 @@ std::string suite(const Grading& g, const SolutionRun& run) {
   const bool started = run.cannot_run.empty();
   double time = 0;
   for (const Outcome& o : run.outcomes) time += o.cpu_seconds;
-  std::string text = "  <testsuite" + attribute("name", run.solution.name) +
+  std::string text = "  <testsuite" + attribute("name", run.solution.id) +
                      attribute("tests", g.cases.size()) + attribute("failures", t.all_failed()) +
                      attribute("errors", started ? 0 : g.cases.size()) +
                      attribute("skipped", std::size_t{0}) + attribute("time", seconds(time)) +
@@ -86,12 +98,12 @@ std::string suite(const Grading& g, const SolutionRun& run) {
   text += "    </properties>\n";
   for (std::size_t i = 0; i < g.cases.size(); ++i) {
     const CheckCase& c = g.cases[i];
-    text += "    <testcase" + attribute("classname", case_kind_id(c.kind)) +
+    text += "    <testcase" + attribute("classname", run.solution.id + "." + case_kind_id(c.kind)) +
             attribute("name", case_stem(i + 1, g.cases.size(), c.name)) +
             attribute("time", seconds(started ? run.outcomes[i].cpu_seconds : 0));
     if (!started) {
-      text += "><error" + attribute("type", "cannot_run") + attribute("message", run.cannot_run) +
-              "/></testcase>\n";
+      text += "><error" + attribute("type", "cannot_run") +
+              attribute("message", "cannot run: " + run.cannot_run) + "/></testcase>\n";
     } else if (run.verdicts[i].passed) {
       text += "/>\n";
     } else {

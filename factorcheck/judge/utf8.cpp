@@ -3,14 +3,13 @@
 #include "utf8.hpp"
 
 namespace factor::check {
-namespace {
 
-// The length of the valid UTF-8 sequence at text[at], or 0.
 std::size_t utf8_length(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   std::size_t length = 0;
   unsigned min = 0;
+  if (lead < 0x80) return 1;
   if (lead >= 0xc2 && lead <= 0xdf) {
     length = 2, min = 0x80;
   } else if (lead >= 0xe0 && lead <= 0xef) {
@@ -30,13 +29,10 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
   return length;
 }
 
-}  // namespace
-
 std::string valid_utf8(std::string_view text) {
   std::string valid;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length =
-        static_cast<unsigned char>(text[i]) < 0x80 ? 1 : utf8_length(text, i);
+    const std::size_t length = utf8_length(text, i);
     valid += length == 0 ? std::string_view("\xef\xbf\xbd") : text.substr(i, length);
     i += length == 0 ? 1 : length;
   }

@@ -1,0 +1,220 @@
+// The grading table: fixed columns of short cells, sized to their widest
+// cell, with the id column taking what room is left of the 100 (a longer
+// id stands on a line of its own above its cells); every text that may be
+// long goes on a line below its row, wrapped.
+#include "grading_table.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "check_report.hpp"
+
+namespace factor::check {
+namespace {
+
+constexpr std::size_t kGap = 2;            // blanks between two columns
+constexpr std::size_t kLeastIdColumn = 8;  // as wide as its heading, "solution"
+
+// Where a solution chose the other allowed answer on an open point; empty
+// where it never did.
+std::string other_answers(const SolutionRun& run) {
+  std::string choices;
+  for (const PointChoice& p : choices_of(run)) {
+    if (p.choice == Choice::ours) continue;
+    choices += (choices.empty() ? "" : ", ") + std::string(open_point_id(p.point)) + ": " +
+               (p.choice == Choice::both ? "both" : other_answer(p.point));
+  }
+  return choices;
+}
+
+std::string seconds_cell(double seconds) {
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.2f s", seconds);
+  return figure;
+}
+
+// One solution: its id, the cells of its row after the id, and the texts
+// of the lines below the row.
+struct TableRow {
+  std::string id;
+  std::vector<std::string> cells;
+  std::vector<std::string> below;
+};
+
+TableRow table_row(const Grading& g, const SolutionRun& run) {
+  TableRow row{run.solution.id, {}, {}};
+  if (run.solution.id != solution_id(run.solution.command))
+    row.below.push_back("solution: " + run.solution.name);
+  if (!run.cannot_run.empty()) {
+    row.cells = {"cannot run", "-", "-", "-", "-", "-"};
+    row.below.push_back("not started: " + run.cannot_run);
+    return row;
+  }
+  const Tally t = tally_of(g, run);
+  row.cells.emplace_back(t.all_failed() == 0 ? "passed" : "failed");
+  for (std::size_t k = 0; k < kCaseKinds; ++k) {
+    row.cells.push_back(std::to_string(t.passed[k]) + "/" +
+                        std::to_string(t.passed[k] + t.failed[k]));
+  }
+  row.cells.push_back(seconds_cell(t.large_seconds));
+  row.cells.push_back(mebibytes(static_cast<double>(t.peak_kb)));
+  if (t.first_failure) {
+    const std::size_t i = *t.first_failure;
+    row.below.push_back("first failing case " + std::to_string(i + 1) + " " + g.cases[i].name +
+                        ": " + failure_kind_name(run.verdicts[i].kind));
+  }
+  if (const std::string other = other_answers(run); !other.empty())
+    row.below.push_back("other allowed answers: " + other);
+  return row;
+}
+
+void print_lines(std::FILE* out, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
+}
+
+// cells after indent, each padded to its width but the last.
+std::string cells_line(std::string indent, const std::vector<std::string>& cells,
+                       const std::vector<std::size_t>& widths) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    indent += cells[i];
+    if (i + 1 < cells.size()) indent += std::string(widths[i] - columns(cells[i]) + kGap, ' ');
+  }
+  return indent;
+}
+
+// The heading and the rows: the cells' columns as wide as their widest
+// cell, the id column as wide as the widest id within the room left; a
+// wider id stands on a line of its own above its cells.
+void print_rows(std::FILE* out, const TableRow& heading, const std::vector<TableRow>& rows) {
+  std::vector<const TableRow*> all = {&heading};
+  for (const TableRow& row : rows) all.push_back(&row);
+  std::vector<std::size_t> widths(heading.cells.size(), 0);
+  for (const TableRow* row : all) {
+    for (std::size_t i = 0; i < row->cells.size(); ++i)
+      widths[i] = std::max(widths[i], columns(row->cells[i]));
+  }
+  std::size_t rest = 0;
+  for (const std::size_t w : widths) rest += w + kGap;
+  const std::size_t room =
+      kTableWidth > rest + kLeastIdColumn ? kTableWidth - rest : kLeastIdColumn;
+  std::size_t id_column = 0;  // the widest id that fits the room
+  for (const TableRow* row : all) {
+    if (columns(row->id) <= room) id_column = std::max(id_column, columns(row->id));
+  }
+  for (const TableRow* row : all) {
+    std::string indent;
+    if (columns(row->id) > id_column) {  // the id alone, its cells below
+      print_lines(out, wrapped(row->id, "", ""));
+      indent.assign(id_column + kGap, ' ');
+    } else {
+      indent = row->id + std::string(id_column - columns(row->id) + kGap, ' ');
+    }
+    std::fprintf(out, "%s\n", cells_line(indent, row->cells, widths).c_str());
+    for (const std::string& text : row->below) print_lines(out, wrapped(text, "  ", "    "));
+  }
+}
+
+// The large instances' CPU time of the straightforward method (as timed
+// here) and of ours: the same for every solution.
+std::pair<double, double> large_times(const Grading& g) {
+  double straightforward = 0, reference = 0;
+  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+    if (g.cases[i].kind != CaseKind::large) continue;
+    if (i < g.timings.size()) straightforward += g.timings[i].straightforward_seconds;
+    reference += g.expected[i].cpu_seconds;
+  }
+  return {straightforward, reference};
+}
+
+void print_notes(std::FILE* out, const Grading& g) {
+  const CheckSettings& s = g.settings;
+  const auto [straightforward, reference] = large_times(g);
+  char notes[600];
+  std::snprintf(notes, sizeof notes,
+                "(other allowed answers: where a solution gave the other answer that the "
+                "assignment allows on an open point, %s; time: CPU time over the large "
+                "instances, a killed run as its limit at least, where the straightforward "
+                "method takes %s as timed here and ours %s, and a run may take %g times the "
+                "straightforward method's time on its case; memory: the largest peak of a run)",
+                s.strict ? "failed under --strict" : "no failure",
+                seconds_cell(straightforward).c_str(), seconds_cell(reference).c_str(), s.multiple);
+  print_lines(out, wrapped(notes, "  ", "   "));
+  print_lines(out, wrapped("The straightforward method here: " + g.calibration, "  ", "    "));
+  const std::string again =
+      "One solution in full: factorcheck --" +
+      (s.cases_dir.empty() ? "seed " + std::to_string(g.base_seed) : "cases " + s.cases_dir) +
+      g.options + " " + target_name(s.target) + " SOLUTION";
+  print_lines(out, wrapped(again, "", "    "));
+}
+
+// The bytes of the first n code points of text.
+std::size_t prefix_bytes(std::string_view text, std::size_t n) {
+  std::size_t at = 0;
+  for (std::size_t seen = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xc0) != 0x80 && seen++ == n) break;
+  }
+  return at;
+}
+
+}  // namespace
+
+std::size_t columns(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  }));
+}
+
+std::vector<std::string> wrapped(std::string_view text, const std::string& first_indent,
+                                 const std::string& next_indent, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line = first_indent;
+  bool bare = true;  // nothing on line after its indent
+  // Invariant: every line in lines, and line, take at most width columns.
+  for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos;
+       at = text.find_first_not_of(' ', at)) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    at = end;
+    while (!word.empty()) {
+      const std::size_t used = columns(line) + (bare ? 0 : 1);
+      if (used + columns(word) <= width) {
+        line += bare ? "" : " ";
+        line += word;
+        bare = false;
+        break;
+      }
+      if (bare) {  // too long for any line: as much as fits here
+        const std::size_t cut = prefix_bytes(word, width > used ? width - used : 1);
+        line += word.substr(0, cut);
+        word.remove_prefix(cut);
+      }
+      lines.push_back(line);
+      line = next_indent;
+      bare = true;
+    }
+  }
+  if (!bare || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+void print_grading_table(std::FILE* out, const Grading& g) {
+  const TableRow heading{
+      "solution", {"verdict", "edge", "generated", "large", "time (large)", "peak memory"}, {}};
+  std::vector<TableRow> rows;
+  std::size_t passed = 0;
+  for (const SolutionRun& run : g.runs) {
+    rows.push_back(table_row(g, run));
+    if (solution_verdict(run) == SolutionVerdict::passed) ++passed;
+  }
+  const CheckSettings& s = g.settings;
+  const std::string title = "Grading " + std::to_string(g.runs.size()) + " solutions on " +
+                            std::to_string(g.cases.size()) + " cases of " + target_name(s.target) +
+                            " (seed " + std::to_string(g.base_seed) +
+                            (s.cases_dir.empty() ? "" : ", from " + s.cases_dir) + ")";
+  print_lines(out, wrapped(title, "", "    "));
+  print_rows(out, heading, rows);
+  std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, g.runs.size());
+  print_notes(out, g);
+}
+
+}  // namespace factor::check

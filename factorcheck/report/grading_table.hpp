@@ -1,0 +1,33 @@
+// The table of a grading of several solutions, within 100 columns: a row
+// per solution with its id, verdict, the cases passed by kind, its CPU
+// time over the large instances and its peak memory, and below a row the
+// lines that need room (the first failing case, the other allowed answers
+// it gave, why it could not be started, the solution as given where its id
+// was numbered); then a count of the solutions that passed and the notes.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grading.hpp"
+
+namespace factor::check {
+
+inline constexpr std::size_t kTableWidth = 100;  // columns of every line of the table
+
+void print_grading_table(std::FILE* out, const Grading& grading);
+
+// text as lines of at most width columns (code points): broken at blanks,
+// a word longer than a line cut; the first line after first_indent, the
+// others after next_indent.
+std::vector<std::string> wrapped(std::string_view text, const std::string& first_indent,
+                                 const std::string& next_indent, std::size_t width = kTableWidth);
+
+// The columns that text takes on a terminal: its code points (no wide
+// characters assumed).
+std::size_t columns(std::string_view text);
+
+}  // namespace factor::check
