@@ -40,6 +40,8 @@ std::string status_text(const Outcome& o) {
   if (o.timed_out) return "none (killed at the time limit)";
   if (o.stop == RunStop::memory) return "none (killed at the memory limit)";
   if (o.stop == RunStop::processes) return "none (killed at the process limit)";
+  if (o.stop == RunStop::files) return "none (killed at the limit of its files)";
+  if (o.output_capped) return "none (killed at the cap on output)";
   if (o.helper_lost) return "none (no report)";
   if (o.signal != 0) return "none (" + signal_name(o.signal) + ")";
   return std::to_string(o.status);
@@ -153,14 +155,17 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
   } else if (got.stop == RunStop::processes) {
     std::fprintf(out, "  it ran more than %u processes at a time: the run was stopped\n",
                  info.processes);
+  } else if (got.stop == RunStop::files) {
+    std::fprintf(out, "  its files held more than %zu MiB in its folder: the run was stopped\n",
+                 kDefaultFolderMib);
+  } else if (got.output_capped) {
+    std::fprintf(out, "  more than %zu MiB of output: the run was stopped\n",
+                 info.output_cap >> 20);
   } else if (got.helper_lost) {
     std::fprintf(out, "  the run ended the helper that measured it%s\n",
                  got.signal != 0 ? (" (by " + signal_name(got.signal) + ")").c_str() : "");
   } else if (got.signal != 0) {
     std::fprintf(out, "  the run was ended by %s\n", signal_name(got.signal).c_str());
-  } else if (got.output_capped) {
-    std::fprintf(out, "  more than %zu MiB of output: the run was stopped\n",
-                 info.output_cap >> 20);
   }
   if (r.verdict.output_differs) {
     std::fprintf(out, "  standard output:\n");
