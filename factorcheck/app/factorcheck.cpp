@@ -275,8 +275,8 @@ std::vector<Solution> solutions_of(const Options& o) {
 
 // Why command cannot be run, or nothing.
 std::optional<std::string> not_runnable(const std::vector<std::string>& command) {
-  if (find_command(command[0])) return std::nullopt;
-  return why_not_runnable(command[0]);
+  if (!find_command(command[0])) return why_not_runnable(command[0]);
+  return missing_script(command);
 }
 
 // The report of one solution: each failing case (with --case, its whole
