@@ -64,8 +64,8 @@ namespace {
 
 // The interpreters whose first word after their options is a script file,
 // by their names without a version (python3.12: python).
-constexpr const char* kInterpreters[] = {"python", "pypy", "perl",  "ruby",  "node",   "nodejs",
-                                         "bash",   "sh",   "dash",  "zsh",   "ksh",    "mksh",
+constexpr const char* kInterpreters[] = {"python", "pypy", "perl",   "ruby",  "node",    "nodejs",
+                                         "bash",   "sh",   "dash",   "zsh",   "ksh",     "mksh",
                                          "php",    "lua",  "luajit", "tclsh", "Rscript", "julia"};
 // Their options after which no script file follows (the program's text is
 // given, or read from standard input, or a module is named) and those that
