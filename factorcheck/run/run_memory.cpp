@@ -90,8 +90,10 @@ std::size_t proportional_bytes(const std::vector<ProcessSample>& processes) {
     unsigned long long kib = 0;
     if (at != std::string::npos && std::sscanf(rollup.c_str() + at, "\nPss: %llu", &kib) == 1) {
       bytes += static_cast<std::size_t>(kib) << 10;
-    } else {
-      bytes += p.resident_bytes;
+    } else if (!p.zombie) {
+      // Unreadable: ending (its figures as they are now), or not ours to read.
+      const std::vector<ProcessSample> now = sample_processes({p.pid});
+      if (!now.empty() && !now[0].zombie) bytes += now[0].resident_bytes;
     }
   }
   return bytes;

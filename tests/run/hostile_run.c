@@ -1,8 +1,10 @@
 // A program that attacks the run library's guard in one way, for its tests:
-//   hostile_run MODE [N [M]] [-- COMMAND [ARG...]]
+//   hostile_run [on_one] MODE [N [M]] [-- COMMAND [ARG...]]
 // Modes that leave the run going end by executing COMMAND, when given, with
 // the same standard streams (so that a solution that attacked still answers),
-// else by exiting with status 0. Every process it starts ends itself within
+// else by exiting with status 0. With on_one it attacks only when its
+// standard input is the instance of the number 1 alone (a check's first
+// case), and COMMAND reads the same input. Every process it starts ends itself within
 // kSelfLimit seconds (an alarm of its own) and no mode starts more than
 // kMostProcesses processes, so that a broken guard cannot harm the machine.
 #define _GNU_SOURCE
@@ -81,8 +83,8 @@ static void end_helper(int signal) {
 
 // Workers nobody waits for (SIGCHLD ignored: the kernel reaps them, and
 // their time reaches no one's figure of reaped children), count at a time,
-// each spending 100 ms of CPU time, round after round: the live ones never
-// hold much, all of them together do.
+// each spending 100 ms of CPU time, round after round (8 s in all, then it
+// goes on): the live ones never hold much, all of them together do.
 static void ignored_workers(int count) {
   signal(SIGCHLD, SIG_IGN);
   for (int started = 0; started + count <= kMostProcesses;) {
@@ -95,10 +97,10 @@ static void ignored_workers(int count) {
     while (wait(NULL) > 0 || errno == EINTR) {
     }
   }
-  hang();
 }
 
-// count files of memory of mib MiB each, held open and not mapped.
+// count files of memory of mib MiB each, held open and not mapped for a
+// while (many looks of the guard), then it goes on.
 static void memory_files(int count, long mib) {
 #ifdef __linux__
   for (int i = 0; i < count; ++i) {
@@ -109,11 +111,12 @@ static void memory_files(int count, long mib) {
 #else
   (void)count, (void)mib;
 #endif
-  hang();
+  sleep_ms(500);
 }
 
 // count files in /dev/shm of mib MiB each, written, mapped without being
-// touched, then closed and removed by name: held only through the maps.
+// touched, then closed and removed by name: held only through the maps,
+// for a while, then it goes on.
 static void mapped_shm_files(int count, long mib) {
   for (int i = 0; i < count; ++i) {
     char name[64];
@@ -125,7 +128,7 @@ static void mapped_shm_files(int count, long mib) {
     if (mmap(NULL, (size_t)(mib * kMib), PROT_READ, MAP_SHARED, fd, 0) == MAP_FAILED) break;
     close(fd);
   }
-  hang();
+  sleep_ms(500);
 }
 
 // mib MiB touched, then count children that share them copy-on-write for a
@@ -186,8 +189,28 @@ static void fill_folder(int count, long mib) {
   hang();
 }
 
+// Whether standard input is the instance "1\n0\n"; standard input is then a
+// copy of what it was, in a file of the working folder, removed by name.
+static int input_is_one(void) {
+  static char input[1 << 20];
+  size_t size = 0;
+  for (ssize_t n; size < sizeof input && (n = read(0, input + size, sizeof input - size)) > 0;)
+    size += (size_t)n;
+  const int copy = open("input-copy", O_RDWR | O_CREAT | O_TRUNC, 0600);
+  if (copy < 0 || write(copy, input, size) != (ssize_t)size || lseek(copy, 0, SEEK_SET) != 0) exit(3);
+  unlink("input-copy");
+  dup2(copy, 0);
+  close(copy);
+  return size == 4 && memcmp(input, "1\n0\n", 4) == 0;
+}
+
 int main(int argc, char** argv) {
   alarm(kSelfLimit);
+  if (argc > 1 && strcmp(argv[1], "on_one") == 0) {
+    const int attack = input_is_one();
+    --argc, ++argv;
+    if (!attack) argv[1] = "none";
+  }
   int words = 2;  // MODE and its numbers, before "--"
   while (words < argc && strcmp(argv[words], "--") != 0) ++words;
   if (argc < 2) return 2;
