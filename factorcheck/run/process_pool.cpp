@@ -8,8 +8,11 @@
 // Who ends what: the helper ends its run (every process of it) on its own
 // limits and when asked with SIGTERM (output cap, this process ending); a
 // helper that does not report within kHelperGrace of its deadline or of the
-// request is killed, and the orphans of a killed helper are reparented here
-// (a child subreaper) and killed by the sweep over this process's children.
+// request is killed, a helper that stops (SIGSTOP from its run) is killed at
+// once, and the orphans of a helper that is gone are reparented here (a
+// child subreaper) and swept: every process below this one that is not below
+// a running helper is killed, round after round until none is left, at once
+// after such a run and before run_jobs returns.
 #include "process_pool.hpp"
 
 #include <fcntl.h>
@@ -119,6 +122,27 @@ struct Running {
   Outcome outcome;
 };
 
+// The child of start: its own group, the pipes as its standard streams (and
+// the helper's report on descriptor 3), then the helper or the function.
+[[noreturn]] void become_child(const int fds[8], std::vector<char*>& argv, const Job& job) {
+  setpgid(0, 0);
+  for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
+  dup2(fds[0], 0);
+  dup2(fds[3], 1);
+  dup2(fds[5], 2);
+  if (!job.argv.empty()) {
+    dup2(fds[7], 3);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  // Nothing else open: other runs' pipes would reach their end of file late,
+  // and the function may need descriptors of its own.
+  const int max_fd = static_cast<int>(std::min<long>(sysconf(_SC_OPEN_MAX), 65536));
+  for (int fd = 3; fd < max_fd; ++fd) close(fd);
+  const std::string text = job.body();
+  _exit(write_all(1, text) ? 0 : 1);
+}
+
 // Starts job in r; false with errno set and what naming the call when no
 // pipe or process could be made, nothing of it left.
 bool start(Running& r, const Job& job, const std::string& helper, const char*& what) {
@@ -150,24 +174,7 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
   std::fflush(nullptr);  // nothing buffered here may be written twice
   const pid_t pid = fork();
   if (pid < 0) return fail("fork");
-  if (pid == 0) {
-    setpgid(0, 0);
-    for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
-    dup2(fds[0], 0);
-    dup2(fds[3], 1);
-    dup2(fds[5], 2);
-    if (measured) {
-      dup2(fds[7], 3);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    // Nothing else open: other runs' pipes would reach their end of file late,
-    // and the function may need descriptors of its own.
-    const int max_fd = static_cast<int>(std::min<long>(sysconf(_SC_OPEN_MAX), 65536));
-    for (int fd = 3; fd < max_fd; ++fd) close(fd);
-    const std::string text = job.body();
-    _exit(write_all(1, text) ? 0 : 1);
-  }
+  if (pid == 0) become_child(fds, argv, job);
   setpgid(pid, pid);  // also here, so that the group exists before any kill
   close_fd(fds[0]);
   close_fd(fds[3]);
@@ -256,8 +263,9 @@ void finish(Running& r, bool measured) {
     if (r.stopped_by != 0) {
       r.outcome.helper_lost = true;
       r.outcome.signal = r.stopped_by;
-    } else if (r.killed_here && !r.outcome.output_capped) {
-      r.outcome.timed_out = true;
+    } else if (r.killed_here) {
+      r.outcome.timed_out = !r.outcome.output_capped;
+      r.outcome.signal = SIGKILL;  // the run went with its helper
     } else if (!r.outcome.output_capped) {
       r.outcome.helper_lost = true;
       r.outcome.signal = WIFSIGNALED(r.wait_status) ? WTERMSIG(r.wait_status) : 0;

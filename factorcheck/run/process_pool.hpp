@@ -2,8 +2,8 @@
 // with poll(): each with its own standard input, limits and cap on its
 // output. Commands run under the measuring helper (run_guard.hpp), which
 // ends every process of its run; this process is a child subreaper too, so
-// that the processes of a run whose helper was killed come here and are
-// ended. Memory stays bounded whatever the children write: each stream keeps
+// that the processes of a run whose helper was killed or stopped come here
+// and are ended, and when run_jobs returns no process below it is left. Memory stays bounded whatever the children write: each stream keeps
 // at most Job::keep_out or keep_err bytes and counts the rest.
 #pragma once
 

@@ -1,9 +1,11 @@
 // The measuring helper. Its process tree and who ends whom are drawn in
-// docs/design.md. In short: the helper is a child subreaper, so that every
+// docs/factorcheck.md. In short: the helper is a child subreaper, so that every
 // process of the run, however it detached itself (setsid, double fork, a
-// group of its own), stays below it; it looks at them every tick and ends
-// them all when the first process ends, when a limit is passed, when it is
-// asked to stop (SIGTERM) and when its parent, factorcheck, ends
+// group of its own), stays below it and is reaped as it ends; it looks at
+// them every tick (their CPU time through cpu_ledger.hpp, their memory
+// through run_memory.hpp, the run folder's files through run_folder.hpp) and
+// ends them all when the first process ends, when a limit is passed, when it
+// is asked to stop (SIGTERM) and when its parent, factorcheck, ends
 // (PR_SET_PDEATHSIG, and its parent's id checked every tick).
 #include "run_guard.hpp"
 
