@@ -1,6 +1,7 @@
 // The processes below one process, read from /proc on Linux: who they are,
-// what each one uses, and ending them all. Elsewhere the walk finds nothing, and only what a
-// process group reaches can be ended (see docs/design.md).
+// what each one uses, and ending them all. Elsewhere the walk finds
+// nothing, and only what a process group reaches can be ended (see
+// docs/factorcheck.md).
 #pragma once
 
 #include <sys/types.h>

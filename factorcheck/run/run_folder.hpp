@@ -1,6 +1,6 @@
 // A run's folder on disk: its name, the bytes its files hold, and its
-// removal at any depth. Both walk the tree by file descriptors, never by whole paths (which
-// fail past PATH_MAX), and follow no symbolic link.
+// removal at any depth. Both walk the tree by file descriptors, never by
+// whole paths (which fail past PATH_MAX), and follow no symbolic link.
 #pragma once
 
 #include <cstddef>

@@ -197,7 +197,8 @@ static int input_is_one(void) {
   for (ssize_t n; size < sizeof input && (n = read(0, input + size, sizeof input - size)) > 0;)
     size += (size_t)n;
   const int copy = open("input-copy", O_RDWR | O_CREAT | O_TRUNC, 0600);
-  if (copy < 0 || write(copy, input, size) != (ssize_t)size || lseek(copy, 0, SEEK_SET) != 0) exit(3);
+  if (copy < 0 || write(copy, input, size) != (ssize_t)size || lseek(copy, 0, SEEK_SET) != 0)
+    exit(3);
   unlink("input-copy");
   dup2(copy, 0);
   close(copy);
