@@ -23,6 +23,7 @@
 namespace factor::check {
 namespace {
 
+#ifdef __linux__
 using FileKey = std::pair<unsigned long long, unsigned long long>;  // device, inode
 
 bool names_memory_file(const std::string& name) {
@@ -79,6 +80,7 @@ void note_mappings(pid_t pid, std::map<FileKey, std::size_t>& files) {
     }
   }
 }
+#endif
 
 }  // namespace
 
@@ -100,18 +102,18 @@ std::size_t proportional_bytes(const std::vector<ProcessSample>& processes) {
 }
 
 std::size_t memory_file_bytes(const std::vector<ProcessSample>& processes) {
-  std::map<FileKey, std::size_t> files;
+  std::size_t bytes = 0;
 #ifdef __linux__
+  std::map<FileKey, std::size_t> files;
   for (const ProcessSample& p : processes) {
     if (p.zombie) continue;
     note_descriptors(p.pid, files);
     note_mappings(p.pid, files);
   }
+  for (const auto& [key, size] : files) bytes += size;
 #else
   (void)processes;
 #endif
-  std::size_t bytes = 0;
-  for (const auto& [key, size] : files) bytes += size;
   return bytes;
 }
 

@@ -137,7 +137,6 @@ const RunCase kPlain[] = {
     {"shell_script", {"/bin/sh", "-c", "exit 4"}, limits(5), {4}},
     {"crash", hostile({"crash"}), limits(5), {0, SIGSEGV}},
     {"wall_time", hostile({"sleep", "5000"}), limits(0.5), {0, SIGKILL, RunStop::wall_time, true}},
-    {"cpu_time", hostile({"spin", "0"}), limits(5, 0.3), {0, SIGKILL, RunStop::cpu_time, true}},
     {"too_much_output",
      hostile({"write", "4", "--", "/bin/sleep", "5"}),
      limits(5),
@@ -147,10 +146,6 @@ const RunCase kPlain[] = {
      {"/etc/passwd"},
      limits(5),
      {0, 0, RunStop::none, false, false, false, EACCES}},
-    {"memory_of_one_process",
-     hostile({"shared_pages", "64", "0", "--", "/bin/sleep", "5"}),
-     with_memory(32),
-     {0, SIGKILL, RunStop::memory}},
 };
 
 std::string case_name(const testing::TestParamInfo<RunCase>& info) { return info.param.name; }
@@ -158,8 +153,15 @@ std::string case_name(const testing::TestParamInfo<RunCase>& info) { return info
 INSTANTIATE_TEST_SUITE_P(Plain, Run, testing::ValuesIn(kPlain), case_name);
 
 #ifdef __linux__
-// The attacks, and honest programs that a careless guard would stop.
+// The limits that only the helper's looks hold (elsewhere RLIMIT_CPU alone),
+// the attacks, and honest programs that a careless guard would stop.
 const RunCase kHostileRuns[] = {
+    {"cpu_time", hostile({"spin", "0"}), limits(5, 0.3), {0, SIGKILL, RunStop::cpu_time, true}},
+    {"memory_of_one_process",
+     hostile({"shared_pages", "64", "0", "--", "/bin/sleep", "5"}),
+     with_memory(32),
+     {0, SIGKILL, RunStop::memory}},
+
     // The helper killed, the run's streams closed, a chain of sessions below.
     {"helper_killed",
      hostile({"kill_helper"}),
