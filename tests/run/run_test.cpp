@@ -19,6 +19,7 @@
 #include "command.hpp"
 #include "process_pool.hpp"
 #include "process_tree.hpp"
+#include "run_process.hpp"
 
 namespace {
 
@@ -113,7 +114,12 @@ void expect_outcome(const Outcome& got, const Expected& want, const std::string&
 
 class Run : public testing::TestWithParam<RunCase> {
  protected:
-  void SetUp() override { alarm(kTestAlarmSeconds); }
+  // Under a cross build's emulator this program cannot start itself as the
+  // helper (no binfmt_misc).
+  void SetUp() override {
+    if (testing_support::emulator_active()) GTEST_SKIP() << "the helper cannot start here";
+    alarm(kTestAlarmSeconds);
+  }
   void TearDown() override { alarm(0); }
 };
 
