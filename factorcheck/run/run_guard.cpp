@@ -317,10 +317,10 @@ struct Watch {
 // The memory the run holds: its memory files, and its resident sum, or
 // where that passes the limit its proportional sum (shared pages once).
 std::size_t counted_memory(const std::vector<ProcessSample>& processes, long long limit) {
-  const std::size_t files = memory_file_bytes(processes);
-  std::size_t resident = 0;
-  for (const ProcessSample& p : processes) resident += p.resident_bytes;
-  if (static_cast<long long>(files + resident) <= limit) return files + resident;
+  std::size_t counted = memory_file_bytes(processes);
+  const std::size_t files = counted;
+  for (const ProcessSample& p : processes) counted += p.resident_bytes;
+  if (static_cast<long long>(counted) <= limit) return counted;
   return files + proportional_bytes(processes);
 }
 

@@ -71,9 +71,10 @@ void note_mappings(pid_t pid, std::map<FileKey, std::size_t>& files) {
     const FileKey key{makedev(major, minor), inode};
     if (files.count(key) != 0) continue;  // reached already, with its true size
     struct stat st {};
-    const std::string range = line.substr(0, line.find(' '));
+    std::string mapped = proc + "/map_files/";
+    mapped += line.substr(0, line.find(' '));  // the range
     std::size_t& bytes = files[key];
-    if (stat((proc + "/map_files/" + range).c_str(), &st) == 0) {
+    if (stat(mapped.c_str(), &st) == 0) {
       bytes = std::max(bytes, static_cast<std::size_t>(st.st_blocks) * 512);
     } else {
       bytes = std::max(bytes, static_cast<std::size_t>(end - start));

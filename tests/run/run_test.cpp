@@ -93,7 +93,8 @@ std::vector<std::string> hostile(std::vector<std::string> words) {
 // The names in the folder that holds the runs' folders (TMPDIR).
 std::vector<std::string> run_folders_left() {
   std::vector<std::string> names;
-  DIR* folder = opendir(std::getenv("TMPDIR"));
+  const char* runs = std::getenv("TMPDIR");  // set by the test's main
+  DIR* folder = runs != nullptr ? opendir(runs) : nullptr;
   if (folder == nullptr) return names;
   while (const dirent* entry = readdir(folder)) {
     if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
