@@ -330,7 +330,12 @@ RunStop look(const GuardArgs& a, Watch& w) {
   const std::size_t memory = counted_memory(processes, a.memory);
   w.peak_bytes = std::max(w.peak_bytes, memory);
   const long long cpu = w.cpu.update(processes, getpid(), children_cpu_microseconds(nullptr));
-  if (processes.size() > static_cast<std::size_t>(a.processes)) return RunStop::processes;
+  // An orphan that has just ended is the helper's to reap at its next wake,
+  // not a process of the run any more.
+  const auto live = std::count_if(processes.begin(), processes.end(), [](const ProcessSample& p) {
+    return !p.zombie || p.parent != getpid();
+  });
+  if (live > a.processes) return RunStop::processes;
   if (static_cast<long long>(memory) > a.memory) return RunStop::memory;
   if (cpu > a.cpu_us) return RunStop::cpu_time;
   if (folder_bytes(a.folder, static_cast<std::size_t>(a.folder_limit)) >

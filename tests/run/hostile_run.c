@@ -150,9 +150,12 @@ static void shared_pages(long mib, int count) {
 
 // count double forks one after another: a child that starts a grandchild
 // and exits at once, so that the grandchild, alive for a few milliseconds,
-// is an orphan. Never more than three processes at a time.
+// is an orphan. The next starts once the grandchild has ended (its end of a
+// pipe closed): never more than three processes at a time.
 static void double_forks(int count) {
   for (int i = 0; i < count; ++i) {
+    int ended[2];
+    if (pipe(ended) != 0) exit(3);
     const pid_t middle = child();
     if (middle == 0) {
       if (child() == 0) {
@@ -161,8 +164,13 @@ static void double_forks(int count) {
       }
       _exit(0);
     }
+    close(ended[1]);
     waitpid(middle, NULL, 0);
-    sleep_ms(6);  // the grandchild has ended by now
+    char byte;
+    for (ssize_t n; (n = read(ended[0], &byte, 1)) != 0;) {
+      if (n < 0 && errno != EINTR) break;
+    }
+    close(ended[0]);
   }
 }
 
