@@ -303,7 +303,9 @@ class GradeWithAttacks : public testing::TestWithParam<bool> {};
 TEST_P(GradeWithAttacks, EachSubmissionKeepsItsOwnVerdict) {
   const bool unprivileged = GetParam();
   if (unprivileged && geteuid() != 0) GTEST_SKIP() << "runs unprivileged already (below)";
-  if (unprivileged && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+  if (unprivileged &&
+      (access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0))
+    GTEST_SKIP() << "no setpriv or prlimit";
   TemporaryFolder scratch;
   // A copy of its own, so that its processes are told apart from other tests'.
   const std::string hostile = scratch / "hostile";
@@ -329,7 +331,10 @@ TEST_P(GradeWithAttacks, EachSubmissionKeepsItsOwnVerdict) {
   };
   std::vector<std::string> args = {"-c", "TMPDIR=\"$0\" exec \"$@\"", runs};
   if (unprivileged) {
-    args = {"-c", "TMPDIR=\"$0\" exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$@\"",
+    // At most 300 processes of nobody's, should a guard break.
+    args = {"-c",
+            "TMPDIR=\"$0\" exec prlimit --nproc=300:300 setpriv --reuid=65534 --regid=65534 "
+            "--clear-groups \"$@\"",
             runs};
   }
   args.insert(args.end(), {kFactorcheck, "--seed", "1", "--count", "2", "--memory", "48", "--grade",
