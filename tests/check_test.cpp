@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "check_cases.hpp"
 #include "comparison.hpp"
 #include "grading_table.hpp"
+#include "instance_generation.hpp"
 #include "long_solver.hpp"
 #include "open_points.hpp"
 #include "solutions.hpp"
@@ -230,6 +232,46 @@ TEST(GradingTable, LinesAreWrappedWithinTheirWidth) {
   EXPECT_EQ(wrapped("ab \xc5\x99\xc5\x99\xc5\x99\xc5\x99\xc5\x99", "", "", 3),
             (std::vector<std::string>{"ab", "\xc5\x99\xc5\x99\xc5\x99", "\xc5\x99\xc5\x99"}));
   EXPECT_EQ(wrapped("", "  ", "  ", 10), std::vector<std::string>{"  "});
+}
+
+// Whether a word of input reads as the number 0 (the terminator): an
+// optional sign, then digits that are all zeros (0x10 reads as 0).
+bool reads_as_zero(const std::string& word) {
+  const std::size_t digits = word[0] == '+' || word[0] == '-' ? 1 : 0;
+  const std::size_t end = word.find_first_not_of("0123456789", digits);
+  const std::string run = word.substr(digits, end == std::string::npos ? end : end - digits);
+  return !run.empty() && run.find_first_not_of('0') == std::string::npos;
+}
+
+// Every instance, of every kind, ends at its last number, the only one that
+// reads as 0: a 0 inside would cut the instance short. The edge cases
+// whose point is what follows the terminator are the exceptions.
+TEST(CaseTables, NoInstanceHasAZeroButItsTerminator) {
+  const std::set<std::string> past_the_end = {"text_after_terminator"};
+  for (const auto target : {factor::check::Target::wordfactor, factor::check::Target::longfactor}) {
+    // name, input; the edge cases without a terminator are among them.
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const auto& c : factor::check::edge_cases(target)) inputs.emplace_back(c.name, c.input);
+    for (const unsigned seed : {1u, 2u, 3u, 2024u, 4000000000u}) {
+      for (const auto& c : factor::check::large_cases(target, seed)) {
+        inputs.emplace_back(c.name + " seed " + std::to_string(seed), c.input);
+      }
+    }
+    for (unsigned seed = 0; seed < 300; ++seed) {
+      inputs.emplace_back("seed-" + std::to_string(seed),
+                          factor::check::generate_instance(target, seed));
+    }
+    for (const auto& [name, input] : inputs) {
+      if (past_the_end.count(name) != 0) continue;
+      std::istringstream words(input);
+      std::vector<std::string> all;
+      for (std::string word; words >> word;) all.push_back(word);
+      std::size_t first_zero = 0;
+      while (first_zero < all.size() && !reads_as_zero(all[first_zero])) ++first_zero;
+      EXPECT_GE(first_zero + 1, all.size())
+          << name << ": a 0 at word " << first_zero + 1 << " of " << all.size();
+    }
+  }
 }
 
 // Our answer to input, as the reference run gives it.

@@ -310,6 +310,24 @@ TEST(Grading, OneSolutionWritesBothFormatsBesideItsReport) {
   EXPECT_NE(junit.find(" wrong_error_message"), std::string::npos) << junit;
 }
 
+// A run killed for its output is recorded as killed: no status, the
+// signal, stopped by its output; one that exited keeps its status.
+TEST(Grading, TheJsonOfARunKilledForItsOutputNamesTheSignal) {
+  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
+  TemporaryFolder folder;
+  const ProcessResult got =
+      check({"--seed", "1", "--count", "1", "--max-output", "1", "--json", folder / "r.json",
+             "wordfactor", kFaulty, "flood_stderr", "wordfactor"});
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  const std::string fields = python(R"(
+import json, sys
+c = json.load(open(sys.argv[1], encoding='utf-8'))['solutions'][0]['cases'][0]
+print(c['verdict'], c['status'], c['signal'], c['stopped'], c['output_capped'])
+)",
+                                    folder / "r.json");
+  EXPECT_EQ(fields, "too_much_output None 9 output True\n");
+}
+
 // The files of a folder, by name.
 std::map<std::string, std::string> contents(const fs::path& dir) {
   std::map<std::string, std::string> files;

@@ -40,6 +40,7 @@ const std::string kFactorcheck = FACTORCHECK_PATH;
 const std::string kWordfactor = WORDFACTOR_PATH;
 const std::string kFaulty = FAULTY_SOLUTION_PATH;
 const std::string kFaultyAsan = FAULTY_SOLUTION_ASAN_PATH;
+const std::string kHostileRun = HOSTILE_RUN_PATH;
 
 bool have_sandbox() { return access("/usr/bin/bwrap", X_OK) == 0; }
 
@@ -269,6 +270,95 @@ std::string hostile_name(const testing::TestParamInfo<Hostile>& info) { return i
 INSTANTIATE_TEST_SUITE_P(Unsandboxed, HostileSolution, testing::ValuesIn(kUnsandboxed),
                          hostile_name);
 INSTANTIATE_TEST_SUITE_P(Sandboxed, HostileSolution, testing::ValuesIn(kSandboxed), hostile_name);
+
+// The processes whose arguments hold needle (Linux; elsewhere none).
+std::vector<int> processes_naming(const std::string& needle) {
+  std::vector<int> found;
+#ifdef __linux__
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (cmdline_of(name).find(needle) != std::string::npos) found.push_back(std::stoi(name));
+  }
+#endif
+  return found;
+}
+
+// One row of a --grade call: a solution (a command in one word) and what
+// its row of the table says.
+struct GradedRow {
+  std::string solution;  // HOSTILE and REFERENCE stand for the programs' paths
+  std::string verdict;   // "passed", "cannot run", or the first failing case's verdict
+};
+
+// Whether to run factorcheck as an unprivileged user (nobody, by setpriv).
+class GradeWithAttacks : public testing::TestWithParam<bool> {};
+
+// Every attack on the guard as one submission of a class, beside honest
+// ones: each attacks on the first case only (the number 1) and answers the
+// rest through our solver; each keeps its own verdict, and when factorcheck
+// has returned no process of the check is alive and no run folder is left.
+TEST_P(GradeWithAttacks, EachSubmissionKeepsItsOwnVerdict) {
+  const bool unprivileged = GetParam();
+  if (unprivileged && geteuid() != 0) GTEST_SKIP() << "runs unprivileged already (below)";
+  if (unprivileged &&
+      (access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0))
+    GTEST_SKIP() << "no setpriv or prlimit";
+  TemporaryFolder scratch;
+  // A copy of its own, so that its processes are told apart from other tests'.
+  const std::string hostile = scratch / "hostile";
+  fs::copy_file(kHostileRun, hostile);
+  const std::string runs = scratch / "runs";
+  fs::create_directory(runs);
+  fs::permissions(scratch.path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(runs, fs::perms::all);
+  const std::string attack = hostile + " on_one ";
+  const std::string answer = " -- " + kWordfactor;
+  const std::vector<GradedRow> rows = {
+      {kWordfactor, "passed"},
+      {kFaulty + " one_wrong wordfactor", "1 one: wrong output"},
+      {attack + "kill_helper" + answer, "1 one: crash"},
+      {attack + "stop_helper" + answer, "1 one: crash"},
+      {attack + "ignored_workers 4" + answer, "1 one: timeout"},
+      {attack + "memory_files 6 16" + answer, "1 one: memory limit exceeded"},
+      {attack + "shared_pages 24 3" + answer, "passed"},
+      {attack + "double_forks 70" + answer, "passed"},
+      {attack + "deep_folders 400" + answer, "passed"},
+      {"sh missing.sh", "cannot run"},
+  };
+  std::vector<std::string> args = {"-c", "TMPDIR=\"$0\" exec \"$@\"", runs};
+  if (unprivileged) {
+    // At most 300 processes of nobody's, should a guard break.
+    args = {"-c",
+            "TMPDIR=\"$0\" exec prlimit --nproc=300:300 setpriv --reuid=65534 --regid=65534 "
+            "--clear-groups \"$@\"",
+            runs};
+  }
+  args.insert(args.end(), {kFactorcheck, "--seed", "1", "--count", "2", "--memory", "48", "--grade",
+                           "wordfactor"});
+  for (const GradedRow& row : rows) args.push_back(row.solution);
+  const ProcessResult got =
+      run_process("/bin/sh", "", args, "", testing_support::Output::pipe, 120);
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  for (const GradedRow& row : rows) {
+    const std::size_t at = got.out.find("\n" + row.solution + " ");
+    ASSERT_NE(at, std::string::npos) << row.solution << "\n" << got.out;
+    const std::string line = got.out.substr(at + 1, got.out.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find(row.verdict), std::string::npos) << row.verdict << " in\n" << line;
+  }
+  const std::vector<int> left = processes_naming(hostile);
+  for (const int pid : left) kill(pid, SIGKILL);
+  EXPECT_TRUE(left.empty()) << left.size() << " processes outlived the check";
+  EXPECT_TRUE(fs::is_empty(runs)) << "a run's folder is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, GradeWithAttacks, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "nobody" : "this_user");
+                         });
 
 // factorcheck ended in the middle of a check of a solution that hangs on
 // every case: by SIGTERM it ends its runs and then itself by the signal; by

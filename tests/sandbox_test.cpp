@@ -20,6 +20,7 @@
 
 #include "emulator_skip.hpp"
 #include "run_process.hpp"
+#include "solutions.hpp"
 #include "temporary_folder.hpp"
 
 using testing_support::ProcessResult;
@@ -194,15 +195,27 @@ const std::vector<SandboxCase> kCases = {
     {"traces_first", traces_first, "passed", "", ""},
 };
 
-// The row of solution in the grading table, after its name; "" when none.
+// The row of solution in the grading table, after its id, with the lines
+// beneath it that belong to it (indented: the first failing case, the
+// reason it was not started); "" when none.
 std::string row_of(const std::string& table, const std::string& solution) {
+  const std::string id =
+      factor::check::solution_id(factor::check::solution_from_text(solution).command);
   std::istringstream lines(table);
+  std::string row;
+  bool in_row = false;
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind(solution + "  ", 0) != 0) continue;
-    const std::size_t rest = line.find_first_not_of(' ', solution.size());
-    return rest == std::string::npos ? "" : line.substr(rest);
+    if (in_row && line.rfind("  ", 0) == 0) {
+      row += "\n" + line;
+      continue;
+    }
+    if (in_row) break;
+    if (line.rfind(id + "  ", 0) != 0) continue;
+    const std::size_t rest = line.find_first_not_of(' ', id.size());
+    row = rest == std::string::npos ? "" : line.substr(rest);
+    in_row = true;
   }
-  return "";
+  return row;
 }
 
 class SandboxGrading : public testing::TestWithParam<std::tuple<SandboxCase, bool>> {};

@@ -126,14 +126,20 @@ std::vector<Solution> solutions_of(const Options& o) {
   return solutions;
 }
 
+// Why command cannot be run (no such program, or its interpreter's script
+// missing), or nothing.
+std::optional<std::string> not_runnable(const std::vector<std::string>& command) {
+  if (!find_command(command[0])) return why_not_runnable(command[0]);
+  return missing_script(command);
+}
+
 // Step: the solutions, each found on PATH or as a file (one that cannot be
 // run is a row when grading, else an error), and the note on options of
 // ours written after COMMAND.
 void add_solutions(CheckRun& r) {
   for (Solution& s : solutions_of(r.o)) {
-    const std::optional<std::string> found = find_command(s.command[0]);
-    const std::string why = found ? "" : why_not_runnable(s.command[0]);
-    if (!found && !r.o.grade) throw SetupError("cannot run '" + s.command[0] + "': " + why);
+    const std::string why = not_runnable(s.command).value_or("");
+    if (!why.empty() && !r.o.grade) throw SetupError("cannot run '" + s.command[0] + "': " + why);
     r.g.runs.push_back({std::move(s), why, {}, {}, {}, {}});
   }
   const std::vector<std::string> ours = options_of_ours(r.o.command);

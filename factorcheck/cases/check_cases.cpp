@@ -235,7 +235,9 @@ std::vector<CheckCase> word_large_cases(unsigned seed) {
         hard.push_back(std::to_string(random.smooth_word()));
         break;
       default:
-        hard.push_back(std::to_string(random.word() >> random.below(60)));
+        // Never 0, which would end the instance there.
+        hard.push_back(
+            std::to_string(std::max<std::uint64_t>(1, random.word() >> random.below(60))));
     }
   }
   return {{CaseKind::large, "large_random", "3000 random 63-bit numbers", lines(uniform), seed,

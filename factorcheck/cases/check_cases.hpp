@@ -41,8 +41,8 @@ std::vector<CheckCase> edge_cases(Target target);
 // gives it).
 CheckCase generated_case(unsigned seed);
 
-// A few large instances, thousands of numbers for wordfactor and hundreds
-// of long ones for longfactor, hard and random ones mixed, drawn from a
+// A few large instances, thousands of numbers for wordfactor and 50 long
+// ones for longfactor, hard and random ones mixed, drawn from a
 // generator seeded with base_seed (not from rand), so that a seed repeats them.
 std::vector<CheckCase> large_cases(Target target, unsigned base_seed);
 

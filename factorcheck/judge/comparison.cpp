@@ -102,10 +102,10 @@ Verdict judge(const Outcome& expected, const Outcome& actual) {
     v.kind = FailureKind::memory_limit;
   } else if (actual.stop == RunStop::processes) {
     v.kind = FailureKind::process_limit;
+  } else if (actual.output_capped || actual.stop == RunStop::files) {
+    v.kind = FailureKind::too_much_output;  // killed for it: the signal is the helper's
   } else if (actual.signal != 0 || actual.helper_lost) {
     v.kind = FailureKind::crash;
-  } else if (actual.output_capped) {
-    v.kind = FailureKind::too_much_output;
   } else if (v.output_differs) {
     v.kind = FailureKind::wrong_output;
   } else if (v.error_differs) {

@@ -40,6 +40,8 @@ std::string status_text(const Outcome& o) {
   if (o.timed_out) return "none (killed at the time limit)";
   if (o.stop == RunStop::memory) return "none (killed at the memory limit)";
   if (o.stop == RunStop::processes) return "none (killed at the process limit)";
+  if (o.stop == RunStop::files) return "none (killed at the limit of its files)";
+  if (o.output_capped) return "none (killed at the cap on output)";
   if (o.helper_lost) return "none (no report)";
   if (o.signal != 0) return "none (" + signal_name(o.signal) + ")";
   return std::to_string(o.status);
@@ -164,6 +166,11 @@ RunEnd run_end(const CaseResult& r, const RunSummaryInfo& info) {
   } else if (got.stop == RunStop::processes) {
     std::snprintf(what, sizeof what, "it ran more than %u processes at a time",
                   info.settings.processes);
+  } else if (got.stop == RunStop::files) {
+    std::snprintf(what, sizeof what, "its files held more than %zu MiB in its folder",
+                  kDefaultFolderMib);
+  } else if (got.output_capped) {
+    std::snprintf(what, sizeof what, "more than %zu MiB of output", info.settings.output_cap >> 20);
   } else if (got.helper_lost) {
     std::snprintf(what, sizeof what, "the run ended the helper that measured it%s",
                   got.signal != 0 ? (" (by " + signal_name(got.signal) + ")").c_str() : "");
@@ -171,8 +178,6 @@ RunEnd run_end(const CaseResult& r, const RunSummaryInfo& info) {
   } else if (got.signal != 0) {
     std::snprintf(what, sizeof what, "the run was ended by %s", signal_name(got.signal).c_str());
     then = "";
-  } else if (got.output_capped) {
-    std::snprintf(what, sizeof what, "more than %zu MiB of output", info.settings.output_cap >> 20);
   } else {
     then = "";
   }

@@ -40,6 +40,8 @@ std::string stopped_json(const Outcome& o) {
       return "\"memory\"";
     case RunStop::processes:
       return "\"processes\"";
+    case RunStop::files:
+      return "\"files\"";
     case RunStop::stopped:
       return "\"stopped\"";
   }

@@ -8,8 +8,11 @@
 // Who ends what: the helper ends its run (every process of it) on its own
 // limits and when asked with SIGTERM (output cap, this process ending); a
 // helper that does not report within kHelperGrace of its deadline or of the
-// request is killed, and the orphans of a killed helper are reparented here
-// (a child subreaper) and killed by the sweep over this process's children.
+// request is killed, a helper that stops (SIGSTOP from its run) is killed at
+// once, and the orphans of a helper that is gone are reparented here (a
+// child subreaper) and swept: every process below this one that is not below
+// a running helper is killed, round after round until none is left, at once
+// after such a run and before run_jobs returns.
 #include "process_pool.hpp"
 
 #include <fcntl.h>
@@ -30,6 +33,7 @@
 #include <thread>
 
 #include "process_tree.hpp"
+#include "run_folder.hpp"
 
 namespace factor::check {
 namespace {
@@ -42,6 +46,9 @@ constexpr auto kGrace = std::chrono::seconds(1);
 // How long a helper may take past its run's deadline, or after it was asked
 // to stop, before it is killed.
 constexpr auto kHelperGrace = std::chrono::seconds(2);
+// How long a sweep of orphans goes on killing before it gives up (a process
+// in the kernel's uninterruptible sleep outlasts any kill).
+constexpr auto kSweepLimit = std::chrono::seconds(10);
 
 // The signal that ended this process's wait, and the pipe that wakes poll.
 volatile sig_atomic_t pending_signal = 0;
@@ -108,11 +115,33 @@ struct Running {
   bool exited = false;
   bool stop_sent = false;
   bool killed_here = false;  // the helper itself, past its grace
+  int stopped_by = 0;        // the signal that stopped the helper, which was then killed
   int wait_status = 0;
   std::string folder;  // the run's working folder
   std::string info_text;
   Outcome outcome;
 };
+
+// The child of start: its own group, the pipes as its standard streams (and
+// the helper's report on descriptor 3), then the helper or the function.
+[[noreturn]] void become_child(const int fds[8], std::vector<char*>& argv, const Job& job) {
+  setpgid(0, 0);
+  for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
+  dup2(fds[0], 0);
+  dup2(fds[3], 1);
+  dup2(fds[5], 2);
+  if (!job.argv.empty()) {
+    dup2(fds[7], 3);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  // Nothing else open: other runs' pipes would reach their end of file late,
+  // and the function may need descriptors of its own.
+  const int max_fd = static_cast<int>(std::min<long>(sysconf(_SC_OPEN_MAX), 65536));
+  for (int fd = 3; fd < max_fd; ++fd) close(fd);
+  const std::string text = job.body();
+  _exit(write_all(1, text) ? 0 : 1);
+}
 
 // Starts job in r; false with errno set and what naming the call when no
 // pipe or process could be made, nothing of it left.
@@ -145,24 +174,7 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
   std::fflush(nullptr);  // nothing buffered here may be written twice
   const pid_t pid = fork();
   if (pid < 0) return fail("fork");
-  if (pid == 0) {
-    setpgid(0, 0);
-    for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
-    dup2(fds[0], 0);
-    dup2(fds[3], 1);
-    dup2(fds[5], 2);
-    if (measured) {
-      dup2(fds[7], 3);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    // Nothing else open: other runs' pipes would reach their end of file late,
-    // and the function may need descriptors of its own.
-    const int max_fd = static_cast<int>(std::min<long>(sysconf(_SC_OPEN_MAX), 65536));
-    for (int fd = 3; fd < max_fd; ++fd) close(fd);
-    const std::string text = job.body();
-    _exit(write_all(1, text) ? 0 : 1);
-  }
+  if (pid == 0) become_child(fds, argv, job);
   setpgid(pid, pid);  // also here, so that the group exists before any kill
   close_fd(fds[0]);
   close_fd(fds[3]);
@@ -218,13 +230,16 @@ void stop(Running& r, bool measured) {
 }
 
 // Whether the child has ended; if so its group is killed (the child, not yet
-// reaped, keeps the group's id from being reused) and then it is reaped.
+// reaped, keeps the group's id from being reused) and then it is reaped. A
+// child that has stopped is ended here: a stopped helper watches nothing.
 bool reap(Running& r) {
   siginfo_t info{};
-  if (waitid(P_PID, static_cast<id_t>(r.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+  if (waitid(P_PID, static_cast<id_t>(r.pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0 ||
       info.si_pid == 0) {
     return false;
   }
+  if (info.si_code == CLD_STOPPED || info.si_code == CLD_TRAPPED) r.stopped_by = info.si_status;
+  kill(r.pid, SIGKILL);  // a stopped one too; one that has ended is a zombie still
   kill(-r.pid, SIGKILL);
   while (waitpid(r.pid, &r.wait_status, 0) < 0 && errno == EINTR) {
   }
@@ -242,10 +257,15 @@ void finish(Running& r, bool measured) {
   GuardReport report;
   const bool helper_ok = WIFEXITED(r.wait_status) && WEXITSTATUS(r.wait_status) == 0;
   if (!helper_ok || !parse_guard_report(r.info_text, report)) {
-    // No report of the helper's own: the run ended its helper (or forged a
-    // report beside it), unless this process killed a helper past its grace.
-    if (r.killed_here && !r.outcome.output_capped) {
-      r.outcome.timed_out = true;
+    // No report of the helper's own: the run ended or stopped its helper (or
+    // forged a report beside it), unless this process killed a helper past
+    // its grace.
+    if (r.stopped_by != 0) {
+      r.outcome.helper_lost = true;
+      r.outcome.signal = r.stopped_by;
+    } else if (r.killed_here) {
+      r.outcome.timed_out = !r.outcome.output_capped;
+      r.outcome.signal = SIGKILL;  // the run went with its helper
     } else if (!r.outcome.output_capped) {
       r.outcome.helper_lost = true;
       r.outcome.signal = WIFSIGNALED(r.wait_status) ? WTERMSIG(r.wait_status) : 0;
@@ -256,9 +276,9 @@ void finish(Running& r, bool measured) {
   r.outcome.setup_error = report.setup_error;
   r.outcome.cpu_seconds = static_cast<double>(report.cpu_microseconds) / 1e6;
   r.outcome.max_rss_kb = report.max_rss_kb;
-  if (!r.outcome.output_capped) {  // else ended for its output, whatever its status
-    r.outcome.status = report.status;
-    r.outcome.signal = report.signal;
+  r.outcome.status = report.status;
+  r.outcome.signal = report.signal;  // of a run ended for its output too: the helper's kill
+  if (!r.outcome.output_capped) {    // else ended for its output, whatever its stop
     r.outcome.stop = report.stop;
     if (report.stop == RunStop::wall_time || report.stop == RunStop::cpu_time) {
       r.outcome.timed_out = true;
@@ -268,16 +288,29 @@ void finish(Running& r, bool measured) {
   }
 }
 
-// Kills the children of this process that are none of the running ones: the
-// orphans of a helper that was killed, reparented here. Linux only.
+// Ends every process below this one that is not below a running child: the
+// orphans of a helper that is gone, which come here (a subreaper), in
+// rounds until none is left, since a killed parent's children come here
+// next. Linux only.
 void sweep_orphans(const std::vector<Running>& running) {
-  for (const pid_t pid : own_children()) {
-    const bool known = std::any_of(running.begin(), running.end(),
-                                   [&](const Running& r) { return r.pid == pid && !r.exited; });
-    if (known) continue;
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+  const auto give_up = Clock::now() + kSweepLimit;
+  for (;;) {
+    std::vector<pid_t> orphans;
+    for (const pid_t pid : own_children()) {
+      const bool known = std::any_of(running.begin(), running.end(),
+                                     [&](const Running& r) { return r.pid == pid && !r.exited; });
+      if (!known) orphans.push_back(pid);
+    }
+    if (orphans.empty() || Clock::now() > give_up) return;
+    for (const pid_t pid : orphans) {
+      kill(pid, SIGKILL);
+      for (const pid_t below : descendants_of(pid)) kill(below, SIGKILL);
+    }
+    for (const pid_t pid : orphans) {
+      int status = 0;
+      waitpid(pid, &status, WNOHANG);  // a zombie now, or in the next round
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
@@ -323,10 +356,134 @@ void end_on_signals() {
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
   if (wake_pipe[0] >= 0) {
     action.sa_handler = on_child_signal;
-    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    action.sa_flags = SA_RESTART;  // a stopped helper wakes the loop too
     sigaction(SIGCHLD, &action, nullptr);
   }
 }
+
+namespace {
+
+// The state of one run_jobs call.
+struct Pool {
+  const std::vector<Job>& jobs;
+  const std::string& helper;
+  unsigned parallel;
+  const std::function<void(std::size_t, std::size_t)>& on_done;
+  std::vector<Outcome> outcomes;
+  std::vector<Running> running;
+  std::size_t next = 0;  // the first job not started
+  std::size_t done = 0;  // jobs finished
+};
+
+// Starts jobs while there is room. Throws PoolError when none can start and
+// none is running.
+void start_more(Pool& pool) {
+  while (pool.running.size() < pool.parallel && pool.next < pool.jobs.size()) {
+    pool.running.emplace_back();
+    pool.running.back().job = pool.next;
+    const char* what = "";
+    if (!start(pool.running.back(), pool.jobs[pool.next], pool.helper, what)) {
+      const int e = errno;
+      pool.running.pop_back();
+      if (pool.running.empty()) {  // nothing to wait for: no run can start at all
+        pool_running = 0;
+        end_all_descendants();
+        throw PoolError(std::string(what) + ": " + std::strerror(e));
+      }
+      return;  // try again once a run has ended
+    }
+    ++pool.next;
+  }
+}
+
+// Waits until a stream, a deadline or a signal wants attention. Throws
+// PoolError, every run ended, when poll fails.
+void wait_for_events(Pool& pool) {
+  std::vector<pollfd> fds;
+  auto wake = Clock::now() + std::chrono::milliseconds(100);
+  if (wake_pipe[0] >= 0) fds.push_back({wake_pipe[0], POLLIN, 0});
+  for (const Running& r : pool.running) {
+    for (int fd : {r.out, r.err, r.info}) {
+      if (fd >= 0) fds.push_back({fd, POLLIN, 0});
+    }
+    if (r.in >= 0) fds.push_back({r.in, POLLOUT, 0});
+    if (!r.exited) wake = std::min({wake, r.deadline, r.kill_at});
+  }
+  const auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now());
+  if (poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(wait_ms.count(), 0)) + 1) <
+          0 &&
+      errno != EINTR) {
+    const int e = errno;
+    end_all(pool.running, pool.jobs);
+    pool_running = 0;
+    throw PoolError(std::string("poll: ") + std::strerror(e));
+  }
+  if (wake_pipe[0] >= 0) {
+    char drained[64];
+    while (read(wake_pipe[0], drained, sizeof drained) > 0) {
+    }
+  }
+}
+
+// Feeds r's input as far as its pipe takes it.
+void feed(Running& r, const Job& job) {
+  const ssize_t n = write(r.in, job.input.data() + r.written, job.input.size() - r.written);
+  if (n > 0) r.written += static_cast<std::size_t>(n);
+  if ((n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ||
+      r.written == job.input.size()) {
+    close_fd(r.in);  // all written, or the child no longer reads
+  }
+}
+
+// One turn for r: its streams, its cap, its deadlines, its end. Returns
+// whether it is finished (its outcome complete).
+bool serve(Running& r, const Job& job, Clock::time_point now) {
+  const bool measured = !job.argv.empty();
+  if (r.out >= 0) drain(r.out, r.outcome.out, job.keep_out, r.outcome.out_dropped, r.received);
+  if (r.err >= 0) drain(r.err, r.outcome.err, job.keep_err, r.outcome.err_dropped, r.received);
+  if (r.info >= 0) {
+    std::size_t ignored = 0, counted = 0;
+    drain(r.info, r.info_text, 4096, ignored, counted);
+  }
+  if (r.in >= 0) feed(r, job);
+  if (!r.outcome.output_capped && r.received > job.output_cap) {
+    r.outcome.output_capped = true;
+    stop(r, measured);
+  }
+  if (!r.exited && now >= r.deadline) {
+    if (!measured) r.outcome.timed_out = true;
+    stop(r, measured);
+  }
+  if (!r.exited && now >= r.kill_at) {
+    r.killed_here = true;
+    kill(r.pid, SIGKILL);
+  }
+  if (!r.exited) reap(r);
+  const bool closed = r.out < 0 && r.err < 0 && r.info < 0;
+  if (!r.exited || !(closed || now - r.ended > kGrace || r.outcome.output_capped)) return false;
+  for (int* fd : {&r.in, &r.out, &r.err, &r.info}) close_fd(*fd);
+  finish(r, measured);
+  return true;
+}
+
+// Takes the finished run at it out of the pool. A run whose helper is gone
+// (it could not end the run's processes nor remove its folder) is swept
+// first, so that nothing writes there after.
+// Returns the position of the next run.
+std::vector<Running>::iterator complete(Pool& pool, std::vector<Running>::iterator it) {
+  if (it->outcome.helper_lost || it->killed_here || it->stopped_by != 0) {
+    sweep_orphans(pool.running);
+    remove_tree(it->folder);
+  }
+  const std::size_t finished = it->job;
+  pool.outcomes[finished] = std::move(it->outcome);
+  it = pool.running.erase(it);
+  ++pool.done;
+  if (pool.on_done) pool.on_done(pool.done, finished);
+  return it;
+}
+
+}  // namespace
 
 std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
                               const std::string& helper,
@@ -334,115 +491,30 @@ std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
   signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not end this process
 #ifdef __linux__
   // No run may open this process's pipes through /proc/PID/fd, and the
-  // orphans of a killed helper come here.
+  // orphans of a helper that is gone come here.
   prctl(PR_SET_DUMPABLE, 0);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
 #endif
-  std::vector<Outcome> outcomes(jobs.size());
-  std::vector<Running> running;
-  std::size_t next = 0;
-  std::size_t done = 0;
-  parallel = std::max(1u, parallel);
+  Pool pool{jobs, helper, std::max(1u, parallel), on_done, std::vector<Outcome>(jobs.size()), {}};
   pool_running = 1;
-  while (next < jobs.size() || !running.empty()) {
+  while (pool.next < jobs.size() || !pool.running.empty()) {
     if (pending_signal != 0) {
-      end_all(running, jobs);
+      end_all(pool.running, jobs);
       end_by_signal(pending_signal);
     }
-    while (running.size() < parallel && next < jobs.size()) {
-      running.emplace_back();
-      running.back().job = next;
-      const char* what = "";
-      if (!start(running.back(), jobs[next], helper, what)) {
-        const int e = errno;
-        running.pop_back();
-        if (running.empty()) {  // nothing to wait for: no run can start at all
-          pool_running = 0;
-          end_all_descendants();
-          throw PoolError(std::string(what) + ": " + std::strerror(e));
-        }
-        break;  // try again once a run has ended
-      }
-      ++next;
-    }
-    std::vector<pollfd> fds;
-    auto wake = Clock::now() + std::chrono::milliseconds(100);
-    if (wake_pipe[0] >= 0) fds.push_back({wake_pipe[0], POLLIN, 0});
-    for (const Running& r : running) {
-      for (int fd : {r.out, r.err, r.info}) {
-        if (fd >= 0) fds.push_back({fd, POLLIN, 0});
-      }
-      if (r.in >= 0) fds.push_back({r.in, POLLOUT, 0});
-      if (!r.exited) wake = std::min({wake, r.deadline, r.kill_at});
-    }
-    const auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now());
-    if (poll(fds.data(), fds.size(),
-             static_cast<int>(std::max<long long>(wait_ms.count(), 0)) + 1) < 0 &&
-        errno != EINTR) {
-      const int e = errno;
-      end_all(running, jobs);
-      pool_running = 0;
-      throw PoolError(std::string("poll: ") + std::strerror(e));
-    }
-    if (wake_pipe[0] >= 0) {
-      char drained[64];
-      while (read(wake_pipe[0], drained, sizeof drained) > 0) {
-      }
-    }
+    start_more(pool);
+    wait_for_events(pool);
     const auto now = Clock::now();
-    for (auto it = running.begin(); it != running.end();) {
-      Running& r = *it;
-      const Job& job = jobs[r.job];
-      const bool measured = !job.argv.empty();
-      if (r.out >= 0) drain(r.out, r.outcome.out, job.keep_out, r.outcome.out_dropped, r.received);
-      if (r.err >= 0) drain(r.err, r.outcome.err, job.keep_err, r.outcome.err_dropped, r.received);
-      if (r.info >= 0) {
-        std::size_t ignored = 0, counted = 0;
-        drain(r.info, r.info_text, 4096, ignored, counted);
-      }
-      if (r.in >= 0) {
-        const ssize_t n = write(r.in, job.input.data() + r.written, job.input.size() - r.written);
-        if (n > 0) r.written += static_cast<std::size_t>(n);
-        if ((n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ||
-            r.written == job.input.size()) {
-          close_fd(r.in);  // all written, or the child no longer reads
-        }
-      }
-      if (!r.outcome.output_capped && r.received > job.output_cap) {
-        r.outcome.output_capped = true;
-        stop(r, measured);
-      }
-      if (!r.exited && now >= r.deadline) {
-        if (!measured) r.outcome.timed_out = true;
-        stop(r, measured);
-      }
-      if (!r.exited && now >= r.kill_at) {
-        r.killed_here = true;
-        kill(r.pid, SIGKILL);
-      }
-      if (!r.exited) reap(r);
-      const bool closed = r.out < 0 && r.err < 0 && r.info < 0;
-      if (r.exited && (closed || now - r.ended > kGrace || r.outcome.output_capped)) {
-        for (int* fd : {&r.in, &r.out, &r.err, &r.info}) close_fd(*fd);
-        finish(r, measured);
-        if (r.outcome.helper_lost || r.killed_here) {  // the helper could not remove its folder
-          sweep_orphans(running);                      // first, so that nothing writes there after
-          remove_tree(r.folder);
-        }
-        const std::size_t finished = r.job;
-        outcomes[finished] = std::move(r.outcome);
-        it = running.erase(it);
-        ++done;
-        if (on_done) on_done(done, finished);
-        continue;
-      }
-      ++it;
+    for (auto it = pool.running.begin(); it != pool.running.end();) {
+      it = serve(*it, jobs[it->job], now) ? complete(pool, it) : it + 1;
     }
-    sweep_orphans(running);
+    sweep_orphans(pool.running);
   }
+  // Nothing is running: whatever is left below this process is an orphan.
+  end_all_descendants();
   pool_running = 0;
   if (pending_signal != 0) end_by_signal(pending_signal);
-  return outcomes;
+  return std::move(pool.outcomes);
 }
 
 }  // namespace factor::check

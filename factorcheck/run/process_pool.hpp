@@ -2,9 +2,10 @@
 // with poll(): each with its own standard input, limits and cap on its
 // output. Commands run under the measuring helper (run_guard.hpp), which
 // ends every process of its run; this process is a child subreaper too, so
-// that the processes of a run whose helper was killed come here and are
-// ended. Memory stays bounded whatever the children write: each stream keeps
-// at most Job::keep_out or keep_err bytes and counts the rest.
+// that the processes of a run whose helper was killed or stopped come here
+// and are ended, and when run_jobs returns no process below it is left.
+// Memory stays bounded whatever the children write: each stream keeps at
+// most Job::keep_out or keep_err bytes and counts the rest.
 #pragma once
 
 #include <cstddef>
@@ -46,9 +47,11 @@ struct PoolError : std::runtime_error {
 // Runs every job, at most parallel at a time, and returns their outcomes in
 // the order of jobs. helper is the path of this program, which runs as the
 // measuring helper with the argument --internal-measure. on_done is called
-// after each job with the number of jobs finished and the index of that job. When this process gets
-// SIGINT, SIGTERM or SIGHUP meanwhile, every run is ended and the process
-// then ends by that signal (see end_on_signals).
+// after each job with the number of jobs finished and the index of that
+// job. When this process gets SIGINT, SIGTERM or SIGHUP meanwhile, every
+// run is ended and the process then ends by that signal (see
+// end_on_signals). When it returns or throws, no process below this one is
+// left.
 std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
                               const std::string& helper,
                               const std::function<void(std::size_t, std::size_t)>& on_done);

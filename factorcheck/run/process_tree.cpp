@@ -17,9 +17,8 @@
 #include <thread>
 
 namespace factor::check {
-namespace {
+namespace {}  // namespace
 
-// The whole of a small /proc file, or "" when it cannot be read.
 std::string read_small_file(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return "";
@@ -34,6 +33,8 @@ std::string read_small_file(const std::string& path) {
   close(fd);
   return text;
 }
+
+namespace {
 
 // The numeric entries of a /proc folder.
 std::vector<pid_t> numeric_entries(const std::string& path) {
@@ -130,27 +131,35 @@ std::vector<pid_t> own_children() {
   return found;
 }
 
-TreeUsage usage_of(const std::vector<pid_t>& processes) {
-  TreeUsage usage;
+std::vector<ProcessSample> sample_processes(const std::vector<pid_t>& processes) {
+  std::vector<ProcessSample> samples;
 #ifdef __linux__
   static const long page = sysconf(_SC_PAGESIZE);
   static const long ticks = sysconf(_SC_CLK_TCK);
+  samples.reserve(processes.size());
   for (const pid_t pid : processes) {
+    // state, ppid, ..., utime, stime, cutime, cstime are fields 3, 4 and 14
+    // to 17 of stat, starttime field 22: here 0, 1, 11 to 14 and 19.
+    const std::vector<long long> f = stat_fields(pid);
+    if (f.size() < 20 || ticks <= 0) continue;  // gone meanwhile
+    ProcessSample s;
+    s.pid = pid;
+    s.parent = static_cast<pid_t>(f[1]);
+    s.zombie = f[0] == 'Z' || f[0] == 'X';
+    s.start_ticks = f[19];
+    s.own_cpu_microseconds = (f[11] + f[12]) * 1000000 / ticks;
+    s.children_cpu_microseconds = (f[13] + f[14]) * 1000000 / ticks;
     const std::string statm = read_small_file("/proc/" + std::to_string(pid) + "/statm");
     unsigned long long size = 0, resident = 0;
     if (std::sscanf(statm.c_str(), "%llu %llu", &size, &resident) == 2) {
-      usage.resident_bytes += static_cast<std::size_t>(resident) * static_cast<std::size_t>(page);
+      s.resident_bytes = static_cast<std::size_t>(resident) * static_cast<std::size_t>(page);
     }
-    // utime, stime, cutime, cstime are fields 14 to 17 of stat: here 11 to 14.
-    const std::vector<long long> f = stat_fields(pid);
-    if (f.size() > 14 && ticks > 0) {
-      usage.cpu_microseconds += (f[11] + f[12] + f[13] + f[14]) * 1000000 / ticks;
-    }
+    samples.push_back(s);
   }
 #else
   (void)processes;
 #endif
-  return usage;
+  return samples;
 }
 
 void end_all_descendants(pid_t watched, int* watched_status) {
@@ -170,36 +179,6 @@ void end_all_descendants(pid_t watched, int* watched_status) {
     if (std::chrono::steady_clock::now() > give_up) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-}
-
-bool remove_tree(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0;
-  // Invariant: folders[0, i) have been emptied of all but their folders,
-  // which follow them in folders.
-  std::vector<std::string> folders = {path};
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    const std::string folder = folders[i];
-    chmod(folder.c_str(), S_IRWXU);  // whatever mode the run gave it
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) continue;
-    while (const dirent* entry = readdir(listing)) {
-      const std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      std::string child = folder;
-      child += '/';
-      child += name;
-      if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        folders.push_back(child);
-      } else {
-        unlink(child.c_str());  // a file or a link, never followed
-      }
-    }
-    closedir(listing);
-  }
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it) rmdir(it->c_str());
-  return lstat(path.c_str(), &st) != 0;
 }
 
 }  // namespace factor::check

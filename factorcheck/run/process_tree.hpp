@@ -1,7 +1,7 @@
 // The processes below one process, read from /proc on Linux: who they are,
-// how much resident memory and CPU time they hold together, and ending them
-// all. Elsewhere the walk finds nothing, and only what a process group
-// reaches can be ended (see docs/design.md).
+// what each one uses, and ending them all. Elsewhere the walk finds
+// nothing, and only what a process group reaches can be ended (see
+// docs/factorcheck.md).
 #pragma once
 
 #include <sys/types.h>
@@ -20,22 +20,29 @@ std::vector<pid_t> descendants_of(pid_t root);
 // The direct children of this process (all its threads').
 std::vector<pid_t> own_children();
 
-// Resident memory and CPU time of a set of processes, summed: the CPU time
-// counts each one's own and its reaped children's.
-struct TreeUsage {
+// One look at one process: who it is (its id and start time, which tell a
+// reused id apart), its parent, whether it has ended (a zombie), the CPU
+// time it used itself and that of the children it reaped, its resident size.
+struct ProcessSample {
+  pid_t pid = 0;
+  pid_t parent = 0;
+  bool zombie = false;
+  long long start_ticks = 0;
+  long long own_cpu_microseconds = 0;
+  long long children_cpu_microseconds = 0;
   std::size_t resident_bytes = 0;
-  long long cpu_microseconds = 0;
 };
-TreeUsage usage_of(const std::vector<pid_t>& processes);
+
+// A look at each of processes that is still there, in their order.
+std::vector<ProcessSample> sample_processes(const std::vector<pid_t>& processes);
+
+// The whole of a small file (of /proc), or "" when it cannot be read.
+std::string read_small_file(const std::string& path);
 
 // Ends every descendant of this process with SIGKILL and reaps them all,
 // until none is left: a descendant whose parent dies comes back to this
 // process (a subreaper) and is ended in the next round. Returns the status of
 // `watched` when it is reaped here, in *watched_status.
 void end_all_descendants(pid_t watched = -1, int* watched_status = nullptr);
-
-// Removes path and everything below it, whatever the modes that a run gave
-// its folders, without following symbolic links. Returns whether it is gone.
-bool remove_tree(const std::string& path);
 
 }  // namespace factor::check

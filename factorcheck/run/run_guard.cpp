@@ -1,9 +1,11 @@
 // The measuring helper. Its process tree and who ends whom are drawn in
-// docs/design.md. In short: the helper is a child subreaper, so that every
+// docs/factorcheck.md. In short: the helper is a child subreaper, so that every
 // process of the run, however it detached itself (setsid, double fork, a
-// group of its own), stays below it; it looks at them every tick and ends
-// them all when the first process ends, when a limit is passed, when it is
-// asked to stop (SIGTERM) and when its parent, factorcheck, ends
+// group of its own), stays below it and is reaped as it ends; it looks at
+// them every tick (their CPU time through cpu_ledger.hpp, their memory
+// through run_memory.hpp, the run folder's files through run_folder.hpp) and
+// ends them all when the first process ends, when a limit is passed, when it
+// is asked to stop (SIGTERM) and when its parent, factorcheck, ends
 // (PR_SET_PDEATHSIG, and its parent's id checked every tick).
 #include "run_guard.hpp"
 
@@ -29,13 +31,19 @@
 #include <ctime>
 #include <sstream>
 
+#include "cpu_ledger.hpp"
 #include "process_tree.hpp"
+#include "run_folder.hpp"
+#include "run_memory.hpp"
 
 namespace factor::check {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kReportFd = 3;
-constexpr const char* kStopWords[] = {"none", "wall", "cpu", "memory", "processes", "stopped"};
+constexpr const char* kStopWords[] = {"none",      "wall",  "cpu",    "memory",
+                                      "processes", "files", "stopped"};
 // Processes that the sandbox adds to a run: its monitor and its first process.
 constexpr unsigned kSandboxProcesses = 2;
 
@@ -138,22 +146,6 @@ long long children_cpu_microseconds(long* max_rss_kb) {
 
 }  // namespace
 
-std::string run_folder_name() {
-  static unsigned long long count = 0;
-  static const unsigned long long salt = [] {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
-           static_cast<unsigned long long>(now.tv_sec);
-  }();
-  const unsigned long long n = ++count;
-  const char* tmp = std::getenv("TMPDIR");
-  char name[96];
-  std::snprintf(name, sizeof name, "/factorcheck-run-%ld-%llu-%016llx", static_cast<long>(getpid()),
-                n, salt ^ (n * 0xBF58476D1CE4E5B9ull));
-  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + name;
-}
-
 std::vector<std::string> guard_command(const std::string& self, const std::string& folder,
                                        const std::string& program,
                                        const std::vector<std::string>& argv,
@@ -169,6 +161,7 @@ std::vector<std::string> guard_command(const std::string& self, const std::strin
       number(static_cast<long long>(limits.memory_bytes)),
       number(limits.processes + (sandbox.empty() ? 0 : kSandboxProcesses)),
       number(static_cast<long long>(limits.file_bytes)),
+      number(static_cast<long long>(limits.folder_bytes)),
       folder,
       program,
       number(static_cast<long long>(sandbox.size()))};
@@ -205,43 +198,53 @@ bool parse_guard_report(const std::string& text, GuardReport& r) {
   return lines == 1 && !text.empty() && text.back() == '\n';
 }
 
-int measure_main(int argc, char** argv) {
-  // PARENT WALL_US CPU_US MEMORY PROCESSES FILE FOLDER PROGRAM N SANDBOX... -- ARGV...
-  if (argc < 11) return 2;
-  long long parent = 0, wall_us = 0, cpu_us = 0, memory = 0, processes = 0, file = 0, n = 0;
-  if (!parse_ll(argv[0], parent) || !parse_ll(argv[1], wall_us) || !parse_ll(argv[2], cpu_us) ||
-      !parse_ll(argv[3], memory) || !parse_ll(argv[4], processes) || !parse_ll(argv[5], file) ||
-      !parse_ll(argv[8], n) || 9 + n >= argc || std::strcmp(argv[9 + n], "--") != 0) {
-    return 2;
+namespace {
+
+// What the helper's command line says (see guard_command).
+struct GuardArgs {
+  pid_t parent = 0;
+  long long wall_us = 0, cpu_us = 0, memory = 0, processes = 0, folder_limit = 0;
+  RunLimits limits;  // the per-process ones, for become_run
+  std::string folder, program;
+  std::vector<std::string> sandbox, argv;
+};
+
+// PARENT WALL_US CPU_US MEMORY PROCESSES FILE FOLDER_BYTES FOLDER PROGRAM N
+// SANDBOX... -- ARGV...
+bool parse_args(int argc, char** argv, GuardArgs& a) {
+  long long parent = 0, file = 0, n = 0;
+  if (argc < 12 || !parse_ll(argv[0], parent) || !parse_ll(argv[1], a.wall_us) ||
+      !parse_ll(argv[2], a.cpu_us) || !parse_ll(argv[3], a.memory) ||
+      !parse_ll(argv[4], a.processes) || !parse_ll(argv[5], file) ||
+      !parse_ll(argv[6], a.folder_limit) || !parse_ll(argv[9], n) || 10 + n >= argc ||
+      std::strcmp(argv[10 + n], "--") != 0) {
+    return false;
   }
-  const std::string folder = argv[6];
-  const std::string program = argv[7];
-  std::vector<std::string> sandbox(argv + 9, argv + 9 + n);
-  std::vector<std::string> run_argv(argv + 10 + n, argv + argc);
-  if (run_argv.empty()) return 2;
-  RunLimits limits;
-  limits.file_bytes = static_cast<std::size_t>(file);
-  // The per-process backstop of CPU time (become_run) follows the run's limits.
-  limits.wall_seconds = static_cast<double>(wall_us) / 1e6;
-  limits.cpu_seconds = static_cast<double>(cpu_us) / 1e6;
+  a.parent = static_cast<pid_t>(parent);
+  a.folder = argv[7];
+  a.program = argv[8];
+  a.sandbox.assign(argv + 10, argv + 10 + n);
+  a.argv.assign(argv + 11 + n, argv + argc);
+  a.limits.file_bytes = static_cast<std::size_t>(file);
+  a.limits.wall_seconds = static_cast<double>(a.wall_us) / 1e6;
+  a.limits.cpu_seconds = static_cast<double>(a.cpu_us) / 1e6;
+  return !a.argv.empty();
+}
+
+// This process as the helper: not dumpable (no other process of this user
+// may read its memory or open its descriptors, /proc/PID/fd/3), a subreaper
+// (every orphan of the run comes here), told of its parent's end, woken by
+// SIGTERM and SIGCHLD through wake_pipe. Returns errno of a failure, or 0.
+int become_helper() {
 #ifdef __linux__
-  // No other process of this user may read this one's memory or open its
-  // descriptors (/proc/PID/fd/3), and every orphan of the run comes here.
   prctl(PR_SET_DUMPABLE, 0);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   prctl(PR_SET_PDEATHSIG, SIGTERM);
 #endif
-  if (getppid() != static_cast<pid_t>(parent)) return 0;  // factorcheck has ended already
-
   signal(SIGPIPE, SIG_IGN);
   signal(SIGINT, SIG_IGN);
   signal(SIGHUP, SIG_IGN);
-  GuardReport result;
-  if (pipe(wake_pipe) != 0) {
-    result.setup_error = errno;
-    report(result);
-    return 0;
-  }
+  if (pipe(wake_pipe) != 0) return errno;
   for (const int fd : wake_pipe) {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
     fcntl(fd, F_SETFL, O_NONBLOCK);
@@ -251,103 +254,166 @@ int measure_main(int argc, char** argv) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGCHLD, &action, nullptr);
+  return 0;
+}
 
-  // The run's folder, new: mkdir neither follows nor reuses what is there.
+// The words and program that the run's first process executes: the command,
+// or the sandbox's with the run's folder its only writable one.
+std::vector<std::string> run_words(const GuardArgs& a, std::string& exe) {
+  if (a.sandbox.empty()) {
+    exe = a.program;
+    return a.argv;
+  }
+  exe = a.sandbox[0];
+  std::vector<std::string> words = a.sandbox;
+  words.insert(words.end(), {"--bind", a.folder, a.folder, "--chdir", a.folder, "--", a.program});
+  words.insert(words.end(), a.argv.begin() + 1, a.argv.end());
+  return words;
+}
+
+// Makes the run's folder (new: mkdir neither follows nor reuses what is
+// there) and starts the run's first process in it. Returns its id, or -1
+// with the failure in r (setup_error, or exec_error once it has started);
+// made_folder: whether the folder is this run's, to be removed.
+pid_t start_run(const GuardArgs& a, GuardReport& r, bool& made_folder) {
   int exec_pipe[2] = {-1, -1};
-  if (mkdir(folder.c_str(), S_IRWXU) != 0) {
-    result.setup_error = errno;
-    report(result);
-    return 0;
+  made_folder = mkdir(a.folder.c_str(), S_IRWXU) == 0;
+  if (!made_folder) {
+    r.setup_error = errno;
+    return -1;
   }
   if (pipe(exec_pipe) != 0) {
-    result.setup_error = errno;
-    remove_tree(folder);
-    report(result);
-    return 0;
+    r.setup_error = errno;
+    return -1;
   }
-  fcntl(exec_pipe[0], F_SETFD, FD_CLOEXEC);
-  fcntl(exec_pipe[1], F_SETFD, FD_CLOEXEC);
-  fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
-
-  std::vector<std::string> words;
-  std::string exe = program;
-  if (!sandbox.empty()) {
-    // The sandbox's own command, the run's folder its only writable one.
-    exe = sandbox[0];
-    words = sandbox;
-    words.insert(words.end(), {"--bind", folder, folder, "--chdir", folder, "--", program});
-    words.insert(words.end(), run_argv.begin() + 1, run_argv.end());
-  } else {
-    words = run_argv;
-  }
-  std::vector<std::string> env_words = run_environment(folder);
+  for (const int fd : {exec_pipe[0], exec_pipe[1], kReportFd}) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  std::string exe;
+  std::vector<std::string> words = run_words(a, exe);
+  std::vector<std::string> env_words = run_environment(a.folder);
   std::vector<char*> run_args = pointers(words);
   std::vector<char*> env = pointers(env_words);
-
-  const auto started = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) {
-    result.setup_error = errno;
-    remove_tree(folder);
-    report(result);
-    return 0;
+    r.setup_error = errno;
+    return -1;
   }
-  if (child == 0) become_run(exe, run_args, env, folder, limits, exec_pipe[1]);
+  if (child == 0) become_run(exe, run_args, env, a.folder, a.limits, exec_pipe[1]);
   close(exec_pipe[1]);
   // Only the run reads standard input and writes the outputs.
   for (int fd = 0; fd < 3; ++fd) close(fd);
-  int exec_errno = 0;
-  while (read(exec_pipe[0], &exec_errno, sizeof exec_errno) < 0 && errno == EINTR) {
+  while (read(exec_pipe[0], &r.exec_error, sizeof r.exec_error) < 0 && errno == EINTR) {
   }
   close(exec_pipe[0]);
+  return child;
+}
 
-  const auto wall_limit = std::chrono::microseconds(wall_us);
-  int status = 0;
-  bool reaped = false;
-  long peak_bytes = 0;
-  RunStop stop = RunStop::none;
-  while (exec_errno == 0) {
+// What the watch has seen of the run so far.
+struct Watch {
+  CpuLedger cpu;
+  std::size_t peak_bytes = 0;  // of the memory counted, at its largest
+  Clock::time_point started;
+};
+
+// The memory the run holds: its memory files, and its resident sum, or
+// where that passes the limit its proportional sum (shared pages once).
+std::size_t counted_memory(const std::vector<ProcessSample>& processes, long long limit) {
+  std::size_t counted = memory_file_bytes(processes);
+  const std::size_t files = counted;
+  for (const ProcessSample& p : processes) counted += p.resident_bytes;
+  if (static_cast<long long>(counted) <= limit) return counted;
+  return files + proportional_bytes(processes);
+}
+
+// One look at the run: why it must stop now, or none.
+RunStop look(const GuardArgs& a, Watch& w) {
+  const std::vector<ProcessSample> processes = sample_processes(descendants_of(getpid()));
+  const std::size_t memory = counted_memory(processes, a.memory);
+  w.peak_bytes = std::max(w.peak_bytes, memory);
+  const long long cpu = w.cpu.update(processes, getpid(), children_cpu_microseconds(nullptr));
+  // An orphan that has just ended is the helper's to reap at its next wake,
+  // not a process of the run any more.
+  const auto live = std::count_if(processes.begin(), processes.end(), [](const ProcessSample& p) {
+    return !p.zombie || p.parent != getpid();
+  });
+  if (live > a.processes) return RunStop::processes;
+  if (static_cast<long long>(memory) > a.memory) return RunStop::memory;
+  if (cpu > a.cpu_us) return RunStop::cpu_time;
+  if (folder_bytes(a.folder, static_cast<std::size_t>(a.folder_limit)) >
+      static_cast<std::size_t>(a.folder_limit)) {
+    return RunStop::files;
+  }
+  if (Clock::now() - w.started > std::chrono::microseconds(a.wall_us)) return RunStop::wall_time;
+  return RunStop::none;
+}
+
+// Reaps every child that has ended (the run's orphans as they end); true
+// with *status once the run's first process is among them.
+bool reap_ended(pid_t child, int* status) {
+  bool first_ended = false;
+  for (;;) {
+    int s = 0;
+    const pid_t pid = waitpid(-1, &s, WNOHANG);
+    if (pid < 0 && errno == EINTR) continue;
+    if (pid <= 0) return first_ended;
+    if (pid == child) {
+      *status = s;
+      first_ended = true;
+    }
+  }
+}
+
+// Watches the run every tick (and at once on SIGCHLD or SIGTERM) until its
+// first process ends (reaped, *status set), a limit is passed or the helper
+// is asked to stop. Returns why it was stopped, or none.
+RunStop watch_run(const GuardArgs& a, pid_t child, Watch& w, int* status, bool& reaped) {
+  for (;;) {
     pollfd wake{wake_pipe[0], POLLIN, 0};
     poll(&wake, 1, kGuardTickMilliseconds);
     char drained[64];
     while (read(wake_pipe[0], drained, sizeof drained) > 0) {
     }
-    const pid_t ended = waitpid(child, &status, WNOHANG);
-    if (ended == child) {
-      reaped = true;
-      break;
-    }
-    if (stop_requested != 0 || getppid() != static_cast<pid_t>(parent)) {
-      stop = RunStop::stopped;
-      break;
-    }
-    const std::vector<pid_t> tree = descendants_of(getpid());
-    const TreeUsage usage = usage_of(tree);
-    peak_bytes = std::max(peak_bytes, static_cast<long>(usage.resident_bytes));
-    const long long cpu = children_cpu_microseconds(nullptr) + usage.cpu_microseconds;
-    if (tree.size() > static_cast<std::size_t>(processes)) {
-      stop = RunStop::processes;
-    } else if (static_cast<long long>(usage.resident_bytes) > memory) {
-      stop = RunStop::memory;
-    } else if (cpu > cpu_us) {
-      stop = RunStop::cpu_time;
-    } else if (std::chrono::steady_clock::now() - started > wall_limit) {
-      stop = RunStop::wall_time;
-    }
-    if (stop != RunStop::none) break;
+    reaped = reap_ended(child, status);
+    if (reaped) return RunStop::none;
+    if (stop_requested != 0 || getppid() != a.parent) return RunStop::stopped;
+    const RunStop stop = look(a, w);
+    if (stop != RunStop::none) return stop;
   }
+}
+
+// Ends the run, every process of it, and fills r with how it ended.
+void end_run(const GuardArgs& a, pid_t child, Watch& w, int status, bool reaped, GuardReport& r) {
   end_all_descendants(reaped ? -1 : child, reaped ? nullptr : &status);
-  result.cpu_microseconds = children_cpu_microseconds(&result.max_rss_kb);
-  result.max_rss_kb = std::max(result.max_rss_kb, peak_bytes / 1024);
-  result.exec_error = exec_errno;
-  result.stop = stop;
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (!sandbox.empty() && result.status > 128 && result.status < 128 + NSIG) {
-    result.signal = result.status - 128;  // the sandbox's way of passing on a signal
-    result.status = 0;
+  r.cpu_microseconds = w.cpu.update({}, getpid(), children_cpu_microseconds(&r.max_rss_kb), true);
+  r.max_rss_kb = std::max(r.max_rss_kb, static_cast<long>(w.peak_bytes / 1024));
+  if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  if (!a.sandbox.empty() && r.status > 128 && r.status < 128 + NSIG) {
+    r.signal = r.status - 128;  // the sandbox's way of passing on a signal
+    r.status = 0;
   }
-  remove_tree(folder);
+}
+
+}  // namespace
+
+int measure_main(int argc, char** argv) {
+  GuardArgs a;
+  if (!parse_args(argc, argv, a)) return 2;
+  GuardReport result;
+  result.setup_error = become_helper();
+  if (getppid() != a.parent) return 0;  // factorcheck has ended already
+  Watch w;
+  w.started = Clock::now();
+  bool made_folder = false;
+  const pid_t child = result.setup_error != 0 ? -1 : start_run(a, result, made_folder);
+  if (child > 0 && result.exec_error == 0) {
+    int status = 0;
+    bool reaped = false;
+    result.stop = watch_run(a, child, w, &status, reaped);
+    end_run(a, child, w, status, reaped, result);
+  } else if (child > 0) {
+    end_all_descendants(child);
+  }
+  if (made_folder) remove_tree(a.folder);
   report(result);
   return 0;
 }

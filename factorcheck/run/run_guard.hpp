@@ -2,9 +2,10 @@
 // freshly executed copy of factorcheck (so that the peak memory it reports is
 // the command's, not factorcheck's) that starts the command in a session of
 // its own, in a fresh empty folder with a small fixed environment, watches
-// the resident memory, CPU time and number of all the processes below it,
-// ends every one of them before it reports, removes the folder, and writes
-// one report line to file descriptor 3.
+// the memory, CPU time and number of all the processes below it and the
+// files in its folder, reaps its orphans as they end, ends every one of them
+// before it reports, removes the folder, and writes one report line to file
+// descriptor 3.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@ namespace factor::check {
 inline constexpr std::size_t kDefaultMemoryMib = 1024;
 inline constexpr unsigned kDefaultProcesses = 64;
 inline constexpr std::size_t kDefaultFileMib = 64;
+inline constexpr std::size_t kDefaultFolderMib = 256;
 // How often the helper looks at the processes of its run.
 inline constexpr int kGuardTickMilliseconds = 10;
 
@@ -24,8 +26,9 @@ struct RunLimits {
   double wall_seconds = 5;
   double cpu_seconds = 0;  // 0: the same as wall_seconds
   std::size_t memory_bytes = kDefaultMemoryMib << 20;
-  unsigned processes = kDefaultProcesses;  // of the run, its first process included
-  std::size_t file_bytes = kDefaultFileMib << 20;
+  unsigned processes = kDefaultProcesses;              // of the run, its first process included
+  std::size_t file_bytes = kDefaultFileMib << 20;      // of each file it writes
+  std::size_t folder_bytes = kDefaultFolderMib << 20;  // of all the files in its folder
 };
 
 // Why a run was ended before its first process ended by itself.
@@ -35,6 +38,7 @@ enum class RunStop {
   cpu_time,
   memory,
   processes,
+  files,    // the files in the run's folder held more than their limit
   stopped,  // on request: the helper received SIGTERM, or its parent ended
 };
 
@@ -48,12 +52,6 @@ struct GuardReport {
   long max_rss_kb = 0;             // the largest resident size of the run's processes together
   RunStop stop = RunStop::none;
 };
-
-// The name of a new folder for a run, under TMPDIR or /tmp: this process's
-// id, a count and a random part. The helper makes it (in parallel with the
-// other runs, since on some systems a folder in /tmp takes tens of
-// milliseconds to make and remove) and removes it.
-std::string run_folder_name();
 
 // The helper's command line, for running program (an absolute path) with
 // argv (argv[0] as the program sees it) under limits in folder (which the
