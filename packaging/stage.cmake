@@ -8,6 +8,12 @@ set(usr "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 if(NOT IS_DIRECTORY "${usr}/bin")
   message(FATAL_ERROR "stage.cmake: no staged tree at ${usr}")
 endif()
+# Without dpkg-shlibdeps CPack would make a package that depends on nothing.
+find_program(FACTOR_SHLIBDEPS dpkg-shlibdeps)
+if(NOT FACTOR_SHLIBDEPS)
+  message(FATAL_ERROR "stage.cmake: dpkg-shlibdeps, which finds the package's dependencies, is "
+                      "missing (Debian and Ubuntu: dpkg-dev)")
+endif()
 
 # gzip_file(FILE): FILE replaced by FILE.gz.
 function(gzip_file file)
