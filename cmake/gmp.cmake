@@ -5,10 +5,13 @@
 # it. Sets FACTOR_USE_GMP and, when it is true, the target factor_gmp.
 #
 # The static library is taken where it links into the programs, so that they
-# need no shared GMP at run time and start as fast as without it.
+# need no shared GMP at run time and start as fast as without it;
+# FACTOR_GMP_STATIC=OFF takes the shared one (the Debian package, whose GMP
+# then comes with the system's updates).
 set(FACTOR_GMP AUTO CACHE STRING
     "GMP for very long numbers in longfactor and factorcheck: AUTO (where found), ON or OFF")
 set_property(CACHE FACTOR_GMP PROPERTY STRINGS AUTO ON OFF)
+option(FACTOR_GMP_STATIC "Link GMP's static library where it links (OFF: the shared one)" ON)
 
 set(FACTOR_USE_GMP OFF)
 string(TOUPPER "${FACTOR_GMP}" factor_gmp_mode)
@@ -29,7 +32,7 @@ if(NOT FACTOR_PORTABLE AND NOT factor_gmp_mode STREQUAL "OFF")
   find_library(GMP_LIBRARY NAMES gmp)
   if(GMP_INCLUDE_DIR AND (GMP_STATIC_LIBRARY OR GMP_LIBRARY))
     set(factor_gmp_link ${GMP_LIBRARY})
-    if(GMP_STATIC_LIBRARY)
+    if(GMP_STATIC_LIBRARY AND (FACTOR_GMP_STATIC OR NOT GMP_LIBRARY))
       include(CheckCXXSourceCompiles)
       set(CMAKE_REQUIRED_INCLUDES ${GMP_INCLUDE_DIR})
       set(CMAKE_REQUIRED_LIBRARIES ${GMP_STATIC_LIBRARY})
