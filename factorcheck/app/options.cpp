@@ -219,12 +219,12 @@ constexpr std::size_t kNameColumn = 20;  // the usage's names, before two blanks
 // The option that arg names (exactly, or with "=VALUE" after a long name
 // that takes a value), or nullptr.
 const OptionSpec* option_named(std::string_view arg) {
-  for (const OptionSpec& spec : kOptions) {
-    const std::string_view name = spec.long_name;
-    if (arg == spec.short_name || arg == name) return &spec;
-    if (spec.value != nullptr && arg.size() > name.size() && arg.starts_with(name) &&
+  for (const OptionSpec& row : kOptions) {
+    const std::string_view name = row.long_name;
+    if (arg == row.short_name || arg == name) return &row;
+    if (row.value != nullptr && arg.size() > name.size() && arg.starts_with(name) &&
         arg[name.size()] == '=') {
-      return &spec;
+      return &row;
     }
   }
   return nullptr;
@@ -234,11 +234,11 @@ const OptionSpec* option_named(std::string_view arg) {
 // "="; i then points at the value). Throws UsageError.
 void take_option(int argc, char** argv, int& i, Options& o) {
   const std::string_view arg = argv[i];
-  const OptionSpec* spec = option_named(arg);
-  if (spec == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
+  const OptionSpec* row = option_named(arg);
+  if (row == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
   std::string_view value;
   bool ok = true;
-  if (spec->value != nullptr) {
+  if (row->value != nullptr) {
     const std::size_t equals = arg.find('=');
     if (arg.starts_with("--") && equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
@@ -248,7 +248,7 @@ void take_option(int argc, char** argv, int& i, Options& o) {
       ok = false;
     }
   }
-  if (!ok || !spec->take(o, value)) {
+  if (!ok || !row->take(o, value)) {
     throw UsageError("option '" + std::string(arg) + "' needs a valid value");
   }
 }
@@ -302,8 +302,8 @@ std::vector<std::string> options_of_ours(const std::vector<std::string>& command
   std::vector<std::string> found;
   for (std::size_t i = 1; i < command.size(); ++i) {
     const std::string_view word = std::string_view(command[i]).substr(0, command[i].find('='));
-    for (const OptionSpec& spec : kOptions) {
-      if (word == spec.short_name || word == spec.long_name) found.emplace_back(word);
+    for (const OptionSpec& row : kOptions) {
+      if (word == row.short_name || word == row.long_name) found.emplace_back(word);
     }
   }
   return found;
@@ -312,10 +312,10 @@ std::vector<std::string> options_of_ours(const std::vector<std::string>& command
 std::string repeat_options(const Options& o) {
   std::string text;
   for (int place = 1; place <= kRepeated; ++place) {
-    for (const OptionSpec& spec : kOptions) {
-      if (spec.repeat != place) continue;
-      if (const Typed value = spec.typed(o)) {
-        text += std::string(" ") + spec.long_name + (spec.value != nullptr ? " " + *value : "");
+    for (const OptionSpec& row : kOptions) {
+      if (row.repeat != place) continue;
+      if (const Typed value = row.typed(o)) {
+        text += std::string(" ") + row.long_name + (row.value != nullptr ? " " + *value : "");
       }
     }
   }
@@ -325,14 +325,14 @@ std::string repeat_options(const Options& o) {
 const std::string& usage_text() {
   static const std::string text = [] {
     std::string usage = kUsageHead;
-    for (const OptionSpec& spec : kOptions) {
-      std::string names = *spec.short_name != '\0' ? std::string("  ") + spec.short_name + ", "
-                                                   : std::string(6, ' ');
-      names += spec.long_name;
-      if (spec.value != nullptr) names += std::string(" ") + spec.value;
+    for (const OptionSpec& row : kOptions) {
+      std::string names =
+          *row.short_name != '\0' ? std::string("  ") + row.short_name + ", " : std::string(6, ' ');
+      names += row.long_name;
+      if (row.value != nullptr) names += std::string(" ") + row.value;
       if (names.size() < kNameColumn) names.resize(kNameColumn, ' ');
       usage += names + "  ";
-      for (const char c : std::string_view(spec.help)) {
+      for (const char c : std::string_view(row.help)) {
         usage += c;
         if (c == '\n') usage += std::string(kNameColumn + 2, ' ');
       }
