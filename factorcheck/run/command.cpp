@@ -59,24 +59,31 @@ std::string absolute_class_path(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> path_folders() {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "/usr/bin:/bin";
+  std::vector<std::string> folders;
+  // Invariant: folders holds the entries before rest, rest those after.
+  for (;;) {
+    const std::size_t end = rest.find(':');
+    const std::string_view entry = rest.substr(0, end);
+    folders.emplace_back(entry.empty() ? std::string_view(".") : entry);
+    if (end == std::string_view::npos) return folders;
+    rest.remove_prefix(end + 1);
+  }
+}
+
 // The file that execvp would run for name, or nothing.
 std::optional<std::string> find_command(const std::string& name) {
   if (name.find('/') != std::string::npos) {
     if (is_executable_file(name)) return name;
     return std::nullopt;
   }
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
-  for (;;) {
-    const std::size_t end = dirs.find(':');
-    const std::string_view dir = dirs.substr(0, end);
-    std::string candidate(dir.empty() ? std::string_view(".") : dir);  // an empty entry: here
-    candidate += '/';
-    candidate += name;
+  for (const std::string& folder : path_folders()) {
+    const std::string candidate = folder + '/' + name;
     if (is_executable_file(candidate)) return candidate;
-    if (end == std::string_view::npos) return std::nullopt;
-    dirs.remove_prefix(end + 1);
   }
+  return std::nullopt;
 }
 
 namespace {

@@ -14,6 +14,10 @@ namespace factor::check {
 // runs again as the measuring helper.
 std::string own_path(const char* argv0);
 
+// The folders of PATH in their order, as execvp reads them: an empty entry
+// is the current folder, and without PATH the folders /usr/bin and /bin.
+std::vector<std::string> path_folders();
+
 // The file that execvp would run for name, or nothing.
 std::optional<std::string> find_command(const std::string& name);
 

@@ -14,21 +14,10 @@
 #include <fstream>
 #include <string_view>
 
+#include "command.hpp"
+
 namespace factor::check {
 namespace {
-
-std::vector<std::string> path_folders() {
-  std::vector<std::string> folders;
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path != nullptr ? path : "";
-  while (!rest.empty()) {
-    const std::size_t end = rest.find(':');
-    if (end != 0) folders.emplace_back(rest.substr(0, end));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-  return folders;
-}
 
 // Whether the files at a and b hold the same bytes (both of size bytes);
 // budget: bytes that may still be read, less what this reads.

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "command.hpp"
 #include "seccomp_filter.hpp"
 
 namespace factor::check {
@@ -29,19 +30,6 @@ constexpr int kProbeSeconds = 10;
 constexpr std::size_t kKeptOutput = 64 << 10;  // bwrap's help is some 5 KiB
 // The descriptor on which bubblewrap reads the filter.
 constexpr int kFilterFd = 10;
-
-std::vector<std::string> path_folders() {
-  std::vector<std::string> folders;
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path != nullptr ? path : "";
-  while (!rest.empty()) {
-    const std::size_t end = rest.find(':');
-    if (end != 0) folders.emplace_back(rest.substr(0, end));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-  return folders;
-}
 
 // The system's top-level folders: links into /usr made again, folders shown.
 void add_system(std::vector<std::string>& words) {

@@ -105,12 +105,7 @@ SandboxPlanner::SandboxPlanner(SandboxSettings settings)
     if (in_system(path)) add_once(system_ours_, path);
   }
   std::vector<std::string> folders = {"/usr/local/bin", "/usr/bin", "/bin", "/usr/sbin", "/sbin"};
-  const char* path = std::getenv("PATH");
-  for (std::string_view rest = path != nullptr ? path : ""; !rest.empty();) {
-    const std::size_t end = rest.find(':');
-    folders.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
+  for (std::string& folder : path_folders()) folders.push_back(std::move(folder));
   for (const std::string& folder : folders) {
     const std::string real = real_path(folder);
     if (real.empty() || !in_system(real)) continue;
