@@ -80,7 +80,9 @@ std::optional<std::string> find_command(const std::string& name) {
     return std::nullopt;
   }
   for (const std::string& folder : path_folders()) {
-    const std::string candidate = folder + '/' + name;
+    std::string candidate = folder;
+    candidate += '/';
+    candidate += name;
     if (is_executable_file(candidate)) return candidate;
   }
   return std::nullopt;
