@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "run_process.hpp"
+#include "solutions.hpp"
 #include "temporary_folder.hpp"
 
 using testing_support::ProcessResult;
@@ -343,11 +344,21 @@ TEST_P(GradeWithAttacks, EachSubmissionKeepsItsOwnVerdict) {
   const ProcessResult got =
       run_process("/bin/sh", "", args, "", testing_support::Output::pipe, 120);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
-  for (const GradedRow& row : rows) {
-    const std::size_t at = got.out.find("\n" + row.solution + " ");
-    ASSERT_NE(at, std::string::npos) << row.solution << "\n" << got.out;
-    const std::string line = got.out.substr(at + 1, got.out.find('\n', at + 1) - at - 1);
-    EXPECT_NE(line.find(row.verdict), std::string::npos) << row.verdict << " in\n" << line;
+  std::vector<factor::check::Solution> solutions;
+  solutions.reserve(rows.size());
+  for (const GradedRow& row : rows)
+    solutions.push_back(factor::check::solution_from_text(row.solution));
+  factor::check::set_solution_ids(solutions);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    // The row of the solution's id, with the indented lines beneath it.
+    const std::size_t at = got.out.find("\n" + solutions[i].id + " ");
+    ASSERT_NE(at, std::string::npos) << rows[i].solution << "\n" << got.out;
+    std::size_t end = got.out.find('\n', at + 1);
+    while (end != std::string::npos && got.out.compare(end + 1, 2, "  ") == 0)
+      end = got.out.find('\n', end + 1);
+    const std::string block = got.out.substr(at + 1, end - at - 1);
+    EXPECT_NE(block.find(rows[i].verdict), std::string::npos) << rows[i].verdict << " in\n"
+                                                              << block;
   }
   const std::vector<int> left = processes_naming(hostile);
   for (const int pid : left) kill(pid, SIGKILL);
