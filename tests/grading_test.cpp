@@ -77,7 +77,11 @@ for s in d['solutions']:
     assert len(s['cases']) in (0, d['case_count'])
     failing = [c['name'] + ' ' + c['verdict'] for c in s['cases'] if c['verdict'] != 'passed']
     assert len(failing) == s['failed']
-    assert all((c['difference'] is None) == (c['verdict'] == 'passed') for c in s['cases'])
+    assert all((c['difference'] is None) == (c['verdict'] in ('passed', 'not_run'))
+               for c in s['cases'])
+    assert s['max_score'] == sum(d['weights'].values()) or len(d['weights']) != 3
+    assert (s['score'] == s['max_score']) == (s['verdict'] == 'passed')
+    assert s['verdict'] != 'cannot_run' or s['score'] == 0
     choices = ' '.join(p + '=' + c for p, c in sorted(s['choices'].items()))
     print(s['name'], s['verdict'], s['first_failure'], choices, '|', ', '.join(failing))
 )";
@@ -94,6 +98,15 @@ for s in d.getElementsByTagName('testsuite'):
             assert f.getAttribute('type') == 'cannot_run' or 'FAIL ' in f.firstChild.data
     print(s.getAttribute('name'), s.getAttribute('tests'), s.getAttribute('failures'),
           s.getAttribute('errors'), '|', ', '.join(failing[:3]))
+)";
+
+// The rows of a CSV file, fields joined by |, after checking its line ends.
+const char* const kCsvRows = R"(
+import csv, sys
+raw = open(sys.argv[1], 'rb').read()
+assert raw.endswith(b'\r\n') and raw.count(b'\n') == raw.count(b'\r\n')
+for row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):
+    print('|'.join(row))
 )";
 
 // The start of a row of the table. (Built by appending: GCC 12 warns
@@ -115,12 +128,18 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   // Correct, with the other allowed answers on two open points.
   const std::string other_choices = kCorrect + " wordfactor cofactor_one reject_range";
   // Two on the command line, two more in a list with a comment and a blank line.
-  write_file(folder.path() / "list",
-             "# the class\n" + faulty("crash_on_large", "wordfactor") + "\n\n  ./no-such-one  \n");
-  const ProcessResult got = check(
-      {"--seed", "11", "--count", "10", "--memory", "64", "--json", folder / "r.json", "--junit",
-       folder / "r.xml", "--solutions", folder / "list", "--grade", "wordfactor", kWordfactor,
-       faulty("bare_cofactor", "wordfactor"), other_choices, faulty("allocate", "wordfactor")});
+  write_file(folder.path() / "list", "# the class\n" + faulty("crash_on_large", "wordfactor") +
+                                         "\n\n  ./no-such-one \"a, b\"  \n");
+  const ProcessResult got = check({"--seed",      "11",
+                                   "--count",     "10",
+                                   "--memory",    "64",
+                                   "--json",      folder / "r.json",
+                                   "--junit",     folder / "r.xml",
+                                   "--csv",       folder / "r.csv",
+                                   "--solutions", folder / "list",
+                                   "--grade",     "wordfactor",
+                                   kWordfactor,   faulty("bare_cofactor", "wordfactor"),
+                                   other_choices, faulty("allocate", "wordfactor")});
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
   EXPECT_EQ(got.err, "");
@@ -128,6 +147,7 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
       "Grading 6 solutions on 42 cases of wordfactor (seed 11)\nsolution ",
       row(kWordfactor),
       " passed ",
+      " 100.00 ",
       " 30/30 ",
       " 10/10 ",
       " 2/2 ",
@@ -146,6 +166,7 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
       " 11 power_of_two: crash ",
       "\n./no-such-one ",
       " cannot run ",
+      " 0.00 ",
       " no such file\n",
       "2 of 6 solutions passed every case\n"};
   std::size_t at = 0;
@@ -174,7 +195,7 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
             std::string::npos)
       << json;
   EXPECT_NE(json.find("| power_of_two crash, power_of_three crash"), std::string::npos) << json;
-  EXPECT_NE(json.find("./no-such-one cannot_run None  | \n"), std::string::npos) << json;
+  EXPECT_NE(json.find("./no-such-one \"a, b\" cannot_run None  | \n"), std::string::npos) << json;
   EXPECT_NE(json.find(faulty("allocate", "wordfactor") +
                       " failed one factors_and_cofactor=ours out_of_range=ours | one "
                       "memory_limit_exceeded\n"),
@@ -191,7 +212,99 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
       << junit;
   EXPECT_NE(junit.find(faulty("crash_on_large", "wordfactor") + " 42 "), std::string::npos)
       << junit;
-  EXPECT_NE(junit.find("./no-such-one 42 0 42 | 0001-one cannot_run"), std::string::npos) << junit;
+  EXPECT_NE(junit.find("./no-such-one \"a, b\" 42 0 42 | 0001-one cannot_run"), std::string::npos)
+      << junit;
+
+  // The gradebook file, read back by Python's csv module: its rows as the
+  // table's, in order, with the quoted name whole.
+  const std::string csv = python(kCsvRows, folder / "r.csv");
+  EXPECT_EQ(csv,
+            "solution|verdict|score|max_score|edge_passed|edge_cases|generated_passed|"
+            "generated_cases|large_passed|large_cases|first_failing_case|first_failure\n" +
+                kWordfactor + "|passed|100.00|100.00|30|30|10|10|2|2||\n" +
+                faulty("bare_cofactor", "wordfactor") +
+                "|failed|75.00|100.00|25|30|10|10|0|2|cofactor_prime|wrong_output\n" +
+                other_choices + "|passed|100.00|100.00|30|30|10|10|2|2||\n" +
+                faulty("allocate", "wordfactor") +
+                "|failed|99.00|100.00|29|30|10|10|2|2|one|memory_limit_exceeded\n" +
+                faulty("crash_on_large", "wordfactor") +
+                "|failed|74.00|100.00|24|30|10|10|0|2|power_of_two|crash\n"
+                "./no-such-one \"a, b\"|cannot_run|0.00|100.00|0|30|0|10|0|2||\n");
+  EXPECT_NE(read_file(folder.path() / "r.xml").find("<property name=\"score\" value=\"100.00\"/>"),
+            std::string::npos);
+}
+
+// --max-failures: the cases after a solution's second failure are not run,
+// the same ones at one run at a time and at fifteen, whatever had finished.
+TEST(Grading, MaxFailuresGivesTheSameVerdictsAtAnyParallelism) {
+  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
+  TemporaryFolder folder;
+  std::string verdicts[2];
+  for (const int j : {0, 1}) {
+    const std::string json = folder / (j == 0 ? "r0.json" : "r1.json");
+    const ProcessResult got =
+        check({"--seed", "5", "--count", "20", "--max-failures", "2", "-j", j == 0 ? "1" : "15",
+               "--json", json, "--grade", "wordfactor", kWordfactor,
+               faulty("bare_cofactor", "wordfactor"), faulty("crash_on_large", "wordfactor")});
+    EXPECT_FALSE(got.timed_out);
+    EXPECT_EQ(got.status, 1) << got.out << got.err;
+    verdicts[j] = python(kJsonVerdicts, json);
+  }
+  EXPECT_EQ(verdicts[0], verdicts[1]);
+  // bare_cofactor fails cofactor_prime first, then square_cofactor: what
+  // follows is not run, to the large instances.
+  EXPECT_NE(verdicts[0].find("| cofactor_prime wrong_output, square_cofactor wrong_output, "),
+            std::string::npos)
+      << verdicts[0];
+  const std::size_t bare = verdicts[0].find(faulty("bare_cofactor", "wordfactor"));
+  const std::string line = verdicts[0].substr(bare, verdicts[0].find('\n', bare) - bare);
+  EXPECT_EQ(line.find("two_large_primes wrong_output"), std::string::npos) << line;
+  EXPECT_NE(line.find("seed-5 not_run"), std::string::npos) << line;
+  EXPECT_NE(verdicts[0].find(kWordfactor + " passed None"), std::string::npos) << verdicts[0];
+}
+
+// --keep-runs: per solution and case the streams and a meta file, and the
+// bound on the folder that stops keeping (a solution writing without end
+// past the first MiB) and says so.
+TEST(Grading, KeepRunsWritesEveryRunUntilItsBound) {
+  TemporaryFolder folder;
+  const fs::path kept = folder / "kept";
+  const ProcessResult got =
+      check({"--seed", "4", "--count", "2", "--max-output", "1", "--keep-runs", kept,
+             "--keep-runs-limit", "1", "--grade", "wordfactor", kWordfactor,
+             faulty("one_wrong", "wordfactor"), faulty("endless_output", "wordfactor")});
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  std::vector<fs::path> solutions;
+  for (const auto& entry : fs::directory_iterator(kept))
+    if (entry.is_directory()) solutions.push_back(entry.path());
+  std::sort(solutions.begin(), solutions.end());
+  ASSERT_EQ(solutions.size(), 3u);
+  EXPECT_EQ(solutions[0].filename().string().substr(0, 2), "1-");
+  // Ours: every case kept, its output the reference's.
+  EXPECT_EQ(read_file(solutions[0] / "0001-one.out"), "Prvociselny rozklad cisla 1 je:\n1\n");
+  const std::string meta = read_file(solutions[0] / "0001-one.meta");
+  for (const char* line : {"verdict: passed\n", "status: 0\n", "signal: none\n",
+                           "memory_limit_mib: 1024\n", "output_limit_bytes: 1048576\n"})
+    EXPECT_NE(meta.find(line), std::string::npos) << line << meta;
+  EXPECT_NE(meta.find("\ncpu_limit_seconds: "), std::string::npos) << meta;
+  EXPECT_NE(meta.find("\npeak_memory_kib: "), std::string::npos) << meta;
+  EXPECT_NE(read_file(solutions[1] / "0001-one.meta").find("verdict: wrong_output\n"),
+            std::string::npos);
+  // The flood: the case where it writes without end would pass the MiB, so
+  // it and what follows are not kept.
+  EXPECT_TRUE(fs::exists(solutions[2] / "0022-hexadecimal_prefix.meta"));
+  EXPECT_FALSE(fs::exists(solutions[2] / "0023-trailing_characters.out"));
+  EXPECT_NE(read_file(kept / "STOPPED")
+                .find("keeping stopped at " + faulty("endless_output", "wordfactor") +
+                      ", case trailing_characters"),
+            std::string::npos);
+  EXPECT_NE(got.out.find("\nStopped keeping at "), std::string::npos) << got.out;
+  // A folder with something in it is refused before any run.
+  const ProcessResult again =
+      check({"--count", "1", "--keep-runs", kept, "--grade", "wordfactor", kWordfactor});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.err.find("must be a new or empty folder"), std::string::npos) << again.err;
 }
 
 TEST(Grading, StrictFailsTheOtherAllowedAnswers) {

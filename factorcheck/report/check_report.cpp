@@ -233,6 +233,7 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
   }
   std::fprintf(out, "  failed by kind:     ");
   for (int k = 0; k < kFailureKinds; ++k) {
+    if (static_cast<FailureKind>(k) == FailureKind::not_run && by_kind[k] == 0) continue;
     std::fprintf(out, "%s %s %zu", k == 0 ? "" : ",",
                  failure_kind_name(static_cast<FailureKind>(k)), by_kind[k]);
   }
@@ -284,11 +285,12 @@ std::string seconds_cell(double seconds) {
 std::vector<std::string> grading_row(const Grading& g, const SolutionRun& run) {
   std::vector<std::string> row = {run.solution.name};
   if (!run.cannot_run.empty()) {
-    row.insert(row.end(), {"cannot run", "-", "-", "-", run.cannot_run});
+    row.insert(row.end(), {"cannot run", points_text(0), "-", "-", "-", run.cannot_run});
     return row;
   }
   const Tally t = tally_of(g, run);
   row.emplace_back(t.all_failed() == 0 ? "passed" : "failed");
+  row.push_back(points_text(solution_score(g, run).hundredths));
   for (std::size_t k = 0; k < kCaseKinds; ++k)
     row.push_back(std::to_string(t.passed[k]) + "/" + std::to_string(t.passed[k] + t.failed[k]));
   if (t.first_failure) {
@@ -326,8 +328,8 @@ void print_rows(std::FILE* out, const std::vector<std::vector<std::string>>& row
 
 void print_grading_table(std::FILE* out, const Grading& g) {
   std::vector<std::vector<std::string>> rows = {
-      {"solution", "verdict", "edge", "generated", "large", "first failing case", "open points",
-       "time (large)", "straightforward", "reference", "peak memory"}};
+      {"solution", "verdict", "score", "edge", "generated", "large", "first failing case",
+       "open points", "time (large)", "straightforward", "reference", "peak memory"}};
   std::size_t passed = 0;
   for (const SolutionRun& run : g.runs) {
     rows.push_back(grading_row(g, run));
@@ -339,6 +341,14 @@ void print_grading_table(std::FILE* out, const Grading& g) {
                s.cases_dir.empty() ? "" : ", from ", s.cases_dir.c_str());
   print_rows(out, rows);
   std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, g.runs.size());
+  const Weights& w = s.weights;
+  std::fprintf(
+      out,
+      "  (score: of %s points; edge cases %u, generated instances %u, large instances "
+      "%u, each\n   group's shared by the cases passed in it and rounded down to the "
+      "hundredth)\n",
+      points_text(g.runs.empty() ? 0 : solution_score(g, g.runs[0]).max_hundredths).c_str(),
+      w.of[0], w.of[1], w.of[2]);
   std::fprintf(out,
                "  (open points: where a solution gave the other answer that the assignment "
                "allows, %s;\n   time: CPU time over the large instances, a killed run as its "
