@@ -220,16 +220,16 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   const std::string csv = python(kCsvRows, folder / "r.csv");
   EXPECT_EQ(csv,
             "solution|verdict|score|max_score|edge_passed|edge_cases|generated_passed|"
-            "generated_cases|large_passed|large_cases|first_failing_case|first_failure\n" +
-                kWordfactor + "|passed|100.00|100.00|30|30|10|10|2|2||\n" +
+            "generated_cases|large_passed|large_cases|first_failing_case|first_failure|kept\n" +
+                kWordfactor + "|passed|100.00|100.00|30|30|10|10|2|2|||no\n" +
                 faulty("bare_cofactor", "wordfactor") +
-                "|failed|75.00|100.00|25|30|10|10|0|2|cofactor_prime|wrong_output\n" +
-                other_choices + "|passed|100.00|100.00|30|30|10|10|2|2||\n" +
+                "|failed|75.00|100.00|25|30|10|10|0|2|cofactor_prime|wrong_output|no\n" +
+                other_choices + "|passed|100.00|100.00|30|30|10|10|2|2|||no\n" +
                 faulty("allocate", "wordfactor") +
-                "|failed|99.00|100.00|29|30|10|10|2|2|one|memory_limit_exceeded\n" +
+                "|failed|99.00|100.00|29|30|10|10|2|2|one|memory_limit_exceeded|no\n" +
                 faulty("crash_on_large", "wordfactor") +
-                "|failed|74.00|100.00|24|30|10|10|0|2|power_of_two|crash\n"
-                "./no-such-one \"a, b\"|cannot_run|0.00|100.00|0|30|0|10|0|2||\n");
+                "|failed|74.00|100.00|24|30|10|10|0|2|power_of_two|crash|no\n"
+                "./no-such-one \"a, b\"|cannot_run|0.00|100.00|0|30|0|10|0|2|||no\n");
   EXPECT_NE(read_file(folder.path() / "r.xml").find("<property name=\"score\" value=\"100.00\"/>"),
             std::string::npos);
 }
@@ -305,6 +305,75 @@ TEST(Grading, KeepRunsWritesEveryRunUntilItsBound) {
       check({"--count", "1", "--keep-runs", kept, "--grade", "wordfactor", kWordfactor});
   EXPECT_EQ(again.status, 2);
   EXPECT_NE(again.err.find("must be a new or empty folder"), std::string::npos) << again.err;
+}
+
+// A solution that counts its runs: a script that appends a line to count
+// and runs ours; note changes its bytes.
+void counting_solution(const fs::path& script, const fs::path& count, const std::string& note) {
+  write_file(script, "#!/bin/sh\n# " + note + "\necho run >> '" + count.string() + "'\nexec '" +
+                         kWordfactor + "'\n");
+  fs::permissions(script, fs::perms::owner_all);
+}
+
+std::size_t runs_counted(const fs::path& count) {
+  const std::string text = read_file(count);
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Every case's time limits in a JSON document, in order.
+std::string limits_in(const fs::path& json) {
+  const std::string text = read_file(json);
+  std::string limits;
+  for (std::size_t at = text.find("\"time_limit_seconds\": ", text.find("\"cases\""));
+       at != std::string::npos; at = text.find("\"time_limit_seconds\": ", at + 1))
+    limits += text.substr(at, text.find(',', at) - at) + ";";
+  return limits;
+}
+
+// --cache: a second call after changing one solution runs only that one, on
+// the same cases under the same limits, and shows the other as kept;
+// --regrade runs both; a folder made with other options is refused.
+TEST(Grading, CacheRunsOnlyWhatChanged) {
+  TemporaryFolder folder;
+  const fs::path a = folder / "a.sh", b = folder / "b.sh", cache = folder / "cache";
+  counting_solution(a, folder / "a.count", "a");
+  counting_solution(b, folder / "b.count", "b");
+  const auto grade = [&](const std::vector<std::string>& more, const std::string& json) {
+    std::vector<std::string> args = {"--count", "3", "--cache", cache, "--json", folder / json};
+    args.insert(args.end(), more.begin(), more.end());
+    args.insert(args.end(), {"--grade", "wordfactor", a, b});
+    return check(args);
+  };
+  const ProcessResult first = grade({}, "1.json");
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  const std::size_t cases = runs_counted(folder / "a.count");
+  EXPECT_EQ(cases, 35u);  // the edge cases, 3 generated, 2 large
+  EXPECT_EQ(runs_counted(folder / "b.count"), cases);
+
+  counting_solution(b, folder / "b.count", "b, handed in late");
+  const ProcessResult second = grade({}, "2.json");
+  ASSERT_EQ(second.status, 0) << second.out << second.err;
+  EXPECT_EQ(runs_counted(folder / "a.count"), cases);
+  EXPECT_EQ(runs_counted(folder / "b.count"), 2 * cases);
+  EXPECT_NE(second.out.find(row(a.string()) + " passed (kept) "), std::string::npos) << second.out;
+  EXPECT_EQ(second.out.find(row(b.string()) + " passed (kept) "), std::string::npos) << second.out;
+  EXPECT_EQ(limits_in(folder / "2.json"), limits_in(folder / "1.json"));
+  EXPECT_NE(limits_in(folder / "1.json"), "");
+  // The seed is the folder's: the same in both.
+  const std::size_t seed = first.out.find("(seed ");
+  EXPECT_EQ(second.out.substr(seed, 20), first.out.substr(seed, 20));
+
+  const ProcessResult all = grade({"--regrade"}, "3.json");
+  ASSERT_EQ(all.status, 0) << all.out << all.err;
+  EXPECT_EQ(runs_counted(folder / "a.count"), 2 * cases);
+  EXPECT_EQ(runs_counted(folder / "b.count"), 3 * cases);
+  EXPECT_EQ(limits_in(folder / "3.json"), limits_in(folder / "1.json"));
+
+  const ProcessResult other = grade({"--memory", "64"}, "4.json");
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("was made for other options (wordfactor --count 3)"), std::string::npos)
+      << other.err;
+  EXPECT_EQ(runs_counted(folder / "a.count"), 2 * cases);
 }
 
 TEST(Grading, StrictFailsTheOtherAllowedAnswers) {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "cache.hpp"
 #include "calibration.hpp"
 #include "check_cases.hpp"
 #include "check_report.hpp"
@@ -53,6 +54,8 @@ struct CheckRun {
   std::vector<std::string> covered_copies;  // --sandbox: notes for the report
   std::vector<Outcome> given;               // --cases: the set's answers, per case
   std::vector<double> floors;               // --cases: the set's time limits, per case
+  std::optional<GradingCache> cache;        // --cache: the grading folder
+  std::vector<std::string> keys;            // --cache: per solution, the key of its results
 };
 
 // The processors this process may run on (its affinity, as taskset or a
@@ -130,7 +133,7 @@ void add_solutions(CheckRun& r) {
     const std::optional<std::string> found = find_command(s.command[0]);
     const std::string why = found ? "" : why_not_runnable(s.command[0]);
     if (!found && !r.o.grade) throw SetupError("cannot run '" + s.command[0] + "': " + why);
-    r.g.runs.push_back({std::move(s), why, {}, {}, {}, {}});
+    r.g.runs.push_back({std::move(s), why, {}, {}, {}, {}, false});
   }
   const std::vector<std::string> ours = options_of_ours(r.o.command);
   if (r.o.grade || ours.empty()) return;
@@ -417,7 +420,7 @@ void run_solutions_in_rounds(CheckRun& r, std::vector<SolutionRun*>& running,
       got[where[j].first][where[j].second] = std::move(outcomes[j]);
     for (std::size_t k = 0; k < running.size(); ++k) {
       SolutionRun trial{
-          running[k]->solution, {}, {got[k].begin(), got[k].begin() + end}, {}, {}, {}};
+          running[k]->solution, {}, {got[k].begin(), got[k].begin() + end}, {}, {}, {}, false};
       judge_runs(r.g, trial);
       failures[k] = failures_of(trial);
     }
@@ -431,7 +434,7 @@ void run_solutions(CheckRun& r) {
     std::vector<SolutionRun*> running;
     std::vector<std::vector<Job>> jobs;
     for (SolutionRun& run : r.g.runs) {
-      if (!run.cannot_run.empty()) continue;
+      if (!run.cannot_run.empty() || run.kept) continue;
       std::vector<Job> work;
       add_solution_jobs(r, run, work);
       if (!run.cannot_run.empty()) continue;
@@ -443,7 +446,7 @@ void run_solutions(CheckRun& r) {
   std::vector<Job> work;
   std::vector<SolutionRun*> running;  // in the order of their runs in work
   for (SolutionRun& run : r.g.runs) {
-    if (!run.cannot_run.empty()) continue;
+    if (!run.cannot_run.empty() || run.kept) continue;
     add_solution_jobs(r, run, work);
     if (run.cannot_run.empty()) running.push_back(&run);
   }
@@ -476,6 +479,38 @@ void print_single(const Grading& g, const Options& o) {
     std::printf("%zu cases not run: they come after failure %zu (--max-failures)\n\n", left,
                 g.settings.max_failures);
   print_summary(stdout, results, info);
+}
+
+// The options of a grading folder: those that change the cases or the
+// verdicts (not the weights, which only count them), after the program.
+std::string cache_settings(const Options& o) {
+  Options counted = o;
+  counted.check.weights = Weights{};
+  return std::string(target_name(o.check.target)) + repeat_options(counted);
+}
+
+// Step (--cache): the results of each solution that the folder holds for
+// its key, judged again, unless --regrade.
+void take_kept_results(CheckRun& r) {
+  for (SolutionRun& run : r.g.runs) {
+    r.keys.push_back(run.cannot_run.empty() ? result_key(*r.cache, run.solution) : "");
+    if (r.o.regrade || !run.cannot_run.empty()) continue;
+    std::optional<std::vector<Outcome>> kept =
+        load_result(*r.cache, r.keys.back(), r.g.cases.size());
+    if (!kept) continue;
+    run.outcomes = std::move(*kept);
+    run.kept = true;
+    judge_runs(r.g, run);
+    stop_after_failures(r.g, run);
+  }
+}
+
+// Step (--cache): the results of the solutions run now, under their keys.
+void save_results(const CheckRun& r) {
+  for (std::size_t k = 0; k < r.g.runs.size(); ++k) {
+    const SolutionRun& run = r.g.runs[k];
+    if (!run.kept && run.cannot_run.empty()) save_result(*r.cache, r.keys[k], run.outcomes);
+  }
 }
 
 // Step (--keep-runs): every run on disk, and the line that says how many.
@@ -512,7 +547,7 @@ void report(const CheckRun& r, ResultFiles& files) {
 }  // namespace
 
 int run_check(const Options& o, const std::string& self) {
-  CheckRun r{o, self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}, {}};
+  CheckRun r{o, self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}, {}, {}, {}};
   r.g.settings = o.check;
   r.g.options = repeat_options(o);
   const bool writing = !o.write_dir.empty();
@@ -528,18 +563,26 @@ int run_check(const Options& o, const std::string& self) {
   ResultFiles files;
   open_result_files(o, files);
   if (!o.keep_runs_dir.empty() && !writing) prepare_kept_runs(o.keep_runs_dir);
-  if (!o.check.cases_dir.empty()) {
-    load_written_cases(r);
+  if (!o.cache_dir.empty()) r.cache = open_cache(o.cache_dir, cache_settings(o), o.seed, self);
+  if (r.cache && r.cache->has_cases) {
+    load_cached_cases(*r.cache, r.g);
   } else {
-    make_cases(r);
+    if (!o.check.cases_dir.empty()) {
+      load_written_cases(r);
+    } else {
+      make_cases(r);
+    }
+    run_reference(r);
+    set_time_limits(r);
+    if (r.cache) save_cached_cases(*r.cache, r.g);
   }
-  run_reference(r);
-  set_time_limits(r);
   if (writing) {
     write_set(r);
     return 0;
   }
+  if (r.cache) take_kept_results(r);
   run_solutions(r);
+  if (r.cache) save_results(r);
   report(r, files);
   if (!o.keep_runs_dir.empty()) keep_all_runs(r);
   return overall_verdict(r.g) == SolutionVerdict::passed ? 0 : 1;

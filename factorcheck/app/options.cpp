@@ -208,6 +208,13 @@ const OptionSpec kOptions[] = {
        return parse_number(v, o.keep_runs_limit_mib) && o.keep_runs_limit_mib > 0 &&
               o.keep_runs_limit_mib <= (std::size_t{1} << 30);
      }},
+    {"", "--cache", "DIR",
+     "keep the cases, the limits and each solution's results in DIR;\n"
+     "a later call on DIR runs only new or changed solutions, on the\n"
+     "same cases under the same limits",
+     [](Options& o, std::string_view v) { return take_text(v, o.cache_dir); }},
+    {"", "--regrade", nullptr, "with --cache: run every solution again, on DIR's cases",
+     [](Options& o, std::string_view) { return o.regrade = true; }},
     {"", "--cases", "DIR", "the cases of a test set that --write wrote, not from a seed",
      [](Options& o, std::string_view v) { return take_text(v, o.check.cases_dir); }},
     {"", "--case", "NAME",
@@ -292,7 +299,7 @@ void take_option(int argc, char** argv, int& i, Options& o) {
 void check_combination(const Options& o) {
   const bool needs_command = !o.list && o.write_dir.empty();
   const bool reports = o.grade || !o.json_file.empty() || !o.junit_file.empty() ||
-                       !o.csv_file.empty() || !o.keep_runs_dir.empty();
+                       !o.csv_file.empty() || !o.keep_runs_dir.empty() || !o.cache_dir.empty();
   if (needs_command && o.command.empty() && o.solutions_file.empty()) {
     throw UsageError(o.grade ? "no SOLUTION to grade" : "no COMMAND to check");
   }
@@ -302,6 +309,10 @@ void check_combination(const Options& o) {
   if (o.replace && o.write_dir.empty()) throw UsageError("--replace goes with --write");
   if (!o.check.cases_dir.empty() && (o.seeded || !o.write_dir.empty() || o.list)) {
     throw UsageError("--cases takes the cases from DIR: no --seed, --count, --write or --list");
+  }
+  if (o.regrade && o.cache_dir.empty()) throw UsageError("--regrade goes with --cache");
+  if (!o.cache_dir.empty() && (!o.check.cases_dir.empty() || !o.only_case.empty())) {
+    throw UsageError("--cache keeps its own cases: no --cases or --case");
   }
   if (!o.only_case.empty() && (!o.write_dir.empty() || o.list)) {
     throw UsageError("--case runs one case: no --write or --list");

@@ -30,6 +30,7 @@ struct SolutionRun {
   // Per case: the allowed answer nearest to a failing run, for its
   // difference; nothing for a passing one.
   std::vector<std::optional<Outcome>> nearest;
+  bool kept = false;  // its outcomes came from the grading folder (--cache), not run again
 };
 
 // The settings of a check that its verdicts and reports depend on, as the

@@ -289,7 +289,8 @@ std::vector<std::string> grading_row(const Grading& g, const SolutionRun& run) {
     return row;
   }
   const Tally t = tally_of(g, run);
-  row.emplace_back(t.all_failed() == 0 ? "passed" : "failed");
+  row.push_back(std::string(t.all_failed() == 0 ? "passed" : "failed") +
+                (run.kept ? " (kept)" : ""));
   row.push_back(points_text(solution_score(g, run).hundredths));
   for (std::size_t k = 0; k < kCaseKinds; ++k)
     row.push_back(std::to_string(t.passed[k]) + "/" + std::to_string(t.passed[k] + t.failed[k]));
@@ -341,6 +342,10 @@ void print_grading_table(std::FILE* out, const Grading& g) {
                s.cases_dir.empty() ? "" : ", from ", s.cases_dir.c_str());
   print_rows(out, rows);
   std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, g.runs.size());
+  if (std::any_of(g.runs.begin(), g.runs.end(), [](const SolutionRun& run) { return run.kept; })) {
+    std::fprintf(out,
+                 "  (kept: not run again, its result from the grading folder, unchanged since)\n");
+  }
   const Weights& w = s.weights;
   std::fprintf(
       out,

@@ -9,10 +9,19 @@
 namespace factor::check {
 namespace {
 
-const char* const kCsvHeader[] = {
-    "solution",           "verdict",          "score",           "max_score",    "edge_passed",
-    "edge_cases",         "generated_passed", "generated_cases", "large_passed", "large_cases",
-    "first_failing_case", "first_failure"};
+const char* const kCsvHeader[] = {"solution",
+                                  "verdict",
+                                  "score",
+                                  "max_score",
+                                  "edge_passed",
+                                  "edge_cases",
+                                  "generated_passed",
+                                  "generated_cases",
+                                  "large_passed",
+                                  "large_cases",
+                                  "first_failing_case",
+                                  "first_failure",
+                                  "kept"};
 
 std::string csv_row(const std::vector<std::string>& fields) {
   std::string row;
@@ -44,6 +53,7 @@ std::vector<std::string> solution_fields(const Grading& g, const SolutionRun& ru
   } else {
     fields.insert(fields.end(), {"", ""});
   }
+  fields.emplace_back(run.kept ? "yes" : "no");
   return fields;
 }
 

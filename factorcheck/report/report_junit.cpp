@@ -80,7 +80,8 @@ std::string suite(const Grading& g, const SolutionRun& run) {
         {"command", command},
         {"cases_from", g.settings.cases_dir},
         {"score", points_text(solution_score(g, run).hundredths)},
-        {"max_score", points_text(solution_score(g, run).max_hundredths)}}) {
+        {"max_score", points_text(solution_score(g, run).max_hundredths)},
+        {"kept", run.kept ? "true" : ""}}) {
     if (!value.empty()) {
       text += "      <property" + attribute("name", name) + attribute("value", value) + "/>\n";
     }
