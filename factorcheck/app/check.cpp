@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -419,8 +420,13 @@ void run_solutions_in_rounds(CheckRun& r, std::vector<SolutionRun*>& running,
     for (std::size_t j = 0; j < outcomes.size(); ++j)
       got[where[j].first][where[j].second] = std::move(outcomes[j]);
     for (std::size_t k = 0; k < running.size(); ++k) {
-      SolutionRun trial{
-          running[k]->solution, {}, {got[k].begin(), got[k].begin() + end}, {}, {}, {}, false};
+      SolutionRun trial{running[k]->solution,
+                        {},
+                        {got[k].begin(), got[k].begin() + static_cast<std::ptrdiff_t>(end)},
+                        {},
+                        {},
+                        {},
+                        false};
       judge_runs(r.g, trial);
       failures[k] = failures_of(trial);
     }

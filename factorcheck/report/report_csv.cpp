@@ -60,7 +60,7 @@ std::vector<std::string> solution_fields(const Grading& g, const SolutionRun& ru
 }  // namespace
 
 std::string csv_field(std::string_view raw) {
-  const std::string text = valid_utf8(raw);
+  std::string text = valid_utf8(raw);
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (const char c : text) {
