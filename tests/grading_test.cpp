@@ -261,6 +261,14 @@ TEST(Grading, MaxFailuresGivesTheSameVerdictsAtAnyParallelism) {
   EXPECT_EQ(line.find("two_large_primes wrong_output"), std::string::npos) << line;
   EXPECT_NE(line.find("seed-5 not_run"), std::string::npos) << line;
   EXPECT_NE(verdicts[0].find(kWordfactor + " passed None"), std::string::npos) << verdicts[0];
+  // One solution's report counts the cases not run apart from the failures.
+  const ProcessResult one = check({"--seed", "3", "--count", "5", "--max-failures", "2",
+                                   "wordfactor", kFaulty, "bare_cofactor", "wordfactor"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_NE(one.out.find("\n28 cases not run: they come after failure 2 (--max-failures)\n\n"
+                         "Summary: 7 of 37 cases passed, 2 failed, 28 not run (seed 3)\n"),
+            std::string::npos)
+      << one.out;
 }
 
 // --keep-runs: per solution and case the streams and a meta file, and the

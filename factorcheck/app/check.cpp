@@ -482,7 +482,7 @@ void print_single(const Grading& g, const Options& o) {
   }
   if (failures > o.shown) std::printf("... and %zu more failing cases\n", failures - o.shown);
   if (const std::size_t left = tally_of(g, run).not_run; left != 0)
-    std::printf("%zu cases not run: they come after failure %zu (--max-failures)\n\n", left,
+    std::printf("%zu cases not run: they come after failure %zu (--max-failures)\n", left,
                 g.settings.max_failures);
   print_summary(stdout, results, info);
 }
