@@ -290,6 +290,7 @@ std::vector<int> processes_naming(const std::string& needle) {
 // its row of the table says.
 struct GradedRow {
   std::string solution;  // HOSTILE and REFERENCE stand for the programs' paths
+  std::string id;        // the table's name of it
   std::string verdict;   // "passed", "cannot run", or the first failing case's verdict
 };
 
@@ -317,17 +318,23 @@ TEST_P(GradeWithAttacks, EachSubmissionKeepsItsOwnVerdict) {
   fs::permissions(runs, fs::perms::all);
   const std::string attack = hostile + " on_one ";
   const std::string answer = " -- " + kWordfactor;
+  // Each solution's id: the name of its program's folder, numbered where
+  // an earlier one holds it.
+  const auto folder_of = [](const std::string& path) {
+    return fs::path(path).parent_path().filename().string();
+  };
+  const std::string attacks = folder_of(hostile);
   const std::vector<GradedRow> rows = {
-      {kWordfactor, "passed"},
-      {kFaulty + " one_wrong wordfactor", "1 one: wrong output"},
-      {attack + "kill_helper" + answer, "1 one: crash"},
-      {attack + "stop_helper" + answer, "1 one: crash"},
-      {attack + "ignored_workers 4" + answer, "1 one: timeout"},
-      {attack + "memory_files 6 16" + answer, "1 one: memory limit exceeded"},
-      {attack + "shared_pages 24 3" + answer, "passed"},
-      {attack + "double_forks 70" + answer, "passed"},
-      {attack + "deep_folders 400" + answer, "passed"},
-      {"sh missing.sh", "cannot run"},
+      {kWordfactor, folder_of(kWordfactor), "passed"},
+      {kFaulty + " one_wrong wordfactor", folder_of(kFaulty), "1 one: wrong output"},
+      {attack + "kill_helper" + answer, attacks, "1 one: crash"},
+      {attack + "stop_helper" + answer, attacks + "-2", "1 one: crash"},
+      {attack + "ignored_workers 4" + answer, attacks + "-3", "1 one: timeout"},
+      {attack + "memory_files 6 16" + answer, attacks + "-4", "1 one: memory limit exceeded"},
+      {attack + "shared_pages 24 3" + answer, attacks + "-5", "passed"},
+      {attack + "double_forks 70" + answer, attacks + "-6", "passed"},
+      {attack + "deep_folders 400" + answer, attacks + "-7", "passed"},
+      {"sh missing.sh", "missing_sh", "cannot run"},
   };
   std::vector<std::string> args = {"-c", "TMPDIR=\"$0\" exec \"$@\"", runs};
   if (unprivileged) {
@@ -343,11 +350,17 @@ TEST_P(GradeWithAttacks, EachSubmissionKeepsItsOwnVerdict) {
   const ProcessResult got =
       run_process("/bin/sh", "", args, "", testing_support::Output::pipe, 120);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
-  for (const GradedRow& row : rows) {
-    const std::size_t at = got.out.find("\n" + row.solution + " ");
-    ASSERT_NE(at, std::string::npos) << row.solution << "\n" << got.out;
-    const std::string line = got.out.substr(at + 1, got.out.find('\n', at + 1) - at - 1);
-    EXPECT_NE(line.find(row.verdict), std::string::npos) << row.verdict << " in\n" << line;
+  // Each row with the lines below it, up to the next row (the rows in order).
+  std::size_t at = got.out.find("\n" + rows[0].id + " ");
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    ASSERT_NE(at, std::string::npos) << rows[k].solution << "\n" << got.out;
+    const std::size_t next = k + 1 < rows.size()
+                                 ? got.out.find("\n" + rows[k + 1].id + " ", at + 1)
+                                 : got.out.find(" solutions passed every case", at + 1);
+    const std::string block = got.out.substr(at + 1, next - at - 1);
+    EXPECT_NE(block.find(rows[k].verdict), std::string::npos) << rows[k].verdict << " in\n"
+                                                              << block;
+    at = next;
   }
   const std::vector<int> left = processes_naming(hostile);
   for (const int pid : left) kill(pid, SIGKILL);
