@@ -79,7 +79,11 @@ for s in d['solutions']:
     assert len(s['cases']) in (0, d['case_count'])
     failing = [c['name'] + ' ' + c['verdict'] for c in s['cases'] if c['verdict'] != 'passed']
     assert len(failing) == s['failed']
-    assert all((c['difference'] is None) == (c['verdict'] == 'passed') for c in s['cases'])
+    assert all((c['difference'] is None) == (c['verdict'] in ('passed', 'not_run'))
+               for c in s['cases'])
+    assert s['max_score'] == sum(d['weights'].values()) or len(d['weights']) != 3
+    assert (s['score'] == s['max_score']) == (s['verdict'] == 'passed')
+    assert s['verdict'] != 'cannot_run' or s['score'] == 0
     choices = ' '.join(p + '=' + c for p, c in sorted(s['choices'].items()))
     print(s['id'], s['name'], s['verdict'], s['first_failure'], choices, '|', ', '.join(failing))
 )";
@@ -96,6 +100,15 @@ for s in d.getElementsByTagName('testsuite'):
             assert f.getAttribute('type') == 'cannot_run' or 'FAIL ' in f.firstChild.data
     print(s.getAttribute('name'), s.getAttribute('tests'), s.getAttribute('failures'),
           s.getAttribute('errors'), '|', ', '.join(failing[:3]))
+)";
+
+// The rows of a CSV file, fields joined by |, after checking its line ends.
+const char* const kCsvRows = R"(
+import csv, sys
+raw = open(sys.argv[1], 'rb').read()
+assert raw.endswith(b'\r\n') and raw.count(b'\n') == raw.count(b'\r\n')
+for row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):
+    print('|'.join(row))
 )";
 
 std::string faulty(const std::string& fault, const std::string& target) {
@@ -148,22 +161,36 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   const std::string dave = class_.add("dave/a.out", kFaulty) + " allocate wordfactor";
   const std::string erin = class_.add("erin/a.out", kFaulty) + " crash_on_large wordfactor";
   // Two on the command line, two more in a list with a comment and a blank line.
-  write_file(class_.folder() / "list", "# the class\n" + erin + "\n\n  ./no-such-one  \n");
+  write_file(class_.folder() / "list", "# the class\n" + erin + "\n\n  ./no-such-one \"a, b\"  \n");
   const ProcessResult got = class_.check(
-      {"--seed", "11", "--count", "10", "--memory", "64", "--json", "r.json", "--junit", "r.xml",
-       "--solutions", "list", "--grade", "wordfactor", alice, bob, carol, dave});
+      {"--seed",  "11",         "--count", "10",    "--memory", "64",          "--json",
+       "r.json",  "--junit",    "r.xml",   "--csv", "r.csv",    "--solutions", "list",
+       "--grade", "wordfactor", alice,     bob,     carol,      dave});
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
   EXPECT_EQ(got.err, "");
-  EXPECT_TRUE(in_order(
-      got.out, {"Grading 6 solutions on 42 cases of wordfactor (seed 11)\nsolution ", "\nalice ",
-                " passed ", " 30/30 ", " 10/10 ", " 2/2 ", "\nbob ", " failed ",
-                "\n  first failing case 5 cofactor_prime: wrong output\ncarol ", " passed ",
-                "\n  other allowed answers: out_of_range: invalid input, ",
-                "factors_and_cofactor: \"2 x 1 x 1000003\"\ndave ", " failed ",
-                "\n  first failing case 1 one: memory limit exceeded\nerin ", " failed ",
-                "\n  first failing case 11 power_of_two: crash\nno-such-one ", " cannot run ",
-                "\n  not started: no such file\n", "2 of 6 solutions passed every case\n"}));
+  EXPECT_TRUE(
+      in_order(got.out, {"Grading 6 solutions on 42 cases of wordfactor (seed 11)\nsolution ",
+                         "\nalice ",
+                         " passed ",
+                         " 100.00 ",
+                         " 30/30 ",
+                         " 10/10 ",
+                         " 2/2 ",
+                         "\nbob ",
+                         " failed ",
+                         "\n  first failing case 5 cofactor_prime: wrong output\ncarol ",
+                         " passed ",
+                         "\n  other allowed answers: out_of_range: invalid input, ",
+                         "factors_and_cofactor: \"2 x 1 x 1000003\"\ndave ",
+                         " failed ",
+                         "\n  first failing case 1 one: memory limit exceeded\nerin ",
+                         " failed ",
+                         "\n  first failing case 11 power_of_two: crash\nno-such-one ",
+                         " cannot run ",
+                         " 0.00 ",
+                         "\n  not started: no such file\n",
+                         "2 of 6 solutions passed every case\n"}));
 
   const std::string json = python(kJsonVerdicts, class_.folder() / "r.json");
   EXPECT_TRUE(in_order(
@@ -177,7 +204,7 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
                  " failed one factors_and_cofactor=ours out_of_range=ours | one "
                  "memory_limit_exceeded\n",
              "erin " + erin + " failed power_of_two ", "| power_of_two crash, power_of_three crash",
-             "no-such-one ./no-such-one cannot_run None  | \n"}));
+             "no-such-one ./no-such-one \"a, b\" cannot_run None  | \n"}));
   EXPECT_NE(read_file(class_.folder().path() / "r.json").find("\"stopped\": \"memory\""),
             std::string::npos);
 
@@ -186,6 +213,31 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
       junit, {"alice 42 0 0 | \n", "bob 42 ",
               " 0 | 0005-cofactor_prime wrong_output, 0009-square_cofactor wrong_output",
               "carol 42 0 0 | \n", "erin 42 ", "no-such-one 42 0 42 | 0001-one cannot_run"}));
+  EXPECT_NE(read_file(class_.folder().path() / "r.xml")
+                .find("<property name=\"score\" value=\"100.00\"/>"),
+            std::string::npos);
+
+  // The gradebook file, read back by Python's csv module: its rows as the
+  // table's, in order, by id and then the name as typed, quoted whole.
+  EXPECT_EQ(python(kCsvRows, class_.folder() / "r.csv"),
+            "solution|name|verdict|score|max_score|edge_passed|edge_cases|generated_passed|"
+            "generated_cases|large_passed|large_cases|first_failing_case|first_failure|kept\n"
+            "alice|" +
+                alice +
+                "|passed|100.00|100.00|30|30|10|10|2|2|||no\n"
+                "bob|" +
+                bob +
+                "|failed|75.00|100.00|25|30|10|10|0|2|cofactor_prime|wrong_output|no\n"
+                "carol|" +
+                carol +
+                "|passed|100.00|100.00|30|30|10|10|2|2|||no\n"
+                "dave|" +
+                dave +
+                "|failed|99.00|100.00|29|30|10|10|2|2|one|memory_limit_exceeded|no\n"
+                "erin|" +
+                erin +
+                "|failed|74.00|100.00|24|30|10|10|0|2|power_of_two|crash|no\n"
+                "no-such-one|./no-such-one \"a, b\"|cannot_run|0.00|100.00|0|30|0|10|0|2|||no\n");
 }
 
 // A class whose ids clash (two alices; "a.out" and "a_out" once made safe),
@@ -272,6 +324,170 @@ for kind in sorted(messages):
        "\ntimeout = timeout: no answer within ", " s of CPU time",
        "\nwrong_output = wrong output: line 2 differs"}))
       << junit;
+}
+
+// --max-failures: the cases after a solution's second failure are not run,
+// the same ones at one run at a time and at fifteen, whatever had finished.
+TEST(Grading, MaxFailuresGivesTheSameVerdictsAtAnyParallelism) {
+  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
+  TemporaryFolder folder;
+  std::string verdicts[2];
+  for (const int j : {0, 1}) {
+    const std::string json = folder / (j == 0 ? "r0.json" : "r1.json");
+    const ProcessResult got =
+        check({"--seed", "5", "--count", "20", "--max-failures", "2", "-j", j == 0 ? "1" : "15",
+               "--json", json, "--grade", "wordfactor", kWordfactor,
+               faulty("bare_cofactor", "wordfactor"), faulty("crash_on_large", "wordfactor")});
+    EXPECT_FALSE(got.timed_out);
+    EXPECT_EQ(got.status, 1) << got.out << got.err;
+    verdicts[j] = python(kJsonVerdicts, json);
+  }
+  EXPECT_EQ(verdicts[0], verdicts[1]);
+  // bare_cofactor fails cofactor_prime first, then square_cofactor: what
+  // follows is not run, to the large instances.
+  EXPECT_NE(verdicts[0].find("| cofactor_prime wrong_output, square_cofactor wrong_output, "),
+            std::string::npos)
+      << verdicts[0];
+  const std::size_t bare = verdicts[0].find(faulty("bare_cofactor", "wordfactor"));
+  const std::string line = verdicts[0].substr(bare, verdicts[0].find('\n', bare) - bare);
+  EXPECT_EQ(line.find("two_large_primes wrong_output"), std::string::npos) << line;
+  EXPECT_NE(line.find("seed-5 not_run"), std::string::npos) << line;
+  EXPECT_NE(verdicts[0].find(kWordfactor + " passed None"), std::string::npos) << verdicts[0];
+  // One solution's report counts the cases not run apart from the failures.
+  const ProcessResult one = check({"--seed", "3", "--count", "5", "--max-failures", "2",
+                                   "wordfactor", kFaulty, "bare_cofactor", "wordfactor"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_NE(one.out.find("\n28 cases not run: they come after failure 2 (--max-failures)\n\n"
+                         "Summary: 7 of 37 cases passed, 2 failed, 28 not run (seed 3)\n"),
+            std::string::npos)
+      << one.out;
+}
+
+// --keep-runs: per solution and case the streams and a meta file, and the
+// bound on the folder that stops keeping (a solution writing without end
+// past the first MiB) and says so.
+TEST(Grading, KeepRunsWritesEveryRunUntilItsBound) {
+  TemporaryFolder folder;
+  const fs::path kept = folder / "kept";
+  const ProcessResult got =
+      check({"--seed", "4", "--count", "2", "--max-output", "1", "--keep-runs", kept,
+             "--keep-runs-limit", "1", "--grade", "wordfactor", kWordfactor,
+             faulty("one_wrong", "wordfactor"), faulty("endless_output", "wordfactor")});
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  std::vector<fs::path> solutions;
+  for (const auto& entry : fs::directory_iterator(kept))
+    if (entry.is_directory()) solutions.push_back(entry.path());
+  std::sort(solutions.begin(), solutions.end());
+  ASSERT_EQ(solutions.size(), 3u);
+  EXPECT_EQ(solutions[0].filename().string().substr(0, 2), "1-");
+  // Ours: every case kept, its output the reference's.
+  EXPECT_EQ(read_file(solutions[0] / "0001-one.out"), "Prvociselny rozklad cisla 1 je:\n1\n");
+  const std::string meta = read_file(solutions[0] / "0001-one.meta");
+  for (const char* line : {"verdict: passed\n", "status: 0\n", "signal: none\n",
+                           "memory_limit_mib: 1024\n", "output_limit_bytes: 1048576\n"})
+    EXPECT_NE(meta.find(line), std::string::npos) << line << meta;
+  EXPECT_NE(meta.find("\ncpu_limit_seconds: "), std::string::npos) << meta;
+  EXPECT_NE(meta.find("\npeak_memory_kib: "), std::string::npos) << meta;
+  EXPECT_NE(read_file(solutions[1] / "0001-one.meta").find("verdict: wrong_output\n"),
+            std::string::npos);
+  // The flood: the case where it writes without end would pass the MiB, so
+  // it and what follows are not kept.
+  EXPECT_TRUE(fs::exists(solutions[2] / "0022-hexadecimal_prefix.meta"));
+  EXPECT_FALSE(fs::exists(solutions[2] / "0023-trailing_characters.out"));
+  // Each folder is its number and the solution's id; the note names the id.
+  const std::string flood_id = solutions[2].filename().string().substr(2);
+  EXPECT_NE(read_file(kept / "STOPPED")
+                .find("keeping stopped at " + flood_id + ", case trailing_characters"),
+            std::string::npos);
+  EXPECT_NE(read_file(solutions[2] / "0001-one.meta").find("solution: " + flood_id + "\n"),
+            std::string::npos);
+  EXPECT_NE(got.out.find("\nStopped keeping at "), std::string::npos) << got.out;
+  // A folder with something in it is refused before any run.
+  const ProcessResult again =
+      check({"--count", "1", "--keep-runs", kept, "--grade", "wordfactor", kWordfactor});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.err.find("must be a new or empty folder"), std::string::npos) << again.err;
+}
+
+// A solution that counts its runs: a script that appends a line to count
+// and runs ours; note changes its bytes.
+void counting_solution(const fs::path& script, const fs::path& count, const std::string& note) {
+  write_file(script, "#!/bin/sh\n# " + note + "\necho run >> '" + count.string() + "'\nexec '" +
+                         kWordfactor + "'\n");
+  fs::permissions(script, fs::perms::owner_all);
+}
+
+std::size_t runs_counted(const fs::path& count) {
+  const std::string text = read_file(count);
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Every case's time limits in a JSON document, in order.
+std::string limits_in(const fs::path& json) {
+  const std::string text = read_file(json);
+  std::string limits;
+  for (std::size_t at = text.find("\"time_limit_seconds\": ", text.find("\"cases\""));
+       at != std::string::npos; at = text.find("\"time_limit_seconds\": ", at + 1))
+    limits += text.substr(at, text.find(',', at) - at) + ";";
+  return limits;
+}
+
+// --cache: a second call after changing one solution runs only that one, on
+// the same cases under the same limits, and shows the other as kept;
+// --regrade runs both; a folder made with other options is refused.
+TEST(Grading, CacheRunsOnlyWhatChanged) {
+  TemporaryFolder folder;
+  // Each in a folder of its own: ids "a" and "b".
+  fs::create_directories(folder / "a");
+  fs::create_directories(folder / "b");
+  const fs::path a = fs::path(folder / "a") / "run.sh", b = fs::path(folder / "b") / "run.sh",
+                 cache = folder / "cache";
+  counting_solution(a, folder / "a.count", "a");
+  counting_solution(b, folder / "b.count", "b");
+  const auto grade = [&](const std::vector<std::string>& more, const std::string& json) {
+    std::vector<std::string> args = {"--count", "3", "--cache", cache, "--json", folder / json};
+    args.insert(args.end(), more.begin(), more.end());
+    args.insert(args.end(), {"--grade", "wordfactor", a, b});
+    return check(args);
+  };
+  const ProcessResult first = grade({}, "1.json");
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  const std::size_t cases = runs_counted(folder / "a.count");
+  EXPECT_EQ(cases, 35u);  // the edge cases, 3 generated, 2 large
+  EXPECT_EQ(runs_counted(folder / "b.count"), cases);
+
+  counting_solution(b, folder / "b.count", "b, handed in late");
+  const ProcessResult second = grade({}, "2.json");
+  ASSERT_EQ(second.status, 0) << second.out << second.err;
+  EXPECT_EQ(runs_counted(folder / "a.count"), cases);
+  EXPECT_EQ(runs_counted(folder / "b.count"), 2 * cases);
+  // The table's row of the solution with id.
+  const auto row = [&](const std::string& id) {
+    const std::size_t at = second.out.find("\n" + id + " ");
+    return at == std::string::npos ? ""
+                                   : second.out.substr(at + 1, second.out.find('\n', at + 1) - at);
+  };
+  EXPECT_NE(row("a").find(" passed (kept) "), std::string::npos) << second.out;
+  EXPECT_NE(row("b").find(" passed "), std::string::npos) << second.out;
+  EXPECT_EQ(row("b").find("(kept)"), std::string::npos) << second.out;
+  EXPECT_EQ(limits_in(folder / "2.json"), limits_in(folder / "1.json"));
+  EXPECT_NE(limits_in(folder / "1.json"), "");
+  // The seed is the folder's: the same in both.
+  const std::size_t seed = first.out.find("(seed ");
+  EXPECT_EQ(second.out.substr(seed, 20), first.out.substr(seed, 20));
+
+  const ProcessResult all = grade({"--regrade"}, "3.json");
+  ASSERT_EQ(all.status, 0) << all.out << all.err;
+  EXPECT_EQ(runs_counted(folder / "a.count"), 2 * cases);
+  EXPECT_EQ(runs_counted(folder / "b.count"), 3 * cases);
+  EXPECT_EQ(limits_in(folder / "3.json"), limits_in(folder / "1.json"));
+
+  const ProcessResult other = grade({"--memory", "64"}, "4.json");
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("was made for other options (wordfactor --count 3)"), std::string::npos)
+      << other.err;
+  EXPECT_EQ(runs_counted(folder / "a.count"), 2 * cases);
 }
 
 TEST(Grading, StrictFailsTheOtherAllowedAnswers) {

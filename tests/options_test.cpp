@@ -2,6 +2,7 @@
 // values they give, and argument lists that are refused, with the message.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +97,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--", "longfactor", "-x"},
                  [](const Options& o) { return o.command == std::vector<std::string>{"-x"}; },
                  ""},
+        Accepted{"weights",
+                 {"--weights", "1,0,3", "--grade", "wordfactor", "./a"},
+                 [](const Options& o) {
+                   return o.check.weights.of == std::array<unsigned, 3>{1, 0, 3};
+                 },
+                 " --weights 1,0,3"},
+        Accepted{
+            "course_files",
+            {"--csv", "g.csv", "--max-failures", "3", "--keep-runs", "runs", "--keep-runs-limit",
+             "5", "--cache", "c", "--regrade", "--grade", "wordfactor", "./a"},
+            [](const Options& o) {
+              return o.csv_file == "g.csv" && o.check.max_failures == 3 &&
+                     o.keep_runs_dir == "runs" && o.keep_runs_limit_mib == 5 &&
+                     o.cache_dir == "c" && o.regrade;
+            },
+            " --max-failures 3"},
         Accepted{"grade_and_solutions",
                  {"--solutions", "list.txt", "wordfactor"},
                  [](const Options& o) { return o.grade && o.solutions_file == "list.txt"; },
@@ -176,6 +193,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "option '--max-processes' needs a valid value"},
         Refused{
             "empty_text", {"--json=", "wordfactor", "./a"}, "option '--json=' needs a valid value"},
+        Refused{"weights_all_zero",
+                {"--weights=0,0,0", "wordfactor", "./a"},
+                "option '--weights=0,0,0' needs a valid value"},
+        Refused{"max_failures_zero",
+                {"--max-failures", "0", "wordfactor", "./a"},
+                "option '--max-failures' needs a valid value"},
+        Refused{"keep_runs_with_write",
+                {"--write", "d", "--keep-runs", "k", "wordfactor"},
+                "--write runs no COMMAND"},
+        Refused{"regrade_alone", {"--regrade", "wordfactor", "./a"}, "--regrade goes with --cache"},
+        Refused{"cache_and_cases",
+                {"--cache", "c", "--cases", "d", "wordfactor", "./a"},
+                "--cache keeps its own cases: no --cases or --case"},
         Refused{"value_missing", {"--count"}, "option '--count' needs a valid value"},
         Refused{"no_command", {"wordfactor"}, "no COMMAND to check"},
         Refused{"no_solution", {"--grade", "wordfactor"}, "no SOLUTION to grade"},
@@ -196,11 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Usage, NamesEveryOptionThatIsTaken) {
   const std::string& usage = factor::check::usage_text();
   EXPECT_EQ(usage.substr(0, 18), "Usage: factorcheck");
-  for (const char* name :
-       {"--jobs",  "--seed",      "--count",  "--multiple",      "--timeout",     "--max-output",
-        "--show",  "--strict",    "--memory", "--max-processes", "--sandbox-dir", "--list",
-        "--grade", "--solutions", "--json",   "--junit",         "--cases",       "--case",
-        "--write", "--replace",   "--help",   "--version"}) {
+  for (const char* name : {"--jobs",          "--seed",        "--count",
+                           "--multiple",      "--timeout",     "--max-output",
+                           "--show",          "--strict",      "--memory",
+                           "--max-processes", "--sandbox-dir", "--list",
+                           "--grade",         "--solutions",   "--json",
+                           "--junit",         "--cases",       "--case",
+                           "--write",         "--replace",     "--help",
+                           "--version",       "--weights",     "--csv",
+                           "--max-failures",  "--keep-runs",   "--keep-runs-limit",
+                           "--cache",         "--regrade"}) {
     EXPECT_NE(usage.find(std::string(name) + " "), std::string::npos) << name;
     EXPECT_EQ(factor::check::options_of_ours({"./a", name}).size(), 1u) << name;
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "cache.hpp"
 #include "calibration.hpp"
 #include "check_cases.hpp"
 #include "check_report.hpp"
@@ -23,8 +25,10 @@
 #include "grading.hpp"
 #include "grading_table.hpp"
 #include "instance_generation.hpp"
+#include "kept_runs.hpp"
 #include "process_pool.hpp"
 #include "progress.hpp"
+#include "report_csv.hpp"
 #include "report_json.hpp"
 #include "report_junit.hpp"
 #include "sandbox.hpp"
@@ -52,6 +56,8 @@ struct CheckRun {
   std::vector<std::string> covered_copies;  // --sandbox: notes for the report
   std::vector<Outcome> given;               // --cases: the set's answers, per case
   std::vector<double> floors;               // --cases: the set's time limits, per case
+  std::optional<GradingCache> cache;        // --cache: the grading folder
+  std::vector<std::string> keys;            // --cache: per solution, the key of its results
 };
 
 // The processors this process may run on (its affinity, as taskset or a
@@ -140,7 +146,7 @@ void add_solutions(CheckRun& r) {
   for (Solution& s : solutions_of(r.o)) {
     const std::string why = not_runnable(s.command).value_or("");
     if (!why.empty() && !r.o.grade) throw SetupError("cannot run '" + s.command[0] + "': " + why);
-    r.g.runs.push_back({std::move(s), why, {}, {}, {}, {}});
+    r.g.runs.push_back({std::move(s), why, {}, {}, {}, {}, false});
   }
   const std::vector<std::string> ours = options_of_ours(r.o.command);
   if (r.o.grade || ours.empty()) return;
@@ -154,11 +160,13 @@ void add_solutions(CheckRun& r) {
 
 // The result files, made before any run, so that a wrong path costs no check.
 struct ResultFiles {
-  std::ofstream json, junit;
+  std::ofstream json, junit, csv;
 };
 
 void open_result_files(const Options& o, ResultFiles& files) {
-  for (auto [file, path] : {std::pair{&files.json, &o.json_file}, {&files.junit, &o.junit_file}}) {
+  for (auto [file, path] : {std::pair{&files.json, &o.json_file},
+                            {&files.junit, &o.junit_file},
+                            {&files.csv, &o.csv_file}}) {
     if (path->empty()) continue;
     file->open(*path, std::ios::binary | std::ios::trunc);
     if (!*file) throw SetupError("cannot write '" + *path + "': " + std::strerror(errno));
@@ -366,6 +374,7 @@ void add_solution_jobs(CheckRun& r, SolutionRun& run, std::vector<Job>& work) {
     job.sandbox = sandbox;
     job.keep_out = 2 * r.g.expected[i].out.size() + kKeptOutput;
     job.keep_err = 2 * r.g.expected[i].err.size() + kKeptError;
+    if (!r.o.keep_runs_dir.empty()) job.keep_out = job.keep_err = r.o.check.output_cap;
     work.push_back(std::move(job));
   }
 }
@@ -383,18 +392,79 @@ void take_outcomes(const CheckRun& r, SolutionRun& run, std::vector<Outcome>& ou
       run.cannot_run = std::strerror(got.exec_error);
     run.outcomes.push_back(std::move(got));
   }
-  if (run.cannot_run.empty()) return judge_runs(r.g, run);
+  if (run.cannot_run.empty()) {
+    judge_runs(r.g, run);
+    return stop_after_failures(r.g, run);
+  }
   if (!r.o.grade)
     throw SetupError("cannot run '" + run.solution.command[0] + "': " + run.cannot_run);
   run.outcomes.clear();
 }
 
+// Cases each live solution runs per round under --max-failures: enough to
+// keep the pool busy, few enough that a hopeless solution stops soon.
+constexpr std::size_t kRoundCases = 16;
+
+// Step under --max-failures: the solutions' runs in rounds of a few cases
+// each, a solution dropping out once it has failed that many times; the
+// cases it did not reach stay empty outcomes, which stop_after_failures
+// makes "not run" (as it does the cases past the limit that a round ran).
+void run_solutions_in_rounds(CheckRun& r, std::vector<SolutionRun*>& running,
+                             std::vector<std::vector<Job>>& jobs) {
+  const std::size_t cases = r.g.cases.size();
+  std::vector<std::vector<Outcome>> got(running.size(), std::vector<Outcome>(cases));
+  std::vector<std::size_t> failures(running.size(), 0);
+  for (std::size_t first = 0; first < cases; first += kRoundCases) {
+    std::vector<Job> work;
+    std::vector<std::pair<std::size_t, std::size_t>> where;  // (solution, case) of each job
+    std::vector<std::string> names;
+    const std::size_t end = std::min(cases, first + kRoundCases);
+    for (std::size_t k = 0; k < running.size(); ++k) {
+      if (failures[k] >= r.o.check.max_failures) continue;
+      for (std::size_t i = first; i < end; ++i) {
+        work.push_back(jobs[k][i]);
+        where.emplace_back(k, i);
+        names.push_back(r.g.cases[i].name + " (" + std::to_string(k + 1) + ")");
+      }
+    }
+    if (work.empty()) break;
+    std::vector<Outcome> outcomes = run_all(r, work, "runs", std::move(names));
+    for (std::size_t j = 0; j < outcomes.size(); ++j)
+      got[where[j].first][where[j].second] = std::move(outcomes[j]);
+    for (std::size_t k = 0; k < running.size(); ++k) {
+      SolutionRun trial{running[k]->solution,
+                        {},
+                        {got[k].begin(), got[k].begin() + static_cast<std::ptrdiff_t>(end)},
+                        {},
+                        {},
+                        {},
+                        false};
+      judge_runs(r.g, trial);
+      failures[k] = failures_of(trial);
+    }
+  }
+  for (std::size_t k = 0; k < running.size(); ++k) take_outcomes(r, *running[k], got[k], 0);
+}
+
 // Step: every solution that can be started on every case, then the verdicts.
 void run_solutions(CheckRun& r) {
+  if (r.o.check.max_failures != 0) {
+    std::vector<SolutionRun*> running;
+    std::vector<std::vector<Job>> jobs;
+    for (SolutionRun& run : r.g.runs) {
+      if (!run.cannot_run.empty() || run.kept) continue;
+      std::vector<Job> work;
+      add_solution_jobs(r, run, work);
+      if (!run.cannot_run.empty()) continue;
+      running.push_back(&run);
+      jobs.push_back(std::move(work));
+    }
+    return run_solutions_in_rounds(r, running, jobs);
+  }
   std::vector<Job> work;
   std::vector<SolutionRun*> running;  // in the order of their runs in work
   for (SolutionRun& run : r.g.runs) {
-    if (!run.cannot_run.empty()) continue;
+    if (!run.cannot_run.empty() || run.kept) continue;
     add_solution_jobs(r, run, work);
     if (run.cannot_run.empty()) running.push_back(&run);
   }
@@ -414,7 +484,8 @@ void print_single(const Grading& g, const Options& o) {
     CaseResult c{&g.cases[i],     i + 1,           expected_of(g, run, i),
                  run.outcomes[i], run.verdicts[i], run.choices[i],
                  g.timings[i]};
-    if (!c.verdict.passed && failures++ < o.shown) {
+    const bool reached = c.verdict.passed || c.verdict.kind != FailureKind::not_run;
+    if (reached && !c.verdict.passed && failures++ < o.shown) {
       print_failure(stdout, c, info);
       if (!o.only_case.empty()) print_whole_difference(stdout, c);
       std::fputc('\n', stdout);
@@ -422,7 +493,54 @@ void print_single(const Grading& g, const Options& o) {
     results.push_back(std::move(c));
   }
   if (failures > o.shown) std::printf("... and %zu more failing cases\n", failures - o.shown);
+  if (const std::size_t left = tally_of(g, run).not_run; left != 0)
+    std::printf("%zu cases not run: they come after failure %zu (--max-failures)\n", left,
+                g.settings.max_failures);
   print_summary(stdout, results, info);
+}
+
+// The options of a grading folder: those that change the cases or the
+// verdicts (not the weights, which only count them), after the program.
+std::string cache_settings(const Options& o) {
+  Options counted = o;
+  counted.check.weights = Weights{};
+  return std::string(target_name(o.check.target)) + repeat_options(counted);
+}
+
+// Step (--cache): the results of each solution that the folder holds for
+// its key, judged again, unless --regrade.
+void take_kept_results(CheckRun& r) {
+  for (SolutionRun& run : r.g.runs) {
+    r.keys.push_back(run.cannot_run.empty() ? result_key(*r.cache, run.solution) : "");
+    if (r.o.regrade || !run.cannot_run.empty()) continue;
+    std::optional<std::vector<Outcome>> kept =
+        load_result(*r.cache, r.keys.back(), r.g.cases.size());
+    if (!kept) continue;
+    run.outcomes = std::move(*kept);
+    run.kept = true;
+    judge_runs(r.g, run);
+    stop_after_failures(r.g, run);
+  }
+}
+
+// Step (--cache): the results of the solutions run now, under their keys.
+void save_results(const CheckRun& r) {
+  for (std::size_t k = 0; k < r.g.runs.size(); ++k) {
+    const SolutionRun& run = r.g.runs[k];
+    if (!run.kept && run.cannot_run.empty()) save_result(*r.cache, r.keys[k], run.outcomes);
+  }
+}
+
+// Step (--keep-runs): every run on disk, and the line that says how many.
+void keep_all_runs(const CheckRun& r) {
+  const KeptRuns kept =
+      keep_runs(r.g, r.o.keep_runs_dir, r.o.keep_runs_limit_mib * (std::size_t{1} << 20));
+  std::printf("Kept %zu runs (%zu bytes) in %s\n", kept.runs, kept.bytes,
+              r.o.keep_runs_dir.c_str());
+  if (!kept.stopped.empty()) {
+    std::printf("Stopped keeping at %s: the folder would have passed %zu MiB (--keep-runs-limit)\n",
+                kept.stopped.c_str(), r.o.keep_runs_limit_mib);
+  }
 }
 
 // Step: the report on standard output, then the result files.
@@ -439,12 +557,15 @@ void report(const CheckRun& r, ResultFiles& files) {
   if (files.junit.is_open() && !(files.junit << junit_report(r.g)).flush()) {
     throw SetupError("cannot write '" + r.o.junit_file + "': " + std::strerror(errno));
   }
+  if (files.csv.is_open() && !(files.csv << csv_report(r.g)).flush()) {
+    throw SetupError("cannot write '" + r.o.csv_file + "': " + std::strerror(errno));
+  }
 }
 
 }  // namespace
 
 int run_check(const Options& o, const std::string& self) {
-  CheckRun r{o, self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}, {}};
+  CheckRun r{o, self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}, {}, {}, {}};
   r.g.settings = o.check;
   r.g.options = repeat_options(o);
   const bool writing = !o.write_dir.empty();
@@ -459,19 +580,29 @@ int run_check(const Options& o, const std::string& self) {
   }
   ResultFiles files;
   open_result_files(o, files);
-  if (!o.check.cases_dir.empty()) {
-    load_written_cases(r);
+  if (!o.keep_runs_dir.empty() && !writing) prepare_kept_runs(o.keep_runs_dir);
+  if (!o.cache_dir.empty()) r.cache = open_cache(o.cache_dir, cache_settings(o), o.seed, self);
+  if (r.cache && r.cache->has_cases) {
+    load_cached_cases(*r.cache, r.g);
   } else {
-    make_cases(r);
+    if (!o.check.cases_dir.empty()) {
+      load_written_cases(r);
+    } else {
+      make_cases(r);
+    }
+    run_reference(r);
+    set_time_limits(r);
+    if (r.cache) save_cached_cases(*r.cache, r.g);
   }
-  run_reference(r);
-  set_time_limits(r);
   if (writing) {
     write_set(r);
     return 0;
   }
+  if (r.cache) take_kept_results(r);
   run_solutions(r);
+  if (r.cache) save_results(r);
   report(r, files);
+  if (!o.keep_runs_dir.empty()) keep_all_runs(r);
   return overall_verdict(r.g) == SolutionVerdict::passed ? 0 : 1;
 }
 

@@ -32,12 +32,16 @@ int setup_error(const std::string& message) {
   return kSetupError;
 }
 
+// The reason of a write to standard output that failed before the end (a
+// text longer than the stream's buffer), or 0.
+int early_write_error = 0;
+
 // status, unless standard output could not be written: then the error, as
 // the solvers report theirs.
 int after_output(int status) {
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    const int e = errno != 0 ? errno : EIO;
+    const int e = early_write_error != 0 ? early_write_error : errno != 0 ? errno : EIO;
     std::fprintf(stderr, "factorcheck: write error: %s\n", std::strerror(e));
     return kSetupError;
   }
@@ -56,7 +60,8 @@ int solve_as_reference(const char* name) {
 // --help, --version and --list, which run nothing.
 int print_information(const Options& o) {
   if (o.help) {
-    std::fputs(usage_text().c_str(), stdout);
+    errno = 0;
+    if (std::fputs(usage_text().c_str(), stdout) == EOF) early_write_error = errno;
   } else if (o.version) {
     std::printf("factorcheck %s\n", FACTORCHECK_VERSION);
   } else {

@@ -157,6 +157,27 @@ const OptionSpec kOptions[] = {
        return take_text(v, o.sandbox_dir);
      },
      9, [](const Options& o) { return !o.sandbox_dir.empty() ? Typed(o.sandbox_dir) : Typed(); }},
+    {"", "--weights", "E,G,L",
+     "points of the edge cases, the generated and the large\n"
+     "instances, each shared in proportion to its cases passed\n"
+     "(default 30,50,20)",
+     [](Options& o, std::string_view v) { return parse_weights(std::string(v), o.check.weights); },
+     11,
+     [](const Options& o) {
+       return o.check.weights.of != kDefaults.check.weights.of
+                  ? Typed(weights_text(o.check.weights))
+                  : Typed();
+     }},
+    {"", "--max-failures", "N",
+     "the cases after a solution's N-th failure, in case order, are\n"
+     "not run and score nothing (default: every case runs)",
+     [](Options& o, std::string_view v) {
+       return parse_number(v, o.check.max_failures) && o.check.max_failures > 0;
+     },
+     12,
+     [](const Options& o) {
+       return o.check.max_failures != 0 ? Typed(std::to_string(o.check.max_failures)) : Typed();
+     }},
     {"", "--list", nullptr, "print the edge cases with their descriptions",
      [](Options& o, std::string_view) { return o.list = true; }},
     {"", "--grade", nullptr,
@@ -173,6 +194,27 @@ const OptionSpec kOptions[] = {
      [](Options& o, std::string_view v) { return take_text(v, o.json_file); }},
     {"", "--junit", "FILE", "write the results as JUnit XML too",
      [](Options& o, std::string_view v) { return take_text(v, o.junit_file); }},
+    {"", "--csv", "FILE",
+     "write one row per solution as CSV too (verdict, score, passes\n"
+     "per group, first failing case), for a gradebook",
+     [](Options& o, std::string_view v) { return take_text(v, o.csv_file); }},
+    {"", "--keep-runs", "DIR",
+     "keep every run: per solution and case its whole output and\n"
+     "error (up to --max-output) and a meta file; DIR new or empty",
+     [](Options& o, std::string_view v) { return take_text(v, o.keep_runs_dir); }},
+    {"", "--keep-runs-limit", "MIB",
+     "stop keeping runs before DIR holds more than MIB (default 1024)",
+     [](Options& o, std::string_view v) {
+       return parse_number(v, o.keep_runs_limit_mib) && o.keep_runs_limit_mib > 0 &&
+              o.keep_runs_limit_mib <= (std::size_t{1} << 30);
+     }},
+    {"", "--cache", "DIR",
+     "keep the cases, the limits and each solution's results in DIR;\n"
+     "a later call on DIR runs only new or changed solutions, on the\n"
+     "same cases under the same limits",
+     [](Options& o, std::string_view v) { return take_text(v, o.cache_dir); }},
+    {"", "--regrade", nullptr, "with --cache: run every solution again, on DIR's cases",
+     [](Options& o, std::string_view) { return o.regrade = true; }},
     {"", "--cases", "DIR", "the cases of a test set that --write wrote, not from a seed",
      [](Options& o, std::string_view v) { return take_text(v, o.check.cases_dir); }},
     {"", "--case", "NAME",
@@ -193,7 +235,7 @@ const OptionSpec kOptions[] = {
      [](Options& o, std::string_view) { return o.version = true; }},
 };
 
-constexpr int kRepeated = 10;  // options in the repeat line
+constexpr int kRepeated = 12;  // options in the repeat line
 
 const char* const kUsageHead =
     "Usage: factorcheck [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
@@ -256,7 +298,8 @@ void take_option(int argc, char** argv, int& i, Options& o) {
 // The combinations of options that make no check. Throws UsageError.
 void check_combination(const Options& o) {
   const bool needs_command = !o.list && o.write_dir.empty();
-  const bool reports = o.grade || !o.json_file.empty() || !o.junit_file.empty();
+  const bool reports = o.grade || !o.json_file.empty() || !o.junit_file.empty() ||
+                       !o.csv_file.empty() || !o.keep_runs_dir.empty() || !o.cache_dir.empty();
   if (needs_command && o.command.empty() && o.solutions_file.empty()) {
     throw UsageError(o.grade ? "no SOLUTION to grade" : "no COMMAND to check");
   }
@@ -266,6 +309,10 @@ void check_combination(const Options& o) {
   if (o.replace && o.write_dir.empty()) throw UsageError("--replace goes with --write");
   if (!o.check.cases_dir.empty() && (o.seeded || !o.write_dir.empty() || o.list)) {
     throw UsageError("--cases takes the cases from DIR: no --seed, --count, --write or --list");
+  }
+  if (o.regrade && o.cache_dir.empty()) throw UsageError("--regrade goes with --cache");
+  if (!o.cache_dir.empty() && (!o.check.cases_dir.empty() || !o.only_case.empty())) {
+    throw UsageError("--cache keeps its own cases: no --cases or --case");
   }
   if (!o.only_case.empty() && (!o.write_dir.empty() || o.list)) {
     throw UsageError("--case runs one case: no --write or --list");

@@ -36,9 +36,14 @@ struct Options {
   // --solutions names a file that lists more.
   bool grade = false;
   std::string solutions_file;
-  std::string json_file;   // --json: the results as JSON here
-  std::string junit_file;  // --junit: the results as JUnit XML here
-  std::string only_case;   // --case: run this case alone, with its whole difference
+  std::string json_file;      // --json: the results as JSON here
+  std::string junit_file;     // --junit: the results as JUnit XML here
+  std::string csv_file;       // --csv: one row per solution for a gradebook here
+  std::string cache_dir;      // --cache: the grading folder
+  bool regrade = false;       // --regrade: run every solution again, on the folder's cases
+  std::string keep_runs_dir;  // --keep-runs: every run's streams and meta file here
+  std::size_t keep_runs_limit_mib = 1024;  // --keep-runs-limit: the most that folder holds
+  std::string only_case;                   // --case: run this case alone, with its whole difference
 };
 
 // A usage error: its message, which the usage text follows.

@@ -80,6 +80,8 @@ const char* failure_kind_name(FailureKind kind) {
       return "wrong error message";
     case FailureKind::wrong_status:
       return "wrong status";
+    case FailureKind::not_run:
+      return "not run";
   }
   return "";
 }

@@ -21,9 +21,10 @@ enum class FailureKind {
   too_much_output,
   wrong_output,
   wrong_error,
-  wrong_status
+  wrong_status,
+  not_run  // left out after a solution's N-th failure (--max-failures); never judged
 };
-inline constexpr int kFailureKinds = 8;
+inline constexpr int kFailureKinds = 9;
 const char* failure_kind_name(FailureKind kind);
 
 struct Verdict {

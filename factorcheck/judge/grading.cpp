@@ -13,6 +13,10 @@ Tally tally_of(const Grading& grading, const SolutionRun& run) {
       ++t.passed[kind];
     } else {
       ++t.failed[kind];
+      if (run.verdicts[i].kind == FailureKind::not_run) {
+        ++t.not_run;
+        continue;
+      }
       if (!t.first_failure) t.first_failure = i;
     }
     if (grading.cases[i].kind == CaseKind::large) {
@@ -27,6 +31,14 @@ Tally tally_of(const Grading& grading, const SolutionRun& run) {
     t.peak_kb = std::max(t.peak_kb, got.max_rss_kb);
   }
   return t;
+}
+
+Score solution_score(const Grading& grading, const SolutionRun& run) {
+  std::array<std::size_t, kCaseKinds> cases{};
+  for (const CheckCase& c : grading.cases) ++cases[static_cast<std::size_t>(c.kind)];
+  const std::array<std::size_t, kCaseKinds> none{};
+  return score_of(grading.settings.weights,
+                  run.cannot_run.empty() ? tally_of(grading, run).passed : none, cases);
 }
 
 void find_accepted_answers(Grading& g) {
@@ -50,6 +62,27 @@ void judge_runs(const Grading& g, SolutionRun& run) {
     run.nearest.push_back(judged.verdict.passed ? std::nullopt
                                                 : std::optional(std::move(judged.nearest)));
   }
+}
+
+void stop_after_failures(const Grading& g, SolutionRun& run) {
+  const std::size_t limit = g.settings.max_failures;
+  std::size_t failures = 0;
+  for (std::size_t i = 0; limit != 0 && i < run.verdicts.size(); ++i) {
+    // Invariant: failures counts the failing cases before i.
+    if (failures >= limit) {
+      run.verdicts[i] = Verdict{false, FailureKind::not_run, false, false, false};
+      run.outcomes[i] = Outcome{};
+      run.choices[i] = Choices{};
+      run.nearest[i] = std::nullopt;
+    } else if (!run.verdicts[i].passed) {
+      ++failures;
+    }
+  }
+}
+
+std::size_t failures_of(const SolutionRun& run) {
+  return static_cast<std::size_t>(std::count_if(run.verdicts.begin(), run.verdicts.end(),
+                                                [](const Verdict& v) { return !v.passed; }));
 }
 
 const Outcome& expected_of(const Grading& g, const SolutionRun& run, std::size_t i) {

@@ -14,6 +14,7 @@
 #include "check_cases.hpp"
 #include "comparison.hpp"
 #include "open_points.hpp"
+#include "points.hpp"
 #include "run_guard.hpp"
 #include "solutions.hpp"
 
@@ -29,6 +30,7 @@ struct SolutionRun {
   // Per case: the allowed answer nearest to a failing run, for its
   // difference; nothing for a passing one.
   std::vector<std::optional<Outcome>> nearest;
+  bool kept = false;  // its outcomes came from the grading folder (--cache), not run again
 };
 
 // The settings of a check that its verdicts and reports depend on, as the
@@ -41,6 +43,9 @@ struct CheckSettings {
   std::size_t memory_mib = kDefaultMemoryMib;  // resident memory of a run's processes
   unsigned processes = kDefaultProcesses;      // processes of a run at a time
   bool strict = false;                         // accept our answers only
+  Weights weights;                             // --weights: the points of each group of cases
+  std::size_t max_failures =
+      0;                  // --max-failures: cases after this many failures are not run; 0: all
   std::string cases_dir;  // --cases: the folder the cases came from; empty: from the seed
 };
 
@@ -67,6 +72,15 @@ void find_accepted_answers(Grading& grading);
 // answers.
 void judge_runs(const Grading& grading, SolutionRun& run);
 
+// With max_failures set, every case after the solution's max_failures-th
+// failure, in case order, becomes "not run" whatever its outcome, so that
+// the verdicts do not depend on which runs had finished; its outcome is
+// cleared.
+void stop_after_failures(const Grading& grading, SolutionRun& run);
+
+// The failures among run's verdicts.
+std::size_t failures_of(const SolutionRun& run);
+
 // What a run was compared with: the nearest allowed answer for a failing
 // case, else the reference's outcome.
 const Outcome& expected_of(const Grading& grading, const SolutionRun& run, std::size_t i);
@@ -86,6 +100,7 @@ const char* choice_id(Choice choice);
 struct Tally {
   std::array<std::size_t, kCaseKinds> passed{};
   std::array<std::size_t, kCaseKinds> failed{};
+  std::size_t not_run = 0;                   // cases not run (counted in failed too)
   std::optional<std::size_t> first_failure;  // index of the first failing case
   double large_seconds = 0;                  // CPU time over the large instances
   double reference_large_seconds = 0;        // the reference's over the same
@@ -96,6 +111,10 @@ struct Tally {
 };
 
 Tally tally_of(const Grading& grading, const SolutionRun& run);
+
+// A solution's points under the check's weights: 0 when it could not run,
+// cases not run or failed giving nothing (points.hpp).
+Score solution_score(const Grading& grading, const SolutionRun& run);
 
 // The verdict of a whole solution, and of a check as a whole: passed only
 // when every case of every solution passed.

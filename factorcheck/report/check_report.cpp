@@ -66,7 +66,8 @@ Spread spread_of(const std::vector<CaseResult>& results, bool solution, bool mem
   std::vector<std::pair<double, const CheckCase*>> values;
   for (const CaseResult& r : results) {
     const Outcome& o = solution ? r.actual : r.expected;
-    if (o.timed_out || o.output_capped || o.exec_error != 0) continue;
+    const bool not_run = !r.verdict.passed && r.verdict.kind == FailureKind::not_run;
+    if (o.timed_out || o.output_capped || o.exec_error != 0 || not_run) continue;
     values.emplace_back(memory ? static_cast<double>(o.max_rss_kb) : o.cpu_seconds, r.check_case);
   }
   Spread s;
@@ -242,8 +243,11 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
     }
   }
   const std::size_t all_failed = failed[0] + failed[1] + failed[2];
-  std::fprintf(out, "\nSummary: %zu of %zu cases passed, %zu failed (seed %u)\n",
-               results.size() - all_failed, results.size(), all_failed, info.base_seed);
+  const std::size_t not_run = by_kind[static_cast<std::size_t>(FailureKind::not_run)];
+  std::fprintf(out, "\nSummary: %zu of %zu cases passed, %zu failed%s (seed %u)\n",
+               results.size() - all_failed, results.size(), all_failed - not_run,
+               not_run != 0 ? (", " + std::to_string(not_run) + " not run").c_str() : "",
+               info.base_seed);
   const char* const kinds[] = {"edge cases", "generated instances", "large instances"};
   for (int k = 0; k < 3; ++k) {
     if (passed[k] + failed[k] == 0) continue;
@@ -251,6 +255,7 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
   }
   std::fprintf(out, "  failed by kind:     ");
   for (int k = 0; k < kFailureKinds; ++k) {
+    if (static_cast<FailureKind>(k) == FailureKind::not_run && by_kind[k] == 0) continue;
     std::fprintf(out, "%s %s %zu", k == 0 ? "" : ",",
                  failure_kind_name(static_cast<FailureKind>(k)), by_kind[k]);
   }

@@ -46,12 +46,14 @@ TableRow table_row(const Grading& g, const SolutionRun& run) {
   if (run.solution.id != solution_id(run.solution.command))
     row.below.push_back("solution: " + run.solution.name);
   if (!run.cannot_run.empty()) {
-    row.cells = {"cannot run", "-", "-", "-", "-", "-"};
+    row.cells = {"cannot run", points_text(0), "-", "-", "-", "-", "-"};
     row.below.push_back("not started: " + run.cannot_run);
     return row;
   }
   const Tally t = tally_of(g, run);
-  row.cells.emplace_back(t.all_failed() == 0 ? "passed" : "failed");
+  row.cells.push_back(std::string(t.all_failed() == 0 ? "passed" : "failed") +
+                      (run.kept ? " (kept)" : ""));
+  row.cells.push_back(points_text(solution_score(g, run).hundredths));
   for (std::size_t k = 0; k < kCaseKinds; ++k) {
     row.cells.push_back(std::to_string(t.passed[k]) + "/" +
                         std::to_string(t.passed[k] + t.failed[k]));
@@ -62,6 +64,10 @@ TableRow table_row(const Grading& g, const SolutionRun& run) {
     const std::size_t i = *t.first_failure;
     row.below.push_back("first failing case " + std::to_string(i + 1) + " " + g.cases[i].name +
                         ": " + failure_kind_name(run.verdicts[i].kind));
+  }
+  if (t.not_run != 0) {
+    row.below.push_back("not run: " + std::to_string(t.not_run) + " cases, after failure " +
+                        std::to_string(g.settings.max_failures) + " (--max-failures)");
   }
   if (const std::string other = other_answers(run); !other.empty())
     row.below.push_back("other allowed answers: " + other);
@@ -128,6 +134,19 @@ std::pair<double, double> large_times(const Grading& g) {
 
 void print_notes(std::FILE* out, const Grading& g) {
   const CheckSettings& s = g.settings;
+  if (std::any_of(g.runs.begin(), g.runs.end(), [](const SolutionRun& run) { return run.kept; })) {
+    print_lines(out, wrapped("(kept: not run again, its result from the grading folder, "
+                             "unchanged since)",
+                             "  ", "   "));
+  }
+  const Weights& w = s.weights;
+  const std::string score =
+      "(score: of " +
+      points_text(g.runs.empty() ? 0 : solution_score(g, g.runs[0]).max_hundredths) +
+      " points; edge cases " + std::to_string(w.of[0]) + ", generated instances " +
+      std::to_string(w.of[1]) + ", large instances " + std::to_string(w.of[2]) +
+      ", each group's shared by the cases passed in it and rounded down to the hundredth)";
+  print_lines(out, wrapped(score, "  ", "   "));
   const auto [straightforward, reference] = large_times(g);
   char notes[600];
   std::snprintf(notes, sizeof notes,
@@ -199,7 +218,9 @@ std::vector<std::string> wrapped(std::string_view text, const std::string& first
 
 void print_grading_table(std::FILE* out, const Grading& g) {
   const TableRow heading{
-      "solution", {"verdict", "edge", "generated", "large", "time (large)", "peak memory"}, {}};
+      "solution",
+      {"verdict", "score", "edge", "generated", "large", "time (large)", "peak memory"},
+      {}};
   std::vector<TableRow> rows;
   std::size_t passed = 0;
   for (const SolutionRun& run : g.runs) {

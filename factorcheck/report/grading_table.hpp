@@ -1,9 +1,11 @@
 // The table of a grading of several solutions, within 100 columns: a row
-// per solution with its id, verdict, the cases passed by kind, its CPU
-// time over the large instances and its peak memory, and below a row the
-// lines that need room (the first failing case, the other allowed answers
-// it gave, why it could not be started, the solution as given where its id
-// was numbered); then a count of the solutions that passed and the notes.
+// per solution with its id, verdict (marked "(kept)" where its result came
+// from the grading folder), score, the cases passed by kind, its CPU time
+// over the large instances and its peak memory, and below a row the lines
+// that need room (the first failing case, the cases not run after
+// --max-failures, the other allowed answers it gave, why it could not be
+// started, the solution as given where its id was numbered); then a count
+// of the solutions that passed and the notes.
 #pragma once
 
 #include <cstddef>

@@ -52,7 +52,7 @@ std::string stopped_json(const Outcome& o) {
 
 // The first difference of a failing case, or null.
 std::string difference_json(const Outcome& want, const Outcome& got, const Verdict& v) {
-  if (v.passed) return "null";
+  if (v.passed || v.kind == FailureKind::not_run) return "null";
   std::string text = "{\"stdout\": ";
   if (v.output_differs) {
     text += '[';
@@ -157,6 +157,7 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
     text += (i == 0 ? "" : ", ") + json_string(run.solution.command[i]);
   text += "],\n     \"verdict\": " + json_string(solution_verdict_id(solution_verdict(run)));
   text += ", \"error\": " + (run.cannot_run.empty() ? "null" : json_string(run.cannot_run));
+  text += std::string(", \"kept\": ") + boolean(run.kept);
   text += ",\n     \"passed\": " + integer(static_cast<long long>(t.all_passed()));
   text += ", \"failed\": " + integer(static_cast<long long>(t.all_failed()));
   text += ", \"by_kind\": " + by_kind_json(t);
@@ -166,6 +167,9 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
   text += ", \"reference_large_cpu_seconds\": " + number(t.reference_large_seconds);
   text += ", \"straightforward_large_cpu_seconds\": " + number(t.straightforward_large_seconds);
   text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(t.peak_kb));
+  const Score score = solution_score(g, run);
+  text += ", \"score\": " + points_text(score.hundredths);
+  text += ", \"max_score\": " + points_text(score.max_hundredths);
   text += ",\n     \"choices\": {";
   const char* separator = "";
   for (const PointChoice& c : choices_of(run)) {
@@ -218,6 +222,12 @@ std::string json_report(const Grading& g) {
   text += ", \"memory_limit_mib\": " + integer(static_cast<long long>(g.settings.memory_mib));
   text += ", \"process_limit\": " + integer(static_cast<long long>(g.settings.processes));
   text += std::string(", \"strict\": ") + boolean(g.settings.strict);
+  text += ", \"weights\": {";
+  for (std::size_t k = 0; k < kCaseKinds; ++k) {
+    text += std::string(k == 0 ? "" : ", ") + json_string(case_kind_id(static_cast<CaseKind>(k))) +
+            ": " + integer(g.settings.weights.of[k]);
+  }
+  text += "}";
   text += ",\n \"solutions\": [";
   for (std::size_t s = 0; s < g.runs.size(); ++s)
     text += std::string(s == 0 ? "\n" : ",\n") + solution_json(g, g.runs[s]);

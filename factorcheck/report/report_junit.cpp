@@ -78,11 +78,11 @@ std::string suite(const Grading& g, const SolutionRun& run) {
   const bool started = run.cannot_run.empty();
   double time = 0;
   for (const Outcome& o : run.outcomes) time += o.cpu_seconds;
-  std::string text = "  <testsuite" + attribute("name", run.solution.id) +
-                     attribute("tests", g.cases.size()) + attribute("failures", t.all_failed()) +
-                     attribute("errors", started ? 0 : g.cases.size()) +
-                     attribute("skipped", std::size_t{0}) + attribute("time", seconds(time)) +
-                     ">\n    <properties>\n";
+  std::string text =
+      "  <testsuite" + attribute("name", run.solution.id) + attribute("tests", g.cases.size()) +
+      attribute("failures", t.all_failed() - t.not_run) +
+      attribute("errors", started ? 0 : g.cases.size()) + attribute("skipped", t.not_run) +
+      attribute("time", seconds(time)) + ">\n    <properties>\n";
   std::string command;
   for (const std::string& word : run.solution.command)
     command += (command.empty() ? "" : " ") + word;
@@ -90,7 +90,10 @@ std::string suite(const Grading& g, const SolutionRun& run) {
        {std::pair<const char*, std::string>{"program", target_name(g.settings.target)},
         {"seed", std::to_string(g.base_seed)},
         {"command", command},
-        {"cases_from", g.settings.cases_dir}}) {
+        {"cases_from", g.settings.cases_dir},
+        {"score", points_text(solution_score(g, run).hundredths)},
+        {"max_score", points_text(solution_score(g, run).max_hundredths)},
+        {"kept", run.kept ? "true" : ""}}) {
     if (!value.empty()) {
       text += "      <property" + attribute("name", name) + attribute("value", value) + "/>\n";
     }
@@ -106,6 +109,11 @@ std::string suite(const Grading& g, const SolutionRun& run) {
               attribute("message", "cannot run: " + run.cannot_run) + "/></testcase>\n";
     } else if (run.verdicts[i].passed) {
       text += "/>\n";
+    } else if (run.verdicts[i].kind == FailureKind::not_run) {
+      text += "><skipped" +
+              attribute("message",
+                        "not run: after failure " + std::to_string(g.settings.max_failures)) +
+              "/></testcase>\n";
     } else {
       text += "><failure" + attribute("type", verdict_id(run.verdicts[i])) +
               attribute("message", failure_message(g, run, i)) + ">" +

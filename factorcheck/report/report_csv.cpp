@@ -1,0 +1,72 @@
+// The CSV writer: one row per solution, its columns in kCsvHeader's order.
+#include "report_csv.hpp"
+
+#include <array>
+#include <vector>
+
+#include "utf8.hpp"
+
+namespace factor::check {
+namespace {
+
+const char* const kCsvHeader[] = {
+    "solution",        "name",         "verdict",     "score",
+    "max_score",       "edge_passed",  "edge_cases",  "generated_passed",
+    "generated_cases", "large_passed", "large_cases", "first_failing_case",
+    "first_failure",   "kept"};
+
+std::string csv_row(const std::vector<std::string>& fields) {
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';
+    row += csv_field(fields[i]);
+  }
+  row += "\r\n";
+  return row;
+}
+
+// The row of one solution, by its id and then its name as given: a
+// solution that could not run passes nothing and names no failing case
+// (its verdict says why).
+std::vector<std::string> solution_fields(const Grading& g, const SolutionRun& run) {
+  const Score score = solution_score(g, run);
+  std::vector<std::string> fields = {
+      run.solution.id, run.solution.name, solution_verdict_id(solution_verdict(run)),
+      points_text(score.hundredths), points_text(score.max_hundredths)};
+  std::array<std::size_t, kCaseKinds> cases{};
+  for (const CheckCase& c : g.cases) ++cases[static_cast<std::size_t>(c.kind)];
+  const Tally t = run.cannot_run.empty() ? tally_of(g, run) : Tally{};
+  for (std::size_t k = 0; k < kCaseKinds; ++k) {
+    fields.push_back(std::to_string(t.passed[k]));
+    fields.push_back(std::to_string(cases[k]));
+  }
+  if (t.first_failure) {
+    fields.push_back(g.cases[*t.first_failure].name);
+    fields.push_back(verdict_id(run.verdicts[*t.first_failure]));
+  } else {
+    fields.insert(fields.end(), {"", ""});
+  }
+  fields.emplace_back(run.kept ? "yes" : "no");
+  return fields;
+}
+
+}  // namespace
+
+std::string csv_field(std::string_view raw) {
+  std::string text = valid_utf8(raw);
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + '"';
+}
+
+std::string csv_report(const Grading& g) {
+  std::string text = csv_row({std::begin(kCsvHeader), std::end(kCsvHeader)});
+  for (const SolutionRun& run : g.runs) text += csv_row(solution_fields(g, run));
+  return text;
+}
+
+}  // namespace factor::check
