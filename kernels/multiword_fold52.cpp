@@ -131,7 +131,7 @@ struct Kernels {
 };
 constexpr Kernels kPortable{fold52_detail::block_portable, fold52_detail::weights_portable};
 Kernels fastest_kernels() {
-#if FACTOR_X86_AVX2
+#if FACTOR_X86_AVX512
   if (x86_avx512ifma_available())
     return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma};
 #endif

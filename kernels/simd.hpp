@@ -1,8 +1,11 @@
 // The one switch for processor-specific code. FACTOR_X86_AVX2 is 1 where the
-// x86 vector kernels (the *_x86_avx2.cpp and *_x86_avx512.cpp files) are
-// compiled: an x86-64 target, GCC or Clang (for their target attributes and
-// processor check), and a build without FACTOR_PORTABLE; 0 elsewhere, where
-// only the portable kernels exist. Whether they run is then asked of the
+// x86 vector kernels (the *_x86_avx2.cpp files) are compiled: an x86-64
+// target, GCC or Clang (for their target attributes and processor check),
+// and a build without FACTOR_PORTABLE; 0 elsewhere, where only the portable
+// kernels exist. FACTOR_X86_AVX512 is 1 where, besides, the AVX-512 kernels
+// (the *_x86_avx512.cpp files) are: a build without FACTOR_NO_X86_AVX512
+// (CMake's FACTOR_X86_AVX512=OFF, which leaves a processor with AVX-512 the
+// AVX2 kernels, to measure them). Whether they run is then asked of the
 // processor, once for each instruction set.
 #pragma once
 
@@ -10,6 +13,12 @@
 #define FACTOR_X86_AVX2 1
 #else
 #define FACTOR_X86_AVX2 0
+#endif
+
+#if FACTOR_X86_AVX2 && !FACTOR_NO_X86_AVX512
+#define FACTOR_X86_AVX512 1
+#else
+#define FACTOR_X86_AVX512 0
 #endif
 
 namespace factor {
@@ -34,7 +43,7 @@ inline bool x86_avx2_available() {
 // both and the operating system saves the 512-bit registers (which the
 // compiler's processor check asks of it too).
 inline bool x86_avx512ifma_available() {
-#if FACTOR_X86_AVX2
+#if FACTOR_X86_AVX512
   static const bool available = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512ifma") != 0;

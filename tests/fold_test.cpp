@@ -243,7 +243,7 @@ TEST(Fold52, WeightsEqualThePowersOfTwo) {
               EXPECT_EQ(pieces[p * stride + i], w[p][i]) << size << " limbs, position " << p;
         };
         run(d::weights_portable);
-#if FACTOR_X86_AVX2
+#if FACTOR_X86_AVX512
         if (factor::x86_avx512ifma_available()) run(d::weights_avx512ifma);
 #endif
       }
@@ -319,7 +319,7 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
           }
           ASSERT_EQ(carry, 0u);
         }
-#if FACTOR_X86_AVX2
+#if FACTOR_X86_AVX512
         if (!factor::x86_avx512ifma_available()) continue;
         alignas(64) std::array<std::uint64_t, 18 * kSegments> vector{};
         d::block_avx512ifma(block, rows, carried_rows, carried, weights, vector.data(), out_rows);
