@@ -83,6 +83,18 @@ void block_portable(const std::uint64_t* block, std::size_t rows, const std::uin
                     std::size_t carried_rows, Weights weights, std::uint64_t* out,
                     std::size_t out_rows);
 
+// The weights in the form the FMA block (multiword_fold52_x86_avx2.hpp)
+// reads: for positions [0, positions) of weights (digits of 52 bits), the
+// count pieces of kFmaPieceBits bits of each, piece i of position d at
+// out[d * count + i] as the bits of a double, for weights below
+// 2^(kFmaPieceBits count). Smaller pieces than the digits keep the FMA's
+// products below 2^103, whose low part then rounds to no bit.
+inline constexpr int kFmaPieceBits = 51;
+constexpr std::size_t fma_pieces_for(std::size_t bits) {
+  return (bits + kFmaPieceBits - 1) / kFmaPieceBits;
+}
+void fma_pieces(Weights weights, std::size_t positions, std::size_t count, std::uint64_t* out);
+
 // The weights of a block's positions in kChains chains of chain positions
 // each: for an odd n of k digits (n, below 2^52 each) and minus_inverse =
 // -n^-1 mod 2^52, and for each chain c a value w < n whose k digits stand

@@ -38,6 +38,20 @@ inline bool x86_avx2_available() {
 #endif
 }
 
+// Whether the AVX2 kernels that also use FMA's fused multiply-add of
+// doubles can run here: x86_avx2_available() and the processor has FMA.
+inline bool x86_avx2_fma_available() {
+#if FACTOR_X86_AVX2
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return x86_avx2_available() && __builtin_cpu_supports("fma") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
 // Whether the AVX-512 IFMA kernels (52-bit multiply-add, with AVX-512F's
 // 512-bit registers) are compiled in and can run here: the processor has
 // both and the operating system saves the 512-bit registers (which the

@@ -1,0 +1,171 @@
+// The block of the fold in 52-bit digits by double-precision FMA in AVX2
+// lanes: four segments' digits of a position in one vector, times a
+// broadcast 51-bit piece of the position's weight, each product split
+// exactly into two doubles whose bits are summed in 64-bit lanes; then the
+// digits of the sums, per segment. Compiled where simd.hpp's
+// FACTOR_X86_AVX2 is 1.
+//
+// Why it is exact. A digit y < 2^52 and a piece x < 2^51 have the product
+// p = y x < 2^103. With C = 2^103, h = fma(y, x, C) is p + C rounded once
+// to a double in [2^103, 2^104], where the doubles are the multiples of
+// 2^51: h = C + H 2^51 with H = p / 2^51 rounded to the nearest, and the
+// bits of h are those of C plus H (at 2^104 too, the next power's bits).
+// D - h with D = C + 3 2^51 is (3 - H) 2^51, exact (both in [2^103, 2^104],
+// Sterbenz), and l = fma(y, x, D - h) = p - H 2^51 + 3 2^51 lies in
+// [2.5 2^51, 3.5 2^51], inside [2^52, 2^53) where the doubles are the
+// integers: exact, with the bits of 2^52 plus l - 2^52. So
+//   p = H 2^51 + e,  e = bits(l) - bits(2^52) - 2^51 in [-2^50, 2^50].
+// Column j of a segment sums e of piece j and H of piece j - 1 over the
+// block's positions: the bits of the l and h summed in a 64-bit lane
+// (wrapping), less the offsets once per term, which leaves the column's
+// value c_j in [-2^58, 2^61) for at most 2^8 positions; and
+//   S = sum_j c_j 2^(51 j),
+// whose 52-bit digits are carried out from the lowest in 128-bit
+// arithmetic (S >= 0, below 2^(52 out_rows) as the caller bounds it).
+#include "multiword_fold52_x86_avx2.hpp"
+
+#if FACTOR_X86_AVX2
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "primorial.hpp"
+#include "word_arithmetic.hpp"
+
+namespace factor::fold52_detail {
+namespace {
+
+static_assert(kPrimorialSegments == 8, "two vectors of four segments");
+constexpr std::size_t kSegments = kPrimorialSegments;
+constexpr std::size_t kLanes = 4;
+__extension__ typedef __int128 int128;  // the signed twin of uint128
+
+// Pieces per pass over the rows of four segments: K + 1 columns and the
+// digits, a piece, three constants and two products within the sixteen
+// registers.
+constexpr std::size_t kMostPerPass = 8;
+
+constexpr double kTwo52 = 0x1p52;
+constexpr double kHighOffset = 0x1p103;             // C
+constexpr double kLowOffset = 0x1p103 + 0x3p51;     // D
+static_assert(kFmaPieceBits == 51 && kDigitBits == 52, "p < 2^103");
+// What each term's h and l add to their columns beyond H and e.
+constexpr std::uint64_t kHighBias = std::bit_cast<std::uint64_t>(kHighOffset);
+constexpr std::uint64_t kLowBias = std::bit_cast<std::uint64_t>(kTwo52) + (std::uint64_t{1} << 51);
+// The largest count of pieces, at the fold's largest size.
+constexpr std::size_t kMostPieces = fma_pieces_for(std::size_t{64} * kFold52MaxLimbs);
+
+// The bits of the products of pieces [0, K) of pieces (as doubles, a row of
+// stride pieces per position) and the digits of four segments over the
+// rows from row on, added to columns [0, K].
+template <std::size_t K>
+__attribute__((target("avx2,fma"), always_inline)) inline void add_rows(
+    const std::uint64_t* row, std::size_t rows, const std::uint64_t* pieces, std::size_t stride,
+    __m256i (&columns)[K + 1]) {
+  const __m256i exponent = _mm256_set1_epi64x(std::bit_cast<long long>(kTwo52));
+  const __m256d two52 = _mm256_set1_pd(kTwo52);
+  const __m256d high = _mm256_set1_pd(kHighOffset);
+  const __m256d low = _mm256_set1_pd(kLowOffset);
+  for (std::size_t j = 0; j < rows; ++j, row += kSegments, pieces += stride) {
+    // The digits as doubles: 2^52 + y has y for its low bits.
+    const __m256i digits = _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
+    const __m256d y = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(digits, exponent)), two52);
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < K; ++i) {
+      const __m256d x = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(pieces[i])));
+      const __m256d h = _mm256_fmadd_pd(y, x, high);
+      const __m256d l = _mm256_fmadd_pd(y, x, _mm256_sub_pd(low, h));
+      columns[i] = _mm256_add_epi64(columns[i], _mm256_castpd_si256(l));
+      columns[i + 1] = _mm256_add_epi64(columns[i + 1], _mm256_castpd_si256(h));
+    }
+  }
+}
+
+// Pieces [0, K) over the block's positions for four segments (block and
+// carried at their first), their columns added to columns[0, K] (a row of
+// kSegments a column, at the four segments' first).
+template <std::size_t K>
+__attribute__((target("avx2,fma"))) void pass(const std::uint64_t* block, std::size_t rows,
+                                              const std::uint64_t* carried,
+                                              std::size_t carried_rows,
+                                              const std::uint64_t* pieces, std::size_t stride,
+                                              std::uint64_t* columns) {
+  __m256i sums[K + 1];
+  for (std::size_t i = 0; i <= K; ++i) sums[i] = _mm256_setzero_si256();
+  add_rows<K>(block, rows, pieces, stride, sums);
+  add_rows<K>(carried, carried_rows, pieces + rows * stride, stride, sums);
+  for (std::size_t i = 0; i <= K; ++i) {
+    auto* const at = reinterpret_cast<__m256i*>(columns + i * kSegments);
+    _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), sums[i]));
+  }
+}
+
+using Pass = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
+                      const std::uint64_t*, std::size_t, std::uint64_t*);
+constexpr Pass kPasses[kMostPerPass + 1] = {nullptr,  &pass<1>, &pass<2>, &pass<3>, &pass<4>,
+                                            &pass<5>, &pass<6>, &pass<7>, &pass<8>};
+
+// The 52-bit digits of every segment's S = sum_j c_j 2^(51 j) from the
+// columns (count + 1 of them, the offsets of `terms` terms still in them),
+// to out. Invariant: acc[s] 2^(52 digit) is segment s's columns added so
+// far less its digits written; each column is added once the digits below
+// its first bit are written, so its shift stays below 52 and acc below
+// 2^115 in magnitude. The segments side by side, whose chains overlap.
+void write_digits(const std::uint64_t* columns, std::size_t count, std::uint64_t terms,
+                  std::uint64_t* out, std::size_t out_rows) {
+  std::array<int128, kSegments> acc{};
+  std::size_t digit = 0;
+  const auto write = [&] {
+    assert(digit < out_rows);
+    for (std::size_t s = 0; s < kSegments; ++s) {
+      out[digit * kSegments + s] = static_cast<std::uint64_t>(acc[s]) & kDigitMask;
+      acc[s] >>= kDigitBits;
+    }
+    ++digit;
+  };
+  for (std::size_t j = 0; j <= count; ++j) {
+    const std::uint64_t bias = (j < count ? terms * kLowBias : 0) + (j > 0 ? terms * kHighBias : 0);
+    const std::size_t bit = kFmaPieceBits * j;
+    while (kDigitBits * (digit + 1) <= bit) write();
+    const std::size_t shift = bit - kDigitBits * digit;
+    for (std::size_t s = 0; s < kSegments; ++s) {
+      const auto c = static_cast<std::int64_t>(columns[j * kSegments + s] - bias);
+      acc[s] += static_cast<int128>(c) << shift;
+    }
+  }
+  while (digit < out_rows) write();
+  for ([[maybe_unused]] const int128 rest : acc) assert(rest == 0);
+}
+
+}  // namespace
+
+__attribute__((target("avx2,fma"))) void block_avx2fma(
+    const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
+    std::size_t carried_rows, Weights weights, std::uint64_t* out, std::size_t out_rows) {
+  const std::size_t count = weights.count;
+  assert(rows + carried_rows <= kPositions && count <= weights.stride && count <= kMostPieces);
+  std::array<std::uint64_t, (kMostPieces + 1) * kSegments> columns;
+  std::fill_n(columns.begin(), (count + 1) * kSegments, 0);
+  // As few passes as the registers allow, of sizes as equal as can be, for
+  // each half of the segments.
+  const std::size_t passes = (count + kMostPerPass - 1) / kMostPerPass;
+  for (std::size_t half = 0; half < kSegments; half += kLanes) {
+    std::size_t first = 0;
+    for (std::size_t p = 0; p < passes; ++p) {
+      const std::size_t size = (count - first) / (passes - p);
+      kPasses[size](block + half, rows, carried_rows == 0 ? carried : carried + half,
+                    carried_rows, weights.pieces + first, weights.stride,
+                    columns.data() + first * kSegments + half);
+      first += size;
+    }
+  }
+  write_digits(columns.data(), count, rows + carried_rows, out, out_rows);
+}
+
+}  // namespace factor::fold52_detail
+
+#endif
