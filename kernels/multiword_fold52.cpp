@@ -133,16 +133,19 @@ struct Kernels {
   bool fma_pieces;
 };
 constexpr Kernels kPortable{fold52_detail::block_portable, fold52_detail::weights_portable, false};
-Kernels fastest_kernels() {
-#if FACTOR_X86_AVX512
-  if (x86_avx512ifma_available())
-    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma, false};
-#endif
+Kernels fma_kernels() {
 #if FACTOR_X86_AVX2
   if (x86_avx2_fma_available())
     return {fold52_detail::block_avx2fma, fold52_detail::weights_portable, true};
 #endif
   return kPortable;
+}
+Kernels fastest_kernels() {
+#if FACTOR_X86_AVX512
+  if (x86_avx512ifma_available())
+    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma, false};
+#endif
+  return fma_kernels();
 }
 
 // The fold for an n of L limbs (L == 0: of the size of n, set at run time);
@@ -340,8 +343,8 @@ void fold52_detail::block_portable(const std::uint64_t* block, std::size_t rows,
 void fold52_detail::fma_pieces(Weights weights, std::size_t positions, std::size_t count,
                                std::uint64_t* out) {
   constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kFmaPieceBits) - 1;
-  // Piece i is bits [51 i, 51 i + 51): from digit bit / 52 on, and the
-  // next; the same digits and shifts at every position.
+  // Piece i is bits [51 i, 51 i + 51): from digit 51 i / 52 on, and the
+  // next, the same digits and shifts at every position.
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t bit = kFmaPieceBits * i;
     const std::size_t digit = bit / kDigitBits;
@@ -391,6 +394,12 @@ void primorial_residues_by_fold52(std::span<const std::uint64_t> n,
                                   std::span<std::uint64_t> residues) {
   assert(takes(n) && residues.size() == kSegments * n.size());
   fold_for(n.size())(n, residues, fastest_kernels());
+}
+
+void primorial_residues_by_fma_fold52(std::span<const std::uint64_t> n,
+                                      std::span<std::uint64_t> residues) {
+  assert(takes(n) && residues.size() == kSegments * n.size());
+  fold_for(n.size())(n, residues, fma_kernels());
 }
 
 void primorial_residues_by_portable_fold52(std::span<const std::uint64_t> n,

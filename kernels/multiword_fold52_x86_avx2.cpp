@@ -32,6 +32,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "primorial.hpp"
 #include "word_arithmetic.hpp"
@@ -42,7 +43,6 @@ namespace {
 static_assert(kPrimorialSegments == 8, "two vectors of four segments");
 constexpr std::size_t kSegments = kPrimorialSegments;
 constexpr std::size_t kLanes = 4;
-__extension__ typedef __int128 int128;  // the signed twin of uint128
 
 // Pieces per pass over the rows of four segments: K + 1 columns and the
 // digits, a piece, three constants and two products within the sixteen
@@ -109,36 +109,55 @@ using Pass = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, s
 constexpr Pass kPasses[kMostPerPass + 1] = {nullptr,  &pass<1>, &pass<2>, &pass<3>, &pass<4>,
                                             &pass<5>, &pass<6>, &pass<7>, &pass<8>};
 
-// The 52-bit digits of every segment's S = sum_j c_j 2^(51 j) from the
-// columns (count + 1 of them, the offsets of `terms` terms still in them),
-// to out. Invariant: acc[s] 2^(52 digit) is segment s's columns added so
-// far less its digits written; each column is added once the digits below
-// its first bit are written, so its shift stays below 52 and acc below
-// 2^115 in magnitude. The segments side by side, whose chains overlap.
-void write_digits(const std::uint64_t* columns, std::size_t count, std::uint64_t terms,
-                  std::uint64_t* out, std::size_t out_rows) {
-  std::array<int128, kSegments> acc{};
-  std::size_t digit = 0;
-  const auto write = [&] {
-    assert(digit < out_rows);
-    for (std::size_t s = 0; s < kSegments; ++s) {
-      out[digit * kSegments + s] = static_cast<std::uint64_t>(acc[s]) & kDigitMask;
-      acc[s] >>= kDigitBits;
-    }
-    ++digit;
-  };
+// x >> k for each signed lane x, k < 64: AVX2 shifts its 64-bit lanes
+// only logically, so the sign bit is flipped in and its weight taken out.
+__attribute__((target("avx2"), always_inline)) inline __m256i shift_signed(__m256i x, int k) {
+  const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<long long>::min());
+  const __m128i count = _mm_cvtsi32_si128(k);
+  return _mm256_sub_epi64(_mm256_srl_epi64(_mm256_xor_si256(x, sign), count),
+                          _mm256_srl_epi64(sign, count));
+}
+
+// The 52-bit digits of S = sum_j c_j 2^(51 j) for four segments, from
+// their columns (count + 1 of them, the offsets of `terms` terms still in
+// them; four lanes at columns + j kSegments), to out (four lanes a digit).
+// Column j lands at digit e = 51 j / 52, o = 51 j mod 52 bits up:
+// c_j 2^o = L + R 2^52 with L = its low 52 bits and R = c_j >> (52 - o),
+// signed, below 2^60 in magnitude; a digit's sum of a few of them and a
+// carry stays below 2^62, and the carries leave each digit below 2^52
+// (S >= 0, below 2^(52 out_rows) as the caller bounds it).
+__attribute__((target("avx2"))) void write_digits(const std::uint64_t* columns,
+                                                   std::size_t count, std::uint64_t terms,
+                                                   std::uint64_t* out, std::size_t out_rows) {
+  const __m256i mask = _mm256_set1_epi64x(static_cast<long long>(kDigitMask));
+  // The digits the columns reach: the top one's e + 1.
+  const std::size_t reached = kFmaPieceBits * count / kDigitBits + 2;
+  __m256i digits[kMostPieces + 2];
+  for (std::size_t e = 0; e < reached; ++e) digits[e] = _mm256_setzero_si256();
   for (std::size_t j = 0; j <= count; ++j) {
     const std::uint64_t bias = (j < count ? terms * kLowBias : 0) + (j > 0 ? terms * kHighBias : 0);
-    const std::size_t bit = kFmaPieceBits * j;
-    while (kDigitBits * (digit + 1) <= bit) write();
-    const std::size_t shift = bit - kDigitBits * digit;
-    for (std::size_t s = 0; s < kSegments; ++s) {
-      const auto c = static_cast<std::int64_t>(columns[j * kSegments + s] - bias);
-      acc[s] += static_cast<int128>(c) << shift;
-    }
+    const __m256i c = _mm256_sub_epi64(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + j * kSegments)),
+        _mm256_set1_epi64x(static_cast<long long>(bias)));
+    const std::size_t e = kFmaPieceBits * j / kDigitBits;
+    const int o = static_cast<int>(kFmaPieceBits * j % kDigitBits);
+    const __m256i low = _mm256_and_si256(_mm256_sll_epi64(c, _mm_cvtsi32_si128(o)), mask);
+    digits[e] = _mm256_add_epi64(digits[e], low);
+    digits[e + 1] = _mm256_add_epi64(digits[e + 1], shift_signed(c, kDigitBits - o));
   }
-  while (digit < out_rows) write();
-  for ([[maybe_unused]] const int128 rest : acc) assert(rest == 0);
+  __m256i carry = _mm256_setzero_si256();
+  for (std::size_t e = 0; e < out_rows; ++e) {
+    const __m256i t = e < reached ? _mm256_add_epi64(digits[e], carry) : carry;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e * kSegments), _mm256_and_si256(t, mask));
+    carry = shift_signed(t, kDigitBits);
+  }
+  // What is left above out_rows digits is zero.
+  for (std::size_t e = out_rows; e < reached; ++e) {
+    const __m256i t = _mm256_add_epi64(digits[e], carry);
+    assert(_mm256_testz_si256(t, mask));
+    carry = shift_signed(t, kDigitBits);
+  }
+  assert(_mm256_testz_si256(carry, carry));
 }
 
 }  // namespace
@@ -163,7 +182,8 @@ __attribute__((target("avx2,fma"))) void block_avx2fma(
       first += size;
     }
   }
-  write_digits(columns.data(), count, rows + carried_rows, out, out_rows);
+  for (std::size_t half = 0; half < kSegments; half += kLanes)
+    write_digits(columns.data() + half, count, rows + carried_rows, out + half, out_rows);
 }
 
 }  // namespace factor::fold52_detail

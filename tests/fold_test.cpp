@@ -15,6 +15,7 @@
 #include "long_trial_division.hpp"
 #include "multiword_fold.hpp"
 #include "multiword_fold52.hpp"
+#include "multiword_fold52_x86_avx2.hpp"
 #include "multiword_fold52_x86_avx512.hpp"
 #include "natural.hpp"
 #include "prime_table.hpp"
@@ -143,10 +144,12 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
       {"52-bit digits", factor::primorial_residues_by_fold52, factor::kFold52MaxLimbs},
       {"52-bit digits, portable", factor::primorial_residues_by_portable_fold52,
        factor::kFold52MaxLimbs},
+      {"52-bit digits, FMA", factor::primorial_residues_by_fma_fold52, factor::kFold52MaxLimbs},
   };
   std::mt19937_64 random(61);
   std::vector<Limbs> moduli = fold_moduli();
-  for (const std::size_t size : {14, 15, 20}) {
+  for (const std::size_t size : {std::size_t{14}, std::size_t{15}, std::size_t{20},
+                                factor::kFold52FmaMaxLimbs, factor::kFold52FmaMaxLimbs + 1}) {
     moduli.push_back(Limbs(size, UINT64_MAX));
     moduli.push_back(with_bits(random, 64 * size - 13));
   }
@@ -169,16 +172,18 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
 }
 
 // At the largest sizes, where the straightforward remainders take too
-// long: the IFMA block and the portable one give the same residues.
+// long: the IFMA block, the FMA one and the portable one give the same residues.
 TEST(Fold52, VectorAndPortableAgreeAtTheLargestSizes) {
   std::mt19937_64 random(67);
   for (const std::size_t size :
        {std::size_t{33}, factor::kFold52MaxLimbs - 1, factor::kFold52MaxLimbs}) {
     for (const Limbs& n : {Limbs(size, UINT64_MAX), with_bits(random, 64 * size - 5)}) {
-      Limbs fold(factor::kPrimorialSegments * size), portable(fold.size());
+      Limbs fold(factor::kPrimorialSegments * size), fma(fold.size()), portable(fold.size());
       factor::primorial_residues_by_fold52(n, fold);
+      factor::primorial_residues_by_fma_fold52(n, fma);
       factor::primorial_residues_by_portable_fold52(n, portable);
       ASSERT_EQ(fold, portable) << size << " limbs";
+      ASSERT_EQ(fma, portable) << size << " limbs, FMA";
     }
   }
 }
@@ -319,6 +324,17 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
           }
           ASSERT_EQ(carry, 0u);
         }
+#if FACTOR_X86_AVX2
+        if (factor::x86_avx2_fma_available()) {
+          const std::size_t fma_count = d::fma_pieces_for(52 * count);
+          Limbs fma_pieces(d::kPositions * fma_count);
+          d::fma_pieces(weights, rows + carried, fma_count, fma_pieces.data());
+          alignas(64) std::array<std::uint64_t, 18 * kSegments> fma{};
+          d::block_avx2fma(block, rows, carried_rows, carried,
+                           {fma_pieces.data(), fma_count, fma_count}, fma.data(), out_rows);
+          ASSERT_EQ(fma, portable) << count << " pieces, largest " << largest << ", FMA";
+        }
+#endif
 #if FACTOR_X86_AVX512
         if (!factor::x86_avx512ifma_available()) continue;
         alignas(64) std::array<std::uint64_t, 18 * kSegments> vector{};
@@ -352,6 +368,16 @@ TEST(Fold52, CarriedDigitsHoldTheLargestSum) {
     for (std::size_t i = carried * kSegments; i < out.size(); ++i)
       ASSERT_EQ(out[i], 0u) << bits << " bits";
     ASSERT_NE(out[(carried - 1) * kSegments], 0u) << bits << " bits: one digit fewer would do";
+#if FACTOR_X86_AVX2
+    if (!factor::x86_avx2_fma_available()) continue;
+    const std::size_t fma_count = d::fma_pieces_for(bits);
+    Limbs fma_pieces(d::kPositions * fma_count);
+    d::fma_pieces({pieces.data(), count, count}, d::kPositions, fma_count, fma_pieces.data());
+    std::vector<std::uint64_t> fma(out.size());
+    d::block_avx2fma(block.data(), d::kPositions, nullptr, 0, {fma_pieces.data(), fma_count, fma_count},
+                     fma.data(), carried + 2);
+    ASSERT_EQ(fma, out) << bits << " bits, FMA";
+#endif
   }
 }
 
@@ -443,14 +469,17 @@ TEST(LongKernel, WaysSwitchAtTheirSizes) {
   if (!factor::x86_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
   EXPECT_EQ(way(factor::kFoldMinLimbs), LongWay::kFold);
   EXPECT_EQ(way(factor::kFoldMaxLimbs), LongWay::kFold);
-  // The 32-bit fold ends at kFoldMaxLimbs; the 52-bit one, where the
-  // processor has IFMA, at kFold52MaxLimbs.
-  const std::size_t fold_end =
-      factor::x86_avx512ifma_available() ? factor::kFold52MaxLimbs : factor::kFoldMaxLimbs;
+  // The 32-bit fold ends at kFoldMaxLimbs; the 52-bit one at
+  // kFold52MaxLimbs where the processor has IFMA, and at kFold52FmaMaxLimbs
+  // where it has FMA only.
+  const bool fold52 = factor::x86_avx512ifma_available() || factor::x86_avx2_fma_available();
+  const std::size_t fold_end = factor::x86_avx512ifma_available() ? factor::kFold52MaxLimbs
+                               : fold52                            ? factor::kFold52FmaMaxLimbs
+                                                                   : factor::kFoldMaxLimbs;
+  EXPECT_EQ(way(fold_end - 1), LongWay::kFold);
   EXPECT_EQ(way(fold_end), LongWay::kFold);
   EXPECT_EQ(way(fold_end + 1), LongWay::kRemainder);
-  EXPECT_EQ(way(factor::kRemainderMinLimbs),
-            factor::x86_avx512ifma_available() ? LongWay::kFold : LongWay::kRemainder);
+  EXPECT_EQ(way(factor::kRemainderMinLimbs), fold52 ? LongWay::kFold : LongWay::kRemainder);
   // The vector residue up to kRemainderMaxLimbs, within what its lanes take;
   // then GMP's gcd where the program is built with it, or the groups.
   EXPECT_TRUE(factor::primorial_residue_fits(Limbs(factor::kRemainderMaxLimbs, UINT64_MAX)));
