@@ -32,7 +32,7 @@ inline constexpr std::size_t kFold52MaxLimbs = 75;
 // BM_ResidueByFold52 and BM_ShortByFold against BM_ShortByRemainder, in a
 // build with FACTOR_X86_AVX512=OFF.
 inline constexpr std::size_t kFold52FmaMinLimbs = 6;
-inline constexpr std::size_t kFold52FmaMaxLimbs = 28;
+inline constexpr std::size_t kFold52FmaMaxLimbs = 26;
 
 // For an odd n of kFold52MinLimbs to kFold52MaxLimbs limbs (least
 // significant first, the top limb not zero): P_s mod n exactly, for every

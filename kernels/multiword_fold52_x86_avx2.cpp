@@ -50,8 +50,8 @@ constexpr std::size_t kLanes = 4;
 constexpr std::size_t kMostPerPass = 8;
 
 constexpr double kTwo52 = 0x1p52;
-constexpr double kHighOffset = 0x1p103;             // C
-constexpr double kLowOffset = 0x1p103 + 0x3p51;     // D
+constexpr double kHighOffset = 0x1p103;          // C
+constexpr double kLowOffset = 0x1p103 + 0x3p51;  // D
 static_assert(kFmaPieceBits == 51 && kDigitBits == 52, "p < 2^103");
 // What each term's h and l add to their columns beyond H and e.
 constexpr std::uint64_t kHighBias = std::bit_cast<std::uint64_t>(kHighOffset);
@@ -63,9 +63,11 @@ constexpr std::size_t kMostPieces = fma_pieces_for(std::size_t{64} * kFold52MaxL
 // stride pieces per position) and the digits of four segments over the
 // rows from row on, added to columns [0, K].
 template <std::size_t K>
-__attribute__((target("avx2,fma"), always_inline)) inline void add_rows(
-    const std::uint64_t* row, std::size_t rows, const std::uint64_t* pieces, std::size_t stride,
-    __m256i (&columns)[K + 1]) {
+__attribute__((target("avx2,fma"), always_inline)) inline void add_rows(const std::uint64_t* row,
+                                                                        std::size_t rows,
+                                                                        const std::uint64_t* pieces,
+                                                                        std::size_t stride,
+                                                                        __m256i (&columns)[K + 1]) {
   const __m256i exponent = _mm256_set1_epi64x(std::bit_cast<long long>(kTwo52));
   const __m256d two52 = _mm256_set1_pd(kTwo52);
   const __m256d high = _mm256_set1_pd(kHighOffset);
@@ -91,9 +93,8 @@ __attribute__((target("avx2,fma"), always_inline)) inline void add_rows(
 template <std::size_t K>
 __attribute__((target("avx2,fma"))) void pass(const std::uint64_t* block, std::size_t rows,
                                               const std::uint64_t* carried,
-                                              std::size_t carried_rows,
-                                              const std::uint64_t* pieces, std::size_t stride,
-                                              std::uint64_t* columns) {
+                                              std::size_t carried_rows, const std::uint64_t* pieces,
+                                              std::size_t stride, std::uint64_t* columns) {
   __m256i sums[K + 1];
   for (std::size_t i = 0; i <= K; ++i) sums[i] = _mm256_setzero_si256();
   add_rows<K>(block, rows, pieces, stride, sums);
@@ -126,9 +127,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i shift_signed(__m25
 // signed, below 2^60 in magnitude; a digit's sum of a few of them and a
 // carry stays below 2^62, and the carries leave each digit below 2^52
 // (S >= 0, below 2^(52 out_rows) as the caller bounds it).
-__attribute__((target("avx2"))) void write_digits(const std::uint64_t* columns,
-                                                   std::size_t count, std::uint64_t terms,
-                                                   std::uint64_t* out, std::size_t out_rows) {
+__attribute__((target("avx2"))) void write_digits(const std::uint64_t* columns, std::size_t count,
+                                                  std::uint64_t terms, std::uint64_t* out,
+                                                  std::size_t out_rows) {
   const __m256i mask = _mm256_set1_epi64x(static_cast<long long>(kDigitMask));
   // The digits the columns reach: the top one's e + 1.
   const std::size_t reached = kFmaPieceBits * count / kDigitBits + 2;
@@ -162,9 +163,10 @@ __attribute__((target("avx2"))) void write_digits(const std::uint64_t* columns,
 
 }  // namespace
 
-__attribute__((target("avx2,fma"))) void block_avx2fma(
-    const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
-    std::size_t carried_rows, Weights weights, std::uint64_t* out, std::size_t out_rows) {
+__attribute__((target("avx2,fma"))) void block_avx2fma(const std::uint64_t* block, std::size_t rows,
+                                                       const std::uint64_t* carried,
+                                                       std::size_t carried_rows, Weights weights,
+                                                       std::uint64_t* out, std::size_t out_rows) {
   const std::size_t count = weights.count;
   assert(rows + carried_rows <= kPositions && count <= weights.stride && count <= kMostPieces);
   std::array<std::uint64_t, (kMostPieces + 1) * kSegments> columns;
@@ -176,8 +178,8 @@ __attribute__((target("avx2,fma"))) void block_avx2fma(
     std::size_t first = 0;
     for (std::size_t p = 0; p < passes; ++p) {
       const std::size_t size = (count - first) / (passes - p);
-      kPasses[size](block + half, rows, carried_rows == 0 ? carried : carried + half,
-                    carried_rows, weights.pieces + first, weights.stride,
+      kPasses[size](block + half, rows, carried_rows == 0 ? carried : carried + half, carried_rows,
+                    weights.pieces + first, weights.stride,
                     columns.data() + first * kSegments + half);
       first += size;
     }

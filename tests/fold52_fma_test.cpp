@@ -36,9 +36,9 @@ TEST(Fold52Fma, BlockSplitsSingleProductsExactly) {
     std::array<std::uint64_t, kSegments> y;
   };
   const Case cases[] = {
-      {kHalf, {1, 3, 5, 7, 0, 2, kTop52, kTop52 - 1}},                 // ties: p = (2 m + 1) 2^50
-      {kHalf + 1, {1, 3, kTop52, 2, 0, 1, 1, 1}},                      // just above a tie
-      {kHalf - 1, {1, 3, kTop52, 2, 0, 1, 1, 1}},                      // just below
+      {kHalf, {1, 3, 5, 7, 0, 2, kTop52, kTop52 - 1}},                  // ties: p = (2 m + 1) 2^50
+      {kHalf + 1, {1, 3, kTop52, 2, 0, 1, 1, 1}},                       // just above a tie
+      {kHalf - 1, {1, 3, kTop52, 2, 0, 1, 1, 1}},                       // just below
       {kTop51, {kTop52, kTop52 - 1, 1, 0, kTop52 >> 1, 2, 3, kTop52}},  // the largest
       {1, {kTop52, 0, 1, kTop52 - 1, std::uint64_t{1} << 51, 2, 3, 4}},
       {0, {kTop52, 0, 1, 2, 3, 4, 5, 6}},
@@ -51,8 +51,8 @@ TEST(Fold52Fma, BlockSplitsSingleProductsExactly) {
     d::block_avx2fma(row.data(), 1, nullptr, 0, {&piece, 1, 1}, out.data(), 3);
     for (std::size_t s = 0; s < kSegments; ++s) {
       const uint128 p = uint128{c.y[s]} * c.x;
-      const uint128 back = out[s] | (uint128{out[kSegments + s]} << 52) |
-                           (uint128{out[2 * kSegments + s]} << 104);
+      const uint128 back =
+          out[s] | (uint128{out[kSegments + s]} << 52) | (uint128{out[2 * kSegments + s]} << 104);
       EXPECT_EQ(back, p) << c.y[s] << " times " << c.x;
     }
   }
@@ -67,7 +67,8 @@ TEST(Fold52Fma, BlockSplitsSingleProductsExactly) {
 // 52-bit digits and where they need as many.
 TEST(Fold52Fma, PiecesCutTheWeightsBits) {
   std::mt19937_64 random(71);
-  for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{60}}) {
+  for (const std::size_t count :
+       {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{60}}) {
     for (const std::size_t stride : {count, count + 1}) {
       for (const bool largest : {true, false}) {
         constexpr std::size_t kPositions = 5;
@@ -83,7 +84,8 @@ TEST(Fold52Fma, PiecesCutTheWeightsBits) {
             std::uint64_t expected = 0;
             for (std::size_t b = 0; b < 51; ++b) {
               const std::size_t bit = 51 * i + b;
-              if (bit < 52 * count) expected |= ((digits[p * stride + bit / 52] >> (bit % 52)) & 1) << b;
+              if (bit < 52 * count)
+                expected |= ((digits[p * stride + bit / 52] >> (bit % 52)) & 1) << b;
             }
             ASSERT_EQ(std::bit_cast<double>(out[p * pieces + i]), static_cast<double>(expected))
                 << count << " digits, position " << p << ", piece " << i;

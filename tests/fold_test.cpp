@@ -149,7 +149,7 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
   std::mt19937_64 random(61);
   std::vector<Limbs> moduli = fold_moduli();
   for (const std::size_t size : {std::size_t{14}, std::size_t{15}, std::size_t{20},
-                                factor::kFold52FmaMaxLimbs, factor::kFold52FmaMaxLimbs + 1}) {
+                                 factor::kFold52FmaMaxLimbs, factor::kFold52FmaMaxLimbs + 1}) {
     moduli.push_back(Limbs(size, UINT64_MAX));
     moduli.push_back(with_bits(random, 64 * size - 13));
   }
@@ -374,8 +374,8 @@ TEST(Fold52, CarriedDigitsHoldTheLargestSum) {
     Limbs fma_pieces(d::kPositions * fma_count);
     d::fma_pieces({pieces.data(), count, count}, d::kPositions, fma_count, fma_pieces.data());
     std::vector<std::uint64_t> fma(out.size());
-    d::block_avx2fma(block.data(), d::kPositions, nullptr, 0, {fma_pieces.data(), fma_count, fma_count},
-                     fma.data(), carried + 2);
+    d::block_avx2fma(block.data(), d::kPositions, nullptr, 0,
+                     {fma_pieces.data(), fma_count, fma_count}, fma.data(), carried + 2);
     ASSERT_EQ(fma, out) << bits << " bits, FMA";
 #endif
   }
@@ -474,8 +474,8 @@ TEST(LongKernel, WaysSwitchAtTheirSizes) {
   // where it has FMA only.
   const bool fold52 = factor::x86_avx512ifma_available() || factor::x86_avx2_fma_available();
   const std::size_t fold_end = factor::x86_avx512ifma_available() ? factor::kFold52MaxLimbs
-                               : fold52                            ? factor::kFold52FmaMaxLimbs
-                                                                   : factor::kFoldMaxLimbs;
+                               : fold52                           ? factor::kFold52FmaMaxLimbs
+                                                                  : factor::kFoldMaxLimbs;
   EXPECT_EQ(way(fold_end - 1), LongWay::kFold);
   EXPECT_EQ(way(fold_end), LongWay::kFold);
   EXPECT_EQ(way(fold_end + 1), LongWay::kRemainder);
@@ -531,18 +531,19 @@ void expect_same_as_groups(const Natural& n, const std::string& what) {
 }
 
 // The kernel against the groups alone at every size from one limb to two
-// beyond the 32-bit fold, and at each side of the 52-bit fold's end: random numbers; numbers with
-// no factor below 1,000,000 (powers of 1,000,003 times a large prime); nearly smooth ones (products
-// of random primes below 1,000,000, some cubed); a smooth part times a cofactor just above
-// 1,000,000; powers of 2 and 3; and numbers that shrink across a switch as the smallest primes are
-// divided out (a size's limit times small primes, one limb longer).
+// beyond the 32-bit fold, and at each side of the 52-bit fold's ends (by FMA and by IFMA): random
+// numbers; numbers with no factor below 1,000,000 (powers of 1,000,003 times a large prime); nearly
+// smooth ones (products of random primes below 1,000,000, some cubed); a smooth part times a
+// cofactor just above 1,000,000; powers of 2 and 3; and numbers that shrink across a switch as the
+// smallest primes are divided out (a size's limit times small primes, one limb longer).
 TEST(LongKernel, FoldWayAgreesWithTheGroups) {
   std::mt19937_64 random(47);
   const auto primes = factor::build_prime_table();
   const std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;  // a prime
   std::vector<std::size_t> sizes;
   for (std::size_t size = 1; size <= factor::kFoldMaxLimbs + 2; ++size) sizes.push_back(size);
-  sizes.insert(sizes.end(), {factor::kFold52MaxLimbs, factor::kFold52MaxLimbs + 1});
+  sizes.insert(sizes.end(), {factor::kFold52FmaMaxLimbs, factor::kFold52FmaMaxLimbs + 1,
+                             factor::kFold52MaxLimbs, factor::kFold52MaxLimbs + 1});
   for (const std::size_t size : sizes) {
     const std::string at = std::to_string(size) + " limbs: ";
     expect_same_as_groups(Natural::from_limbs(with_bits(random, 64 * size)), at + "random");
