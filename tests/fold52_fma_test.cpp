@@ -19,10 +19,7 @@ namespace {
 
 namespace d = factor::fold52_detail;
 using factor::uint128;
-constexpr std::size_t kSegments = factor::kPrimorialSegments;
 constexpr std::uint64_t kTop52 = d::kDigitMask;
-constexpr std::uint64_t kTop51 = (std::uint64_t{1} << 51) - 1;
-constexpr std::uint64_t kHalf = std::uint64_t{1} << 50;  // half the high part's unit
 
 // One position, one piece x, each segment's digit from a row of y's: S_s =
 // y_s x, written in three digits, against the 128-bit product. The pairs
@@ -31,6 +28,9 @@ constexpr std::uint64_t kHalf = std::uint64_t{1} << 50;  // half the high part's
 TEST(Fold52Fma, BlockSplitsSingleProductsExactly) {
 #if FACTOR_X86_AVX2
   if (!factor::x86_avx2_fma_available()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+  constexpr std::size_t kSegments = factor::kPrimorialSegments;
+  constexpr std::uint64_t kTop51 = (std::uint64_t{1} << 51) - 1;
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 50;  // half the high part's unit
   struct Case {
     std::uint64_t x;
     std::array<std::uint64_t, kSegments> y;
