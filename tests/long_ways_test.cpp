@@ -152,6 +152,11 @@ void expect_ways_agree(const Natural& n, const std::string& what) {
 std::vector<std::size_t> switches() {
   std::vector<std::size_t> at = {factor::kFoldMinLimbs, factor::kRemainderMinLimbs,
                                  factor::kRemainderMaxLimbs};
+  // Where the processor has FMA but no IFMA: the 52-bit fold from
+  // kFold52FmaMinLimbs, the remainder after kFold52FmaMaxLimbs; with IFMA,
+  // the remainder after kFold52MaxLimbs.
+  at.insert(at.end(), {factor::kFold52FmaMinLimbs, factor::kFold52FmaMaxLimbs + 1,
+                       factor::kFold52MaxLimbs + 1});
 #if FACTOR_LONG_GMP
   at.push_back(factor::kGcdMinLimbs);
   at.push_back(factor::kGcdMinLimbsByGroups);
