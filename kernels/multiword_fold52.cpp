@@ -119,18 +119,36 @@ const Digits52& digits52() {
   return digits;
 }
 
+// The same digits as the bits of doubles, for the FMA block, made at the
+// first call: 2^52 + y has y for its low bits, less 2^52 exactly y.
+const AlignedDigits& digits52_as_doubles() {
+  static const AlignedDigits doubles = [] {
+    const Digits52& table = digits52();
+    const std::size_t size = table.rows() * kSegments;
+    AlignedDigits out(size);
+    constexpr std::uint64_t kTwo52 = std::bit_cast<std::uint64_t>(0x1p52);
+    for (std::size_t j = 0; j < size; ++j) {
+      const double y = std::bit_cast<double>(table.digits()[j] | kTwo52) - 0x1p52;
+      out.data()[j] = std::bit_cast<std::uint64_t>(y);
+    }
+    return out;
+  }();
+  return doubles;
+}
+
 using Block = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
                        Weights, std::uint64_t*, std::size_t);
 using MakeWeights = void (*)(const std::uint64_t*, std::size_t, std::uint64_t, std::size_t,
                              std::size_t, std::uint64_t*);
 
 // The kernels of one fold: the IFMA ones where the processor has them,
-// else the FMA block where it has AVX2 and FMA (which reads the weights in
-// 51-bit pieces, fma_pieces), or the portable ones.
+// else the FMA block where it has AVX2 and FMA (fma: it reads the weights
+// in 51-bit pieces, fma_pieces, and P's digits as doubles), or the portable
+// ones.
 struct Kernels {
   Block block;
   MakeWeights weights;
-  bool fma_pieces;
+  bool fma;
 };
 constexpr Kernels kPortable{fold52_detail::block_portable, fold52_detail::weights_portable, false};
 Kernels fma_kernels() {
@@ -164,7 +182,7 @@ class Fold52 {
         pieces_(new std::uint64_t[(kPositions + 1) * count_]),
         weights_{pieces_.get(), count_, count_} {
     make_pieces(n_limbs, kernels.weights);
-    if (kernels.fma_pieces) {
+    if (kernels.fma) {
       const std::size_t count = fold52_detail::fma_pieces_for(n_.bits());
       fma_pieces_.reset(new std::uint64_t[kPositions * count]);
       fold52_detail::fma_pieces(weights_, kPositions, count, fma_pieces_.get());
@@ -174,9 +192,10 @@ class Fold52 {
 
   const Modulus<L>& modulus() const { return n_; }
 
-  std::vector<Value> reduced(Block block) const {
+  std::vector<Value> reduced(const Kernels& kernels) const {
+    const Block block = kernels.block;
     const Digits52& table = digits52();
-    const std::uint64_t* const digits = table.digits();
+    const std::uint64_t* const digits = kernels.fma ? digits52_as_doubles().data() : table.digits();
     const std::size_t rows = table.rows();
     const std::size_t block_rows = kPositions - carried_;  // of P's digits below S's
     // S's digits from the block above, and those of the block at hand.
@@ -260,7 +279,7 @@ class Fold52 {
 template <std::size_t L>
 void fold(std::span<const std::uint64_t> n, std::span<std::uint64_t> residues, Kernels kernels) {
   const Fold52<L> fold(n, kernels);
-  const auto exact = fold.exact(fold.reduced(kernels.block));
+  const auto exact = fold.exact(fold.reduced(kernels));
   for (std::size_t s = 0; s < kSegments; ++s) {
     std::copy(exact[s].begin(), exact[s].end(),
               residues.begin() + static_cast<std::ptrdiff_t>(s * n.size()));
@@ -271,7 +290,7 @@ template <std::size_t L>
 std::vector<std::uint64_t> remainder(std::span<const std::uint64_t> n) {
   const Kernels kernels = fastest_kernels();
   const Fold52<L> fold(n, kernels);
-  const auto reduced = fold.reduced(kernels.block);
+  const auto reduced = fold.reduced(kernels);
   auto product = reduced[0];
   for (std::size_t s = 1; s < kSegments; ++s)
     product = fold.modulus().multiply(product, reduced[s]);
@@ -308,6 +327,9 @@ auto remainder_for(std::size_t size) {
 }  // namespace
 
 const std::uint64_t* fold52_detail::primorial_digits52() { return digits52().digits(); }
+const std::uint64_t* fold52_detail::primorial_digits52_as_doubles() {
+  return digits52_as_doubles().data();
+}
 std::size_t fold52_detail::primorial_digit52_rows() { return digits52().rows(); }
 
 void fold52_detail::block_portable(const std::uint64_t* block, std::size_t rows,

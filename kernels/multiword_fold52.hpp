@@ -76,6 +76,9 @@ constexpr std::size_t carried_digits(std::size_t bits) {
 // call.
 const std::uint64_t* primorial_digits52();
 std::size_t primorial_digit52_rows();
+// The same digits as the bits of doubles (the FMA block's form of them),
+// made at the first call.
+const std::uint64_t* primorial_digits52_as_doubles();
 
 // The pieces of the weights w_d of a block's positions: piece i (below
 // 2^52) of w_d at pieces[d * stride + i], for i < count <= stride.

@@ -61,21 +61,26 @@ constexpr std::size_t kMostPieces = fma_pieces_for(std::size_t{64} * kFold52MaxL
 
 // The bits of the products of pieces [0, K) of pieces (as doubles, a row of
 // stride pieces per position) and the digits of four segments over the
-// rows from row on, added to columns [0, K].
-template <std::size_t K>
+// rows from row on (as doubles, or as integers where kIntegers), added to
+// columns [0, K]. (Digits read as doubles leave two constants' registers
+// free, which the compiler otherwise spills.)
+template <std::size_t K, bool kIntegers>
 __attribute__((target("avx2,fma"), always_inline)) inline void add_rows(const std::uint64_t* row,
                                                                         std::size_t rows,
                                                                         const std::uint64_t* pieces,
                                                                         std::size_t stride,
                                                                         __m256i (&columns)[K + 1]) {
-  const __m256i exponent = _mm256_set1_epi64x(std::bit_cast<long long>(kTwo52));
-  const __m256d two52 = _mm256_set1_pd(kTwo52);
   const __m256d high = _mm256_set1_pd(kHighOffset);
   const __m256d low = _mm256_set1_pd(kLowOffset);
   for (std::size_t j = 0; j < rows; ++j, row += kSegments, pieces += stride) {
-    // The digits as doubles: 2^52 + y has y for its low bits.
     const __m256i digits = _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
-    const __m256d y = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(digits, exponent)), two52);
+    __m256d y = _mm256_castsi256_pd(digits);
+    if constexpr (kIntegers) {
+      // As doubles: 2^52 + y has y for its low bits.
+      const __m256i exponent = _mm256_set1_epi64x(std::bit_cast<long long>(kTwo52));
+      y = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(digits, exponent)),
+                        _mm256_set1_pd(kTwo52));
+    }
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < K; ++i) {
       const __m256d x = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(pieces[i])));
@@ -97,8 +102,8 @@ __attribute__((target("avx2,fma"))) void pass(const std::uint64_t* block, std::s
                                               std::size_t stride, std::uint64_t* columns) {
   __m256i sums[K + 1];
   for (std::size_t i = 0; i <= K; ++i) sums[i] = _mm256_setzero_si256();
-  add_rows<K>(block, rows, pieces, stride, sums);
-  add_rows<K>(carried, carried_rows, pieces + rows * stride, stride, sums);
+  add_rows<K, false>(block, rows, pieces, stride, sums);
+  add_rows<K, true>(carried, carried_rows, pieces + rows * stride, stride, sums);
   for (std::size_t i = 0; i <= K; ++i) {
     auto* const at = reinterpret_cast<__m256i*>(columns + i * kSegments);
     _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), sums[i]));

@@ -13,9 +13,11 @@
 #if FACTOR_X86_AVX2
 namespace factor::fold52_detail {
 
-// block_portable's digits, for the weights in the form fma_pieces makes of
-// them (weights.count pieces of kFmaPieceBits bits a position, as doubles)
-// and block and carried 32-byte aligned, where x86_avx2_fma_available().
+// block_portable's digits, for the block's digits as the bits of doubles
+// (as primorial_digits52_as_doubles holds them; the carried digits as
+// integers), the weights in the form fma_pieces makes of them
+// (weights.count pieces of kFmaPieceBits bits a position, as doubles), and
+// block and carried 32-byte aligned, where x86_avx2_fma_available().
 void block_avx2fma(const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
                    std::size_t carried_rows, Weights weights, std::uint64_t* out,
                    std::size_t out_rows);

@@ -45,7 +45,9 @@ TEST(Fold52Fma, BlockSplitsSingleProductsExactly) {
       {std::uint64_t{1} << 49, {kTop52, 1, 2, 3, 4, 5, 6, 7}},
   };
   for (const Case& c : cases) {
-    alignas(64) std::array<std::uint64_t, kSegments> row = c.y;
+    alignas(64) std::array<std::uint64_t, kSegments> row;  // the digits as doubles
+    for (std::size_t s = 0; s < kSegments; ++s)
+      row[s] = std::bit_cast<std::uint64_t>(static_cast<double>(c.y[s]));
     const std::uint64_t piece = std::bit_cast<std::uint64_t>(static_cast<double>(c.x));
     alignas(64) std::array<std::uint64_t, 3 * kSegments> out{};
     d::block_avx2fma(row.data(), 1, nullptr, 0, {&piece, 1, 1}, out.data(), 3);

@@ -329,8 +329,12 @@ TEST(Fold52, BlockDigitsAtTheBounds) {
           const std::size_t fma_count = d::fma_pieces_for(52 * count);
           Limbs fma_pieces(d::kPositions * fma_count);
           d::fma_pieces(weights, rows + carried, fma_count, fma_pieces.data());
+          // The block's digits as doubles; the carried ones stay integers.
+          alignas(64) static std::array<std::uint64_t, d::kPositions * kSegments> doubles;
+          for (std::size_t i = 0; i < rows * kSegments; ++i)
+            doubles[i] = std::bit_cast<std::uint64_t>(static_cast<double>(block[i]));
           alignas(64) std::array<std::uint64_t, 18 * kSegments> fma{};
-          d::block_avx2fma(block, rows, carried_rows, carried,
+          d::block_avx2fma(doubles.data(), rows, carried_rows, carried,
                            {fma_pieces.data(), fma_count, fma_count}, fma.data(), out_rows);
           ASSERT_EQ(fma, portable) << count << " pieces, largest " << largest << ", FMA";
         }
@@ -373,8 +377,11 @@ TEST(Fold52, CarriedDigitsHoldTheLargestSum) {
     const std::size_t fma_count = d::fma_pieces_for(bits);
     Limbs fma_pieces(d::kPositions * fma_count);
     d::fma_pieces({pieces.data(), count, count}, d::kPositions, fma_count, fma_pieces.data());
+    alignas(64) static std::array<std::uint64_t, d::kPositions * kSegments> doubles;
+    for (std::size_t i = 0; i < doubles.size(); ++i)
+      doubles[i] = std::bit_cast<std::uint64_t>(static_cast<double>(block[i]));
     std::vector<std::uint64_t> fma(out.size());
-    d::block_avx2fma(block.data(), d::kPositions, nullptr, 0,
+    d::block_avx2fma(doubles.data(), d::kPositions, nullptr, 0,
                      {fma_pieces.data(), fma_count, fma_count}, fma.data(), carried + 2);
     ASSERT_EQ(fma, out) << bits << " bits, FMA";
 #endif
