@@ -31,8 +31,8 @@ inline constexpr std::size_t kFold52MaxLimbs = 75;
 // costs the same): bench/long_bench, BM_ResidueByFold32 against
 // BM_ResidueByFold52 and BM_ShortByFold against BM_ShortByRemainder, in a
 // build with FACTOR_X86_AVX512=OFF.
-inline constexpr std::size_t kFold52FmaMinLimbs = 6;
-inline constexpr std::size_t kFold52FmaMaxLimbs = 26;
+inline constexpr std::size_t kFold52FmaMinLimbs = 3;
+inline constexpr std::size_t kFold52FmaMaxLimbs = 30;
 
 // For an odd n of kFold52MinLimbs to kFold52MaxLimbs limbs (least
 // significant first, the top limb not zero): P_s mod n exactly, for every
