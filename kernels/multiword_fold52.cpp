@@ -142,26 +142,29 @@ using MakeWeights = void (*)(const std::uint64_t*, std::size_t, std::uint64_t, s
                              std::size_t, std::uint64_t*);
 
 // The kernels of one fold: the IFMA ones where the processor has them,
-// else the FMA block where it has AVX2 and FMA (fma: it reads the weights
-// in 51-bit pieces, fma_pieces, and P's digits as doubles), or the portable
-// ones.
+// else the FMA block where it has AVX2 and FMA (which reads the weights in
+// 51-bit pieces, made by fma_pieces, and P's digits as doubles), or the
+// portable ones. pieces is null where the block reads the 52-bit digits.
+using MakePieces = void (*)(Weights, std::size_t, std::size_t, std::uint64_t*);
 struct Kernels {
   Block block;
   MakeWeights weights;
-  bool fma;
+  MakePieces pieces;
 };
-constexpr Kernels kPortable{fold52_detail::block_portable, fold52_detail::weights_portable, false};
+constexpr Kernels kPortable{fold52_detail::block_portable, fold52_detail::weights_portable,
+                            nullptr};
 Kernels fma_kernels() {
 #if FACTOR_X86_AVX2
   if (x86_avx2_fma_available())
-    return {fold52_detail::block_avx2fma, fold52_detail::weights_portable, true};
+    return {fold52_detail::block_avx2fma, fold52_detail::weights_portable,
+            fold52_detail::fma_pieces_avx2};
 #endif
   return kPortable;
 }
 Kernels fastest_kernels() {
 #if FACTOR_X86_AVX512
   if (x86_avx512ifma_available())
-    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma, false};
+    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma, nullptr};
 #endif
   return fma_kernels();
 }
@@ -182,10 +185,10 @@ class Fold52 {
         pieces_(new std::uint64_t[(kPositions + 1) * count_]),
         weights_{pieces_.get(), count_, count_} {
     make_pieces(n_limbs, kernels.weights);
-    if (kernels.fma) {
+    if (kernels.pieces != nullptr) {
       const std::size_t count = fold52_detail::fma_pieces_for(n_.bits());
       fma_pieces_.reset(new std::uint64_t[kPositions * count]);
-      fold52_detail::fma_pieces(weights_, kPositions, count, fma_pieces_.get());
+      kernels.pieces(weights_, kPositions, count, fma_pieces_.get());
       weights_ = {fma_pieces_.get(), count, count};
     }
   }
@@ -195,7 +198,8 @@ class Fold52 {
   std::vector<Value> reduced(const Kernels& kernels) const {
     const Block block = kernels.block;
     const Digits52& table = digits52();
-    const std::uint64_t* const digits = kernels.fma ? digits52_as_doubles().data() : table.digits();
+    const std::uint64_t* const digits =
+        kernels.pieces != nullptr ? digits52_as_doubles().data() : table.digits();
     const std::size_t rows = table.rows();
     const std::size_t block_rows = kPositions - carried_;  // of P's digits below S's
     // S's digits from the block above, and those of the block at hand.

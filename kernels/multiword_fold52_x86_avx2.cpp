@@ -27,6 +27,7 @@
 #if FACTOR_X86_AVX2
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -191,6 +192,50 @@ __attribute__((target("avx2,fma"))) void block_avx2fma(const std::uint64_t* bloc
   }
   for (std::size_t half = 0; half < kSegments; half += kLanes)
     write_digits(columns.data() + half, count, rows + carried_rows, out + half, out_rows);
+}
+
+__attribute__((target("avx2"))) void fma_pieces_avx2(Weights weights, std::size_t positions,
+                                                     std::size_t count, std::uint64_t* out) {
+  // Piece i of a weight w is bits [51 i, 51 i + 51); for i < 52 they start
+  // 52 - i bits into digit i - 1: the piece is (w_(i - 1) >> (52 - i)) |
+  // (w_i << i), four lanes at a time, the digits read in place by masked
+  // loads (the digits above the top read as zeros; below digit 0, lane 0's
+  // w_(-1) is w_0 again, whose 52 bits the shift by 52 clears).
+  constexpr std::size_t kStraight = kDigitBits;  // pieces this form covers
+  if (count > kStraight) {
+    fma_pieces(weights, positions, count, out);
+    return;
+  }
+  const std::size_t vectors = (count + kLanes - 1) / kLanes;
+  const __m256i mask = _mm256_set1_epi64x((std::int64_t{1} << kFmaPieceBits) - 1);
+  const __m256i exponent = _mm256_set1_epi64x(std::bit_cast<long long>(kTwo52));
+  const __m256d two52 = _mm256_set1_pd(kTwo52);
+  const auto top = static_cast<long long>(weights.count);
+  for (std::size_t d = 0; d < positions; ++d) {
+    const auto* const digits =
+        reinterpret_cast<const long long*>(weights.pieces + d * weights.stride);
+    std::uint64_t* const pieces = out + d * count;
+    for (std::size_t v = 0; v < vectors; ++v) {
+      const auto i = static_cast<long long>(kLanes * v);
+      const __m256i left = _mm256_set_epi64x(i + 3, i + 2, i + 1, i);
+      const __m256i right = _mm256_sub_epi64(_mm256_set1_epi64x(kDigitBits), left);
+      // Lanes whose digit i is below the top, and whose digit i - 1 is.
+      const __m256i here = _mm256_cmpgt_epi64(_mm256_set1_epi64x(top), left);
+      const __m256i below = _mm256_cmpgt_epi64(_mm256_set1_epi64x(top + 1), left);
+      const __m256i w = _mm256_maskload_epi64(digits + i, here);
+      const __m256i w_below = v == 0 ? _mm256_permute4x64_epi64(w, 0x90)  // w_0 w_0 w_1 w_2
+                                     : _mm256_maskload_epi64(digits + i - 1, below);
+      const __m256i piece = _mm256_and_si256(
+          _mm256_or_si256(_mm256_srlv_epi64(w_below, right), _mm256_sllv_epi64(w, left)), mask);
+      const __m256d value =
+          _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(piece, exponent)), two52);
+      // The last vector's lanes past count are not stored.
+      const __m256i store =
+          _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(count)), left);
+      _mm256_maskstore_epi64(reinterpret_cast<long long*>(pieces + kLanes * v), store,
+                             _mm256_castpd_si256(value));
+    }
+  }
 }
 
 }  // namespace factor::fold52_detail

@@ -22,5 +22,9 @@ void block_avx2fma(const std::uint64_t* block, std::size_t rows, const std::uint
                    std::size_t carried_rows, Weights weights, std::uint64_t* out,
                    std::size_t out_rows);
 
+// fma_pieces' pieces by AVX2's shifts, four to a vector, where
+// x86_avx2_fma_available().
+void fma_pieces_avx2(Weights weights, std::size_t positions, std::size_t count, std::uint64_t* out);
+
 }  // namespace factor::fold52_detail
 #endif

@@ -63,14 +63,19 @@ TEST(Fold52Fma, BlockSplitsSingleProductsExactly) {
 #endif
 }
 
-// fma_pieces against the weights' bits read one at a time: the largest
-// digits and random ones, with and without a spare digit in each
-// position's room, at counts where 51-bit pieces need one more than the
-// 52-bit digits and where they need as many.
+// fma_pieces, and its AVX2 twin, against the weights' bits read one at a
+// time: the largest digits and random ones, with and without a spare digit
+// in each position's room, at counts where 51-bit pieces need one more
+// than the 52-bit digits and where they need as many, and each side of
+// where the twin's straight form ends (52 pieces).
 TEST(Fold52Fma, PiecesCutTheWeightsBits) {
+  using Cut = void (*)(d::Weights, std::size_t, std::size_t, std::uint64_t*);
+  std::vector<Cut> cuts = {d::fma_pieces};
+#if FACTOR_X86_AVX2
+  if (factor::x86_avx2_fma_available()) cuts.push_back(d::fma_pieces_avx2);
+#endif
   std::mt19937_64 random(71);
-  for (const std::size_t count :
-       {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{60}}) {
+  for (const std::size_t count : {1, 2, 7, 50, 51, 52, 60}) {
     for (const std::size_t stride : {count, count + 1}) {
       for (const bool largest : {true, false}) {
         constexpr std::size_t kPositions = 5;
@@ -79,18 +84,21 @@ TEST(Fold52Fma, PiecesCutTheWeightsBits) {
           for (std::size_t j = 0; j < count; ++j)
             digits[p * stride + j] = largest ? kTop52 : random() & kTop52;
         const std::size_t pieces = d::fma_pieces_for(52 * count);
-        std::vector<std::uint64_t> out(kPositions * pieces);
-        d::fma_pieces({digits.data(), count, stride}, kPositions, pieces, out.data());
-        for (std::size_t p = 0; p < kPositions; ++p) {
-          for (std::size_t i = 0; i < pieces; ++i) {
-            std::uint64_t expected = 0;
-            for (std::size_t b = 0; b < 51; ++b) {
-              const std::size_t bit = 51 * i + b;
-              if (bit < 52 * count)
-                expected |= ((digits[p * stride + bit / 52] >> (bit % 52)) & 1) << b;
+        for (const Cut cut : cuts) {
+          std::vector<std::uint64_t> out(kPositions * pieces);
+          cut({digits.data(), count, stride}, kPositions, pieces, out.data());
+          for (std::size_t p = 0; p < kPositions; ++p) {
+            for (std::size_t i = 0; i < pieces; ++i) {
+              std::uint64_t expected = 0;
+              for (std::size_t b = 0; b < 51; ++b) {
+                const std::size_t bit = 51 * i + b;
+                if (bit < 52 * count)
+                  expected |= ((digits[p * stride + bit / 52] >> (bit % 52)) & 1) << b;
+              }
+              ASSERT_EQ(std::bit_cast<double>(out[p * pieces + i]), static_cast<double>(expected))
+                  << count << " digits, position " << p << ", piece " << i
+                  << (cut == cuts.front() ? "" : ", AVX2");
             }
-            ASSERT_EQ(std::bit_cast<double>(out[p * pieces + i]), static_cast<double>(expected))
-                << count << " digits, position " << p << ", piece " << i;
           }
         }
       }
