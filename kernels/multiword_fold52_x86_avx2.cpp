@@ -216,7 +216,7 @@ __attribute__((target("avx2"))) void fma_pieces_avx2(Weights weights, std::size_
         reinterpret_cast<const long long*>(weights.pieces + d * weights.stride);
     std::uint64_t* const pieces = out + d * count;
     for (std::size_t v = 0; v < vectors; ++v) {
-      const auto i = static_cast<long long>(kLanes * v);
+      const long long i = static_cast<long long>(kLanes) * static_cast<long long>(v);
       const __m256i left = _mm256_set_epi64x(i + 3, i + 2, i + 1, i);
       const __m256i right = _mm256_sub_epi64(_mm256_set1_epi64x(kDigitBits), left);
       // Lanes whose digit i is below the top, and whose digit i - 1 is.
