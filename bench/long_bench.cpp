@@ -117,8 +117,8 @@ std::string product_of_large_primes(std::size_t digits, std::uint64_t seed) {
 // by each way of the long trial division (0 the fold, 1 the vector
 // remainder, 2 the groups alone) and by GMP: the fold against the ways it
 // replaced, and where each fold crosses the vector remainder.
-constexpr int kShortLengths[] = {20,  40,  60,  80,   100,  120,  135,  150,  200, 250,
-                                 300, 350, 600, 1000, 1400, 1500, 1600, 1800, 2000};
+constexpr int kShortLengths[] = {20,  40,  60,  80,  100, 120, 135,  150,  200,  250,  300,  350,
+                                 450, 500, 550, 600, 700, 800, 1000, 1400, 1500, 1600, 1800, 2000};
 void short_lengths(benchmark::internal::Benchmark* benchmark) {
   for (const int digits : kShortLengths) benchmark->Arg(digits);
   benchmark->Unit(benchmark::kMicrosecond);

@@ -1,13 +1,15 @@
 // Software forms of the x86 intrinsics that the vector kernels use, for the
 // emulated build (FACTOR_EMULATE_SIMD): SIMDe's under the intrinsics' own
 // names, and, for those SIMDe lacks, lane-by-lane definitions here with the
-// instructions' documented results. Included through x86_intrinsics.hpp
+// instructions' documented results (and two where SIMDe's result or its
+// reads differ from the instruction's). Included through x86_intrinsics.hpp
 // alone.
 #pragma once
 
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/x86/avx512.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -76,6 +78,34 @@ inline simde__m512i maskz_srli_epi64(std::uint8_t k, simde__m512i a, unsigned im
   return from_lanes(lanes);
 }
 
+// vfmadd231pd on four doubles: a b + c in each lane, rounded once. (SIMDe's
+// form rounds the product and then the sum, which would break the FMA
+// fold's exact split of each product into two doubles.)
+inline simde__m256d fmadd_pd(simde__m256d a, simde__m256d b, simde__m256d c) {
+  double x[4], y[4], z[4];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  std::memcpy(z, &c, sizeof z);
+  for (int i = 0; i < 4; ++i) x[i] = std::fma(x[i], y[i], z[i]);
+  simde__m256d r;
+  std::memcpy(&r, x, sizeof x);
+  return r;
+}
+
+// vpmaskmovq's load: lane i read from p + i where the top bit of lane i of
+// mask is set, 0 elsewhere, and the other lanes' memory not read. (SIMDe's
+// form reads all four, past the end of what the FMA fold's masks guard.)
+inline simde__m256i maskload_epi64(const long long* p, simde__m256i mask) {
+  std::uint64_t m[4], lanes[4] = {};
+  std::memcpy(m, &mask, sizeof m);
+  for (int i = 0; i < 4; ++i) {
+    if (m[i] >> 63 != 0) std::memcpy(&lanes[i], p + i, sizeof lanes[i]);
+  }
+  simde__m256i r;
+  std::memcpy(&r, lanes, sizeof lanes);
+  return r;
+}
+
 }  // namespace factor::emulated
 
 // The intrinsics' own names, as SIMDe's aliases are, so that the kernels'
@@ -88,4 +118,9 @@ inline simde__m512i maskz_srli_epi64(std::uint8_t k, simde__m512i a, unsigned im
 #define _mm512_i64scatter_epi64(base, index, a, scale) \
   factor::emulated::i64scatter_epi64(base, index, a, scale)
 #define _mm512_maskz_srli_epi64(k, a, imm) factor::emulated::maskz_srli_epi64(k, a, imm)
+// SIMDe's aliases of these two give way to ours.
+#undef _mm256_fmadd_pd
+#define _mm256_fmadd_pd(a, b, c) factor::emulated::fmadd_pd(a, b, c)
+#undef _mm256_maskload_epi64
+#define _mm256_maskload_epi64(p, mask) factor::emulated::maskload_epi64(p, mask)
 // NOLINTEND(bugprone-reserved-identifier)

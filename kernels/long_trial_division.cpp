@@ -226,6 +226,19 @@ Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors)
   return n;
 }
 
+#if FACTOR_X86_AVX2
+namespace {
+// The largest size the fold takes on this processor (which has AVX2): the
+// fold in 52-bit digits by IFMA or, less far, by FMA; else the one in
+// 32-bit digits.
+std::size_t fold_max_limbs() {
+  static_assert(kFold52FmaMaxLimbs >= kRemainderMinLimbs && kFold52FmaMaxLimbs <= kFold52MaxLimbs);
+  if (x86_avx512ifma_available()) return kFold52MaxLimbs;
+  return x86_avx2_fma_available() ? kFold52FmaMaxLimbs : kFoldMaxLimbs;
+}
+}  // namespace
+#endif
+
 LongWay long_way(std::span<const std::uint64_t> n) {
   static_assert(kFoldMinLimbs == 2 && kRemainderMinLimbs == kFoldMaxLimbs + 1,
                 "one way at each size");
@@ -240,8 +253,7 @@ LongWay long_way(std::span<const std::uint64_t> n) {
   static_assert(kFold52MaxLimbs < kGcdMinLimbs, "and before GMP's gcd takes over");
 #endif
   if (n.size() >= kFoldMinLimbs && x86_avx2_available()) {
-    if (n.size() <= (x86_avx512ifma_available() ? kFold52MaxLimbs : kFoldMaxLimbs))
-      return LongWay::kFold;
+    if (n.size() <= fold_max_limbs()) return LongWay::kFold;
     if (n.size() <= kRemainderMaxLimbs && primorial_residue_fits(n)) return LongWay::kRemainder;
   }
 #endif

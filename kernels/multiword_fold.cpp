@@ -287,7 +287,9 @@ void primorial_residues_by_portable_fold(std::span<const std::uint64_t> n,
 std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n) {
   static_assert(kFold52MinLimbs == kFoldMinLimbs && kFold52MaxLimbs >= kFoldMaxLimbs,
                 "the fold in 52-bit digits takes every size this one does");
-  if (n.size() > kFoldMaxLimbs || x86_avx512ifma_available()) return primorial_residue_by_fold52(n);
+  if (n.size() > kFoldMaxLimbs || x86_avx512ifma_available() ||
+      (n.size() >= kFold52FmaMinLimbs && x86_avx2_fma_available()))
+    return primorial_residue_by_fold52(n);
   return primorial_residue_by_fold32(n);
 }
 

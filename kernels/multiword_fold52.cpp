@@ -35,6 +35,7 @@
 #include <utility>
 
 #include "montgomery.hpp"
+#include "multiword_fold52_x86_avx2.hpp"
 #include "multiword_fold52_x86_avx512.hpp"
 #include "primorial.hpp"
 #include "simd.hpp"
@@ -118,24 +119,54 @@ const Digits52& digits52() {
   return digits;
 }
 
+// The same digits as the bits of doubles, for the FMA block, made at the
+// first call: 2^52 + y has y for its low bits, less 2^52 exactly y.
+const AlignedDigits& digits52_as_doubles() {
+  static const AlignedDigits doubles = [] {
+    const Digits52& table = digits52();
+    const std::size_t size = table.rows() * kSegments;
+    AlignedDigits out(size);
+    constexpr std::uint64_t kTwo52 = std::bit_cast<std::uint64_t>(0x1p52);
+    for (std::size_t j = 0; j < size; ++j) {
+      const double y = std::bit_cast<double>(table.digits()[j] | kTwo52) - 0x1p52;
+      out.data()[j] = std::bit_cast<std::uint64_t>(y);
+    }
+    return out;
+  }();
+  return doubles;
+}
+
 using Block = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
                        Weights, std::uint64_t*, std::size_t);
 using MakeWeights = void (*)(const std::uint64_t*, std::size_t, std::uint64_t, std::size_t,
                              std::size_t, std::uint64_t*);
 
-// The kernels of one fold: the IFMA ones where the processor has them, or
-// the portable ones.
+// The kernels of one fold: the IFMA ones where the processor has them,
+// else the FMA block where it has AVX2 and FMA (which reads the weights in
+// 51-bit pieces, made by fma_pieces, and P's digits as doubles), or the
+// portable ones. pieces is null where the block reads the 52-bit digits.
+using MakePieces = void (*)(Weights, std::size_t, std::size_t, std::uint64_t*);
 struct Kernels {
   Block block;
   MakeWeights weights;
+  MakePieces pieces;
 };
-constexpr Kernels kPortable{fold52_detail::block_portable, fold52_detail::weights_portable};
-Kernels fastest_kernels() {
+constexpr Kernels kPortable{fold52_detail::block_portable, fold52_detail::weights_portable,
+                            nullptr};
+Kernels fma_kernels() {
 #if FACTOR_X86_AVX2
-  if (x86_avx512ifma_available())
-    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma};
+  if (x86_avx2_fma_available())
+    return {fold52_detail::block_avx2fma, fold52_detail::weights_portable,
+            fold52_detail::fma_pieces_avx2};
 #endif
   return kPortable;
+}
+Kernels fastest_kernels() {
+#if FACTOR_X86_AVX512
+  if (x86_avx512ifma_available())
+    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma, nullptr};
+#endif
+  return fma_kernels();
 }
 
 // The fold for an n of L limbs (L == 0: of the size of n, set at run time);
@@ -146,25 +177,34 @@ class Fold52 {
  public:
   using Value = typename Modulus<L>::Value;
 
-  Fold52(std::span<const std::uint64_t> n_limbs, MakeWeights weights)
+  Fold52(std::span<const std::uint64_t> n_limbs, const Kernels& kernels)
       : n_(n_limbs),
         count_(digits_for(n_.bits())),
         carried_(carried_digits(n_.bits())),
         t_(n_.two_to_64_l_plus_64()),
-        pieces_(new std::uint64_t[(kPositions + 1) * count_]) {
-    make_pieces(n_limbs, weights);
+        pieces_(new std::uint64_t[(kPositions + 1) * count_]),
+        weights_{pieces_.get(), count_, count_} {
+    make_pieces(n_limbs, kernels.weights);
+    if (kernels.pieces != nullptr) {
+      const std::size_t count = fold52_detail::fma_pieces_for(n_.bits());
+      fma_pieces_.reset(new std::uint64_t[kPositions * count]);
+      kernels.pieces(weights_, kPositions, count, fma_pieces_.get());
+      weights_ = {fma_pieces_.get(), count, count};
+    }
   }
 
   const Modulus<L>& modulus() const { return n_; }
 
-  std::vector<Value> reduced(Block block) const {
+  std::vector<Value> reduced(const Kernels& kernels) const {
+    const Block block = kernels.block;
     const Digits52& table = digits52();
-    const std::uint64_t* const digits = table.digits();
+    const std::uint64_t* const digits =
+        kernels.pieces != nullptr ? digits52_as_doubles().data() : table.digits();
     const std::size_t rows = table.rows();
     const std::size_t block_rows = kPositions - carried_;  // of P's digits below S's
     // S's digits from the block above, and those of the block at hand.
     AlignedDigits above(carried_ * kSegments), sums(carried_ * kSegments);
-    const Weights weights{pieces_.get(), count_, count_};
+    const Weights weights = weights_;
     // The top block holds what is left over, and nothing above it.
     std::size_t first = rows - (rows % block_rows == 0 ? block_rows : rows % block_rows);
     block(digits + first * kSegments, rows - first, nullptr, 0, weights, sums.data(), carried_);
@@ -236,12 +276,14 @@ class Fold52 {
   std::size_t carried_;  // digits of S, C
   Value t_;              // T = 2^(64 (L + 1)) mod n
   std::unique_ptr<std::uint64_t[]> pieces_;
+  std::unique_ptr<std::uint64_t[]> fma_pieces_;  // the FMA block's form of them, if it runs
+  Weights weights_;                              // the weights as the block reads them
 };
 
 template <std::size_t L>
 void fold(std::span<const std::uint64_t> n, std::span<std::uint64_t> residues, Kernels kernels) {
-  const Fold52<L> fold(n, kernels.weights);
-  const auto exact = fold.exact(fold.reduced(kernels.block));
+  const Fold52<L> fold(n, kernels);
+  const auto exact = fold.exact(fold.reduced(kernels));
   for (std::size_t s = 0; s < kSegments; ++s) {
     std::copy(exact[s].begin(), exact[s].end(),
               residues.begin() + static_cast<std::ptrdiff_t>(s * n.size()));
@@ -251,8 +293,8 @@ void fold(std::span<const std::uint64_t> n, std::span<std::uint64_t> residues, K
 template <std::size_t L>
 std::vector<std::uint64_t> remainder(std::span<const std::uint64_t> n) {
   const Kernels kernels = fastest_kernels();
-  const Fold52<L> fold(n, kernels.weights);
-  const auto reduced = fold.reduced(kernels.block);
+  const Fold52<L> fold(n, kernels);
+  const auto reduced = fold.reduced(kernels);
   auto product = reduced[0];
   for (std::size_t s = 1; s < kSegments; ++s)
     product = fold.modulus().multiply(product, reduced[s]);
@@ -289,6 +331,9 @@ auto remainder_for(std::size_t size) {
 }  // namespace
 
 const std::uint64_t* fold52_detail::primorial_digits52() { return digits52().digits(); }
+const std::uint64_t* fold52_detail::primorial_digits52_as_doubles() {
+  return digits52_as_doubles().data();
+}
 std::size_t fold52_detail::primorial_digit52_rows() { return digits52().rows(); }
 
 void fold52_detail::block_portable(const std::uint64_t* block, std::size_t rows,
@@ -319,6 +364,29 @@ void fold52_detail::block_portable(const std::uint64_t* block, std::size_t rows,
     }
     assert(carry == 0);
   }
+}
+
+void fold52_detail::fma_pieces(Weights weights, std::size_t positions, std::size_t count,
+                               std::uint64_t* out) {
+  constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kFmaPieceBits) - 1;
+  // Piece i is bits [51 i, 51 i + 51): from digit 51 i / 52 on, and the
+  // next, the same digits and shifts at every position.
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t bit = kFmaPieceBits * i;
+    const std::size_t digit = bit / kDigitBits;
+    const unsigned shift = bit % kDigitBits;
+    const bool next = digit + 1 < weights.count;
+    const std::uint64_t* at = weights.pieces + digit;
+    for (std::size_t d = 0; d < positions; ++d, at += weights.stride) {
+      std::uint64_t piece = digit < weights.count ? at[0] >> shift : 0;
+      if (next) piece |= at[1] << (kDigitBits - shift);
+      out[d * count + i] = piece & kPieceMask;
+    }
+  }
+  // As doubles: 2^52 + x has x for its low bits; less 2^52, exactly x.
+  constexpr std::uint64_t kTwo52 = std::bit_cast<std::uint64_t>(0x1p52);
+  for (std::size_t j = 0; j < positions * count; ++j)
+    out[j] = std::bit_cast<std::uint64_t>(std::bit_cast<double>(out[j] | kTwo52) - 0x1p52);
 }
 
 void fold52_detail::weights_portable(const std::uint64_t* n, std::size_t k,
@@ -352,6 +420,12 @@ void primorial_residues_by_fold52(std::span<const std::uint64_t> n,
                                   std::span<std::uint64_t> residues) {
   assert(takes(n) && residues.size() == kSegments * n.size());
   fold_for(n.size())(n, residues, fastest_kernels());
+}
+
+void primorial_residues_by_fma_fold52(std::span<const std::uint64_t> n,
+                                      std::span<std::uint64_t> residues) {
+  assert(takes(n) && residues.size() == kSegments * n.size());
+  fold_for(n.size())(n, residues, fma_kernels());
 }
 
 void primorial_residues_by_portable_fold52(std::span<const std::uint64_t> n,

@@ -25,6 +25,14 @@ namespace factor {
 // their size set at run time.
 inline constexpr std::size_t kFold52MinLimbs = 2;
 inline constexpr std::size_t kFold52MaxLimbs = 75;
+// Where the processor has AVX2 and FMA but no IFMA: the sizes at which
+// this fold, by its FMA block, runs in place of the fold in 32-bit digits
+// (from where it is faster) and of the vector residue (up to where that
+// costs the same): bench/long_bench, BM_ResidueByFold32 against
+// BM_ResidueByFold52 and BM_ShortByFold against BM_ShortByRemainder, in a
+// build with FACTOR_X86_AVX512=OFF.
+inline constexpr std::size_t kFold52FmaMinLimbs = 3;
+inline constexpr std::size_t kFold52FmaMaxLimbs = 30;
 
 // For an odd n of kFold52MinLimbs to kFold52MaxLimbs limbs (least
 // significant first, the top limb not zero): P_s mod n exactly, for every
@@ -32,6 +40,12 @@ inline constexpr std::size_t kFold52MaxLimbs = 75;
 // significant limb first, by the IFMA sums where the processor has them.
 void primorial_residues_by_fold52(std::span<const std::uint64_t> n,
                                   std::span<std::uint64_t> residues);
+
+// The same by the FMA block where the processor has AVX2 and FMA (else by
+// the portable one): the way a processor without IFMA folds, on every
+// processor.
+void primorial_residues_by_fma_fold52(std::span<const std::uint64_t> n,
+                                      std::span<std::uint64_t> residues);
 
 // The same with the portable sums, on every processor.
 void primorial_residues_by_portable_fold52(std::span<const std::uint64_t> n,
@@ -62,6 +76,9 @@ constexpr std::size_t carried_digits(std::size_t bits) {
 // call.
 const std::uint64_t* primorial_digits52();
 std::size_t primorial_digit52_rows();
+// The same digits as the bits of doubles (the FMA block's form of them),
+// made at the first call.
+const std::uint64_t* primorial_digits52_as_doubles();
 
 // The pieces of the weights w_d of a block's positions: piece i (below
 // 2^52) of w_d at pieces[d * stride + i], for i < count <= stride.
@@ -82,6 +99,18 @@ struct Weights {
 void block_portable(const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
                     std::size_t carried_rows, Weights weights, std::uint64_t* out,
                     std::size_t out_rows);
+
+// The weights in the form the FMA block (multiword_fold52_x86_avx2.hpp)
+// reads: for positions [0, positions) of weights (digits of 52 bits), the
+// count pieces of kFmaPieceBits bits of each, piece i of position d at
+// out[d * count + i] as the bits of a double, for weights below
+// 2^(kFmaPieceBits count). Smaller pieces than the digits keep the FMA's
+// products below 2^103, whose low part then rounds to no bit.
+inline constexpr int kFmaPieceBits = 51;
+constexpr std::size_t fma_pieces_for(std::size_t bits) {
+  return (bits + kFmaPieceBits - 1) / kFmaPieceBits;
+}
+void fma_pieces(Weights weights, std::size_t positions, std::size_t count, std::uint64_t* out);
 
 // The weights of a block's positions in kChains chains of chain positions
 // each: for an odd n of k digits (n, below 2^52 each) and minus_inverse =

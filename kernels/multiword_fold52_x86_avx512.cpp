@@ -3,10 +3,10 @@
 // the position's weight by vpmadd52luq and vpmadd52huq, which add the low
 // and the high 52 bits of each product to their 64-bit lanes (exact: see
 // multiword_fold52.cpp); then the digits of the sums, carried in the lanes.
-// Compiled where simd.hpp's FACTOR_X86_AVX2 is 1.
+// Compiled where simd.hpp's FACTOR_X86_AVX512 is 1.
 #include "multiword_fold52_x86_avx512.hpp"
 
-#if FACTOR_X86_AVX2
+#if FACTOR_X86_AVX512
 #include <array>
 #include <cassert>
 #include <cstddef>

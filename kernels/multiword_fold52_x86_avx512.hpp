@@ -1,7 +1,7 @@
 // The block and the weights of the fold in 52-bit digits
 // (multiword_fold52.hpp) in AVX-512 IFMA lanes: the x86 twins of
 // fold52_detail::block_portable and weights_portable, compiled where
-// simd.hpp's FACTOR_X86_AVX2 is 1.
+// simd.hpp's FACTOR_X86_AVX512 is 1.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include "multiword_fold52.hpp"
 #include "simd.hpp"
 
-#if FACTOR_X86_AVX2
+#if FACTOR_X86_AVX512
 namespace factor::fold52_detail {
 
 // block_portable's digits, for block, carried and out 64-byte aligned and

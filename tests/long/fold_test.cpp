@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <random>
 #include <span>
@@ -16,6 +17,7 @@
 #include "long_trial_division.hpp"
 #include "multiword_fold.hpp"
 #include "multiword_fold52.hpp"
+#include "multiword_fold52_x86_avx2.hpp"
 #include "multiword_fold52_x86_avx512.hpp"
 #include "natural.hpp"
 #include "prime_table.hpp"
@@ -32,13 +34,35 @@ using factor::uint128;
 using Limbs = std::vector<std::uint64_t>;
 
 // Why a test of a vector kernel skips: it cannot run its subject here.
-#if FACTOR_X86_AVX2
+#if FACTOR_X86_AVX512
 constexpr const char* kNoIfma =
     "the processor has no AVX-512 IFMA: the emulated build (FACTOR_EMULATE_SIMD) runs this kernel";
+#elif FACTOR_X86_AVX2
+constexpr const char* kNoAvx512Kernels =
+    "this build leaves the AVX-512 kernels out (FACTOR_X86_AVX512=OFF)";
+#endif
+#if FACTOR_X86_AVX2
+constexpr const char* kNoFma =
+    "the processor has no AVX2 and FMA: the emulated build (FACTOR_EMULATE_SIMD) runs this kernel";
 #else
 constexpr const char* kNoVectorKernels =
     "this build has no vector kernels (portable or not x86-64; FACTOR_EMULATE_SIMD has them)";
 #endif
+
+// The ways of a table that run here (way.runs), in order; the names of the
+// others, joined, in not_run.
+template <typename Way>
+std::vector<Way> runnable(std::span<const Way> all, std::string& not_run) {
+  std::vector<Way> ways;
+  for (const Way& way : all) {
+    if (way.runs) {
+      ways.push_back(way);
+    } else {
+      not_run += std::string(not_run.empty() ? "" : "; ") + way.name;
+    }
+  }
+  return ways;
+}
 
 // P_s mod n, one bit of P_s at a time from the top: r <- 2 r + bit, less n
 // when that reaches n.
@@ -140,19 +164,15 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
        factor::x86_avx512ifma_available()},
       {"52-bit digits, portable", factor::primorial_residues_by_portable_fold52,
        factor::kFold52MaxLimbs, true},
+      {"52-bit digits, AVX2 FMA", factor::primorial_residues_by_fma_fold52, factor::kFold52MaxLimbs,
+       factor::x86_avx2_fma_available()},
   };
-  std::vector<Way> ways;
   std::string not_run;
-  for (const Way& way : all_ways) {
-    if (way.runs) {
-      ways.push_back(way);
-    } else {
-      not_run += std::string(not_run.empty() ? "" : "; ") + way.name;
-    }
-  }
+  const std::vector<Way> ways = runnable(std::span<const Way>(all_ways), not_run);
   std::mt19937_64 random(61);
   std::vector<Limbs> moduli = fold_moduli();
-  for (const std::size_t size : {14, 15, 20}) {
+  for (const std::size_t size : {std::size_t{14}, std::size_t{15}, std::size_t{20},
+                                 factor::kFold52FmaMaxLimbs, factor::kFold52FmaMaxLimbs + 1}) {
     moduli.push_back(Limbs(size, UINT64_MAX));
     moduli.push_back(odd_with_bits(random, 64 * size - 13));
   }
@@ -181,20 +201,38 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
 }
 
 // Above the sizes the straightforward remainders are checked at, every size
-// to the largest: the IFMA kernels and the portable ones give the same
-// residues, for n of all ones and a random n.
+// to the largest: the IFMA kernels, the FMA block and the portable kernels
+// give the same residues, for n of all ones and a random n.
 TEST(Fold52, VectorAndPortableAgreeAtEverySizeSetAtRunTime) {
 #if FACTOR_X86_AVX2
-  if (!factor::x86_avx512ifma_available()) GTEST_SKIP() << kNoIfma;
+  using Residues = void (*)(std::span<const std::uint64_t>, std::span<std::uint64_t>);
+  struct Way {
+    const char* name;
+    Residues residues;
+    bool runs;
+  };
+  const Way all_ways[] = {
+      {"AVX-512 IFMA", factor::primorial_residues_by_fold52, factor::x86_avx512ifma_available()},
+      {"AVX2 FMA", factor::primorial_residues_by_fma_fold52, factor::x86_avx2_fma_available()},
+  };
+  std::string not_run;
+  const std::vector<Way> ways = runnable(std::span<const Way>(all_ways), not_run);
+  if (ways.empty())
+    GTEST_SKIP() << "not run here: " << not_run << " (the emulated build runs them)";
   std::mt19937_64 random(67);
   for (std::size_t size = 14; size <= factor::kFold52MaxLimbs; ++size) {
     for (const Limbs& n : {Limbs(size, UINT64_MAX), odd_with_bits(random, 64 * size - 5)}) {
-      Limbs fold(factor::kPrimorialSegments * size), portable(fold.size());
-      factor::primorial_residues_by_fold52(n, fold);
+      Limbs portable(factor::kPrimorialSegments * size);
       factor::primorial_residues_by_portable_fold52(n, portable);
-      ASSERT_EQ(fold, portable) << size << " limbs";
+      for (const Way& way : ways) {
+        Limbs fold(portable.size());
+        way.residues(n, fold);
+        ASSERT_EQ(fold, portable) << way.name << ", " << size << " limbs";
+      }
     }
   }
+  if (!not_run.empty())
+    GTEST_SKIP() << "not run here: " << not_run << " (the emulated build runs them)";
 #else
   GTEST_SKIP() << kNoVectorKernels;
 #endif
@@ -271,9 +309,11 @@ TEST(Fold52, PortableWeightsEqualThePowersOfTwo) {
 }
 
 TEST(Fold52, IfmaWeightsEqualThePowersOfTwo) {
-#if FACTOR_X86_AVX2
+#if FACTOR_X86_AVX512
   if (!factor::x86_avx512ifma_available()) GTEST_SKIP() << kNoIfma;
   expect_powers_of_two(factor::fold52_detail::weights_avx512ifma);
+#elif FACTOR_X86_AVX2
+  GTEST_SKIP() << kNoAvx512Kernels;
 #else
   GTEST_SKIP() << kNoVectorKernels;
 #endif
@@ -360,9 +400,40 @@ TEST(Fold52, PortableBlockDigitsAtTheBounds) {
 }
 
 TEST(Fold52, IfmaBlockDigitsAtTheBounds) {
-#if FACTOR_X86_AVX2
+#if FACTOR_X86_AVX512
   if (!factor::x86_avx512ifma_available()) GTEST_SKIP() << kNoIfma;
   expect_block_digits_at_the_bounds(factor::fold52_detail::block_avx512ifma);
+#elif FACTOR_X86_AVX2
+  GTEST_SKIP() << kNoAvx512Kernels;
+#else
+  GTEST_SKIP() << kNoVectorKernels;
+#endif
+}
+
+#if FACTOR_X86_AVX2
+// The FMA block in block_portable's form: the block's digits turned into
+// doubles (the carried ones stay integers) and the weights cut into 51-bit
+// pieces first.
+void block_by_fma(const std::uint64_t* block, std::size_t rows, const std::uint64_t* carried,
+                  std::size_t carried_rows, factor::fold52_detail::Weights weights,
+                  std::uint64_t* out, std::size_t out_rows) {
+  namespace d = factor::fold52_detail;
+  constexpr std::size_t kSegments = factor::kPrimorialSegments;
+  const std::size_t count = d::fma_pieces_for(d::kDigitBits * weights.count);
+  Limbs pieces((rows + carried_rows) * count);
+  d::fma_pieces(weights, rows + carried_rows, count, pieces.data());
+  alignas(64) static std::array<std::uint64_t, d::kPositions * kSegments> doubles;
+  for (std::size_t i = 0; i < rows * kSegments; ++i)
+    doubles[i] = std::bit_cast<std::uint64_t>(static_cast<double>(block[i]));
+  d::block_avx2fma(doubles.data(), rows, carried, carried_rows, {pieces.data(), count, count}, out,
+                   out_rows);
+}
+#endif
+
+TEST(Fold52, FmaBlockDigitsAtTheBounds) {
+#if FACTOR_X86_AVX2
+  if (!factor::x86_avx2_fma_available()) GTEST_SKIP() << kNoFma;
+  expect_block_digits_at_the_bounds(block_by_fma);
 #else
   GTEST_SKIP() << kNoVectorKernels;
 #endif
@@ -372,7 +443,7 @@ TEST(Fold52, IfmaBlockDigitsAtTheBounds) {
 // where its count changes: every digit of a whole block 2^52 - 1 and every
 // weight 2^b - 1 (above every weight below an n of b bits); the digits the
 // block writes above carried_digits(b) are zero.
-TEST(Fold52, CarriedDigitsHoldTheLargestSum) {
+void expect_carried_digits_hold_the_largest_sum(Block kernel) {
   namespace d = factor::fold52_detail;
   constexpr std::size_t kSegments = factor::kPrimorialSegments;
   alignas(64) static std::array<std::uint64_t, d::kPositions * kSegments> block;
@@ -385,12 +456,25 @@ TEST(Fold52, CarriedDigitsHoldTheLargestSum) {
       pieces[p * count + count - 1] = (std::uint64_t{1} << (bits - 52 * (count - 1))) - 1;
     const std::size_t carried = d::carried_digits(bits);
     std::vector<std::uint64_t> out((carried + 2) * kSegments);
-    d::block_portable(block.data(), d::kPositions, nullptr, 0, {pieces.data(), count, count},
-                      out.data(), carried + 2);
+    kernel(block.data(), d::kPositions, nullptr, 0, {pieces.data(), count, count}, out.data(),
+           carried + 2);
     for (std::size_t i = carried * kSegments; i < out.size(); ++i)
       ASSERT_EQ(out[i], 0u) << bits << " bits";
     ASSERT_NE(out[(carried - 1) * kSegments], 0u) << bits << " bits: one digit fewer would do";
   }
+}
+
+TEST(Fold52, PortableCarriedDigitsHoldTheLargestSum) {
+  expect_carried_digits_hold_the_largest_sum(factor::fold52_detail::block_portable);
+}
+
+TEST(Fold52, FmaCarriedDigitsHoldTheLargestSum) {
+#if FACTOR_X86_AVX2
+  if (!factor::x86_avx2_fma_available()) GTEST_SKIP() << kNoFma;
+  expect_carried_digits_hold_the_largest_sum(block_by_fma);
+#else
+  GTEST_SKIP() << kNoVectorKernels;
+#endif
 }
 
 // The odd primes below 1,000,000 that divide n, each once, multiplied.

@@ -260,6 +260,11 @@ void expect_ways_agree(const Natural& n, const std::string& what) {
 std::vector<std::size_t> switches() {
   std::vector<std::size_t> at = {factor::kFoldMinLimbs, factor::kRemainderMinLimbs,
                                  factor::kRemainderMaxLimbs};
+  // Where the processor has FMA but no IFMA: the 52-bit fold from
+  // kFold52FmaMinLimbs, the remainder after kFold52FmaMaxLimbs; with IFMA,
+  // the remainder after kFold52MaxLimbs.
+  at.insert(at.end(), {factor::kFold52FmaMinLimbs, factor::kFold52FmaMaxLimbs + 1,
+                       factor::kFold52MaxLimbs + 1});
 #if FACTOR_LONG_GMP
   at.push_back(factor::kGcdMinLimbs);
   at.push_back(factor::kGcdMinLimbsByGroups);
@@ -309,8 +314,8 @@ TEST(LongWays, AgreeOnNumbersThatShrinkAcrossASwitch) {
 // Every size at which trial_divide_long changes its way, in this build and
 // on this processor, at T - 1, T and T + 1: from one word (the groups and
 // the word kernel) to the fold where the vector kernels run; from the fold
-// (to kFoldMaxLimbs, or kFold52MaxLimbs with IFMA) to the vector
-// remainder; from the remainder to the groups again above
+// (to kFoldMaxLimbs, kFold52FmaMaxLimbs with FMA but no IFMA, or
+// kFold52MaxLimbs with IFMA) to the vector remainder; from the remainder to the groups again above
 // kRemainderMaxLimbs, or with GMP to its gcd from kGcdMinLimbs
 // (kGcdMinLimbsByGroups where the groups run).
 TEST(LongKernel, WaysSwitchAtTheirSizes) {
@@ -321,8 +326,9 @@ TEST(LongKernel, WaysSwitchAtTheirSizes) {
     LongWay below, from;
   };
   const bool vector = factor::x86_avx2_available();
-  const std::size_t fold_end =
-      factor::x86_avx512ifma_available() ? factor::kFold52MaxLimbs : factor::kFoldMaxLimbs;
+  const std::size_t fold_end = factor::x86_avx512ifma_available() ? factor::kFold52MaxLimbs
+                               : factor::x86_avx2_fma_available() ? factor::kFold52FmaMaxLimbs
+                                                                  : factor::kFoldMaxLimbs;
   std::vector<Switch> switches = {{"two limbs", factor::kFoldMinLimbs, LongWay::kGroups,
                                    vector ? LongWay::kFold : LongWay::kGroups}};
   if (vector)
@@ -376,18 +382,19 @@ void expect_same_as_groups(const Natural& n, const std::string& what) {
 }
 
 // The kernel against the groups alone at every size from one limb to two
-// beyond the 32-bit fold, and at each side of the 52-bit fold's end: random numbers; numbers with
-// no factor below 1,000,000 (powers of 1,000,003 times a large prime); nearly smooth ones (products
-// of random primes below 1,000,000, some cubed); a smooth part times a cofactor just above
-// 1,000,000; powers of 2 and 3; and numbers that shrink across a switch as the smallest primes are
-// divided out (a size's limit times small primes, one limb longer).
+// beyond the 32-bit fold, and at each side of the 52-bit fold's ends (by FMA and by IFMA): random
+// numbers; numbers with no factor below 1,000,000 (powers of 1,000,003 times a large prime); nearly
+// smooth ones (products of random primes below 1,000,000, some cubed); a smooth part times a
+// cofactor just above 1,000,000; powers of 2 and 3; and numbers that shrink across a switch as the
+// smallest primes are divided out (a size's limit times small primes, one limb longer).
 TEST(LongKernel, FoldWayAgreesWithTheGroups) {
   std::mt19937_64 random(47);
   const auto primes = factor::build_prime_table();
   const std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;  // a prime
   std::vector<std::size_t> sizes;
   for (std::size_t size = 1; size <= factor::kFoldMaxLimbs + 2; ++size) sizes.push_back(size);
-  sizes.insert(sizes.end(), {factor::kFold52MaxLimbs, factor::kFold52MaxLimbs + 1});
+  sizes.insert(sizes.end(), {factor::kFold52FmaMaxLimbs, factor::kFold52FmaMaxLimbs + 1,
+                             factor::kFold52MaxLimbs, factor::kFold52MaxLimbs + 1});
   for (const std::size_t size : sizes) {
     const std::string at = std::to_string(size) + " limbs: ";
     expect_same_as_groups(Natural::from_limbs(odd_with_bits(random, 64 * size)), at + "random");
