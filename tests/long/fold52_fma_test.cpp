@@ -10,26 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "long_support.hpp"
 #include "multiword_fold52.hpp"
 #include "multiword_fold52_x86_avx2.hpp"
 #include "primorial.hpp"
 #include "simd.hpp"
 #include "word_arithmetic.hpp"
 
+#if FACTOR_X86_AVX2
+using long_testing::kNoFma;
+#else
+using long_testing::kNoVectorKernels;
+#endif
+
 namespace {
 
 namespace d = factor::fold52_detail;
 using factor::uint128;
 constexpr std::uint64_t kTop52 = d::kDigitMask;
-
-// Why a test of the FMA kernels skips: it cannot run them here.
-#if FACTOR_X86_AVX2
-constexpr const char* kNoFma =
-    "the processor has no AVX2 and FMA: the emulated build (FACTOR_EMULATE_SIMD) runs this kernel";
-#else
-constexpr const char* kNoVectorKernels =
-    "this build has no vector kernels (portable or not x86-64; FACTOR_EMULATE_SIMD has them)";
-#endif
 
 // One position, one piece x, each segment's digit from a row of y's: S_s =
 // y_s x, written in three digits, against the 128-bit product. The pairs

@@ -33,22 +33,6 @@ using factor::Natural;
 using factor::uint128;
 using Limbs = std::vector<std::uint64_t>;
 
-// Why a test of a vector kernel skips: it cannot run its subject here.
-#if FACTOR_X86_AVX512
-constexpr const char* kNoIfma =
-    "the processor has no AVX-512 IFMA: the emulated build (FACTOR_EMULATE_SIMD) runs this kernel";
-#elif FACTOR_X86_AVX2
-constexpr const char* kNoAvx512Kernels =
-    "this build leaves the AVX-512 kernels out (FACTOR_X86_AVX512=OFF)";
-#endif
-#if FACTOR_X86_AVX2
-constexpr const char* kNoFma =
-    "the processor has no AVX2 and FMA: the emulated build (FACTOR_EMULATE_SIMD) runs this kernel";
-#else
-constexpr const char* kNoVectorKernels =
-    "this build has no vector kernels (portable or not x86-64; FACTOR_EMULATE_SIMD has them)";
-#endif
-
 // The ways of a table that run here (way.runs), in order; the names of the
 // others, joined, in not_run.
 template <typename Way>

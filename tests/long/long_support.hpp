@@ -14,6 +14,7 @@
 #include "natural.hpp"
 #include "plain_long_model.hpp"
 #include "prime_power.hpp"
+#include "simd.hpp"
 #include "stream_capture.hpp"
 
 namespace long_testing {
@@ -75,5 +76,21 @@ std::string product_of(const std::vector<factor::PrimePower>& factors);
 // source): start_limbs 8 for the primorial's remainder's way, 2 for the
 // generator's criterion.
 std::vector<std::vector<factor::PrimePower>> resume_cases(int start_limbs);
+
+// Why a test of a vector kernel skips: it cannot run its subject here.
+#if FACTOR_X86_AVX512
+inline constexpr const char* kNoIfma =
+    "the processor has no AVX-512 IFMA: the emulated build (FACTOR_EMULATE_SIMD) runs this kernel";
+#elif FACTOR_X86_AVX2
+inline constexpr const char* kNoAvx512Kernels =
+    "this build leaves the AVX-512 kernels out (FACTOR_X86_AVX512=OFF)";
+#endif
+#if FACTOR_X86_AVX2
+inline constexpr const char* kNoFma =
+    "the processor has no AVX2 and FMA: the emulated build (FACTOR_EMULATE_SIMD) runs this kernel";
+#else
+inline constexpr const char* kNoVectorKernels =
+    "this build has no vector kernels (portable or not x86-64; FACTOR_EMULATE_SIMD has them)";
+#endif
 
 }  // namespace long_testing
