@@ -157,6 +157,40 @@ const OptionSpec kOptions[] = {
        return take_text(v, o.sandbox_dir);
      },
      9, [](const Options& o) { return !o.sandbox_dir.empty() ? Typed(o.sandbox_dir) : Typed(); }},
+    {"", "--languages", "FILE",
+     "the language table of submissions given as sources, instead\n"
+     "of the built-in one (C, C++, Java, Python; man factorcheck)",
+     [](Options& o, std::string_view v) { return take_text(v, o.languages_file); }, 11,
+     [](const Options& o) {
+       return !o.languages_file.empty() ? Typed(o.languages_file) : Typed();
+     }},
+    {"", "--time-factor", "LANG=F",
+     "the time limits of LANG's submissions times F (default 1;\n"
+     "may be given for several languages)",
+     [](Options& o, std::string_view v) {
+       const std::size_t equals = v.find('=');
+       double factor = 0;
+       if (equals == 0 || equals == std::string_view::npos ||
+           !parse_seconds(v.substr(equals + 1), factor) || factor > 100)
+         return false;
+       o.time_factors.emplace_back(std::string(v.substr(0, equals)), factor);
+       return true;
+     },
+     12,
+     [](const Options& o) {
+       std::string typed;
+       for (const auto& [language, factor] : o.time_factors)
+         typed += (typed.empty() ? "" : " --time-factor ") + language + "=" + number_text(factor);
+       return !typed.empty() ? Typed(typed) : Typed();
+     }},
+    {"", "--build-timeout", "SEC", "CPU time of a submission's build (default 60)",
+     [](Options& o, std::string_view v) { return parse_seconds(v, o.build_time_limit); }},
+    {"", "--ids", "FILE",
+     "the submissions' ids from FILE's lines NAME<TAB>ID, before the\n"
+     "rule for the names of bulk downloads",
+     [](Options& o, std::string_view v) { return take_text(v, o.ids_file); }},
+    {"", "--feedback", "DIR", "write each solution's own report into DIR/ID.txt, to hand back",
+     [](Options& o, std::string_view v) { return take_text(v, o.feedback_dir); }},
     {"", "--list", nullptr, "print the edge cases with their descriptions",
      [](Options& o, std::string_view) { return o.list = true; }},
     {"", "--grade", nullptr,
@@ -193,7 +227,7 @@ const OptionSpec kOptions[] = {
      [](Options& o, std::string_view) { return o.version = true; }},
 };
 
-constexpr int kRepeated = 10;  // options in the repeat line
+constexpr int kRepeated = 12;  // options in the repeat line
 
 const char* const kUsageHead =
     "Usage: factorcheck [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
@@ -256,7 +290,8 @@ void take_option(int argc, char** argv, int& i, Options& o) {
 // The combinations of options that make no check. Throws UsageError.
 void check_combination(const Options& o) {
   const bool needs_command = !o.list && o.write_dir.empty();
-  const bool reports = o.grade || !o.json_file.empty() || !o.junit_file.empty();
+  const bool reports =
+      o.grade || !o.json_file.empty() || !o.junit_file.empty() || !o.feedback_dir.empty();
   if (needs_command && o.command.empty() && o.solutions_file.empty()) {
     throw UsageError(o.grade ? "no SOLUTION to grade" : "no COMMAND to check");
   }

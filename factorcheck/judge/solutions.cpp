@@ -12,7 +12,7 @@ Solution solution_from_text(const std::string& text) {
   Solution s{text, {}};
   struct stat st {};
   if (text.find_first_of(" \t") != std::string::npos && stat(text.c_str(), &st) == 0 &&
-      S_ISREG(st.st_mode)) {
+      (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
     s.command.push_back(text);
     return s;
   }

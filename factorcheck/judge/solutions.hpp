@@ -14,7 +14,7 @@ struct Solution {
 };
 
 // The solution that text names: the whole text when it is the path of an
-// existing file (a folder name may hold blanks), else its blank-separated
+// existing file or folder (a folder name may hold blanks), else its blank-separated
 // words. Empty command when text holds nothing but blanks.
 Solution solution_from_text(const std::string& text);
 

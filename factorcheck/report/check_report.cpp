@@ -280,11 +280,21 @@ std::string seconds_cell(double seconds) {
   return figure;
 }
 
+// The line of why a solution did not run: of a compile error its first line
+// that names an error, else its first line.
+std::string first_error(const SolutionRun& run) {
+  const std::string& text = run.cannot_run;
+  std::size_t at = run.compile_error ? text.find("error") : std::string::npos;
+  at = at == std::string::npos ? 0 : text.rfind('\n', at) + 1;  // npos + 1 is 0
+  return text.substr(at, text.find('\n', at) - at);
+}
+
 // The row of one solution in the table.
 std::vector<std::string> grading_row(const Grading& g, const SolutionRun& run) {
   std::vector<std::string> row = {run.solution.name};
   if (!run.cannot_run.empty()) {
-    row.insert(row.end(), {"cannot run", "-", "-", "-", run.cannot_run});
+    row.insert(row.end(),
+               {solution_verdict_name(solution_verdict(run)), "-", "-", "-", first_error(run)});
     return row;
   }
   const Tally t = tally_of(g, run);

@@ -78,7 +78,9 @@ std::string suite(const Grading& g, const SolutionRun& run) {
        {std::pair<const char*, std::string>{"program", target_name(g.settings.target)},
         {"seed", std::to_string(g.base_seed)},
         {"command", command},
-        {"cases_from", g.settings.cases_dir}}) {
+        {"cases_from", g.settings.cases_dir},
+        {"language", run.language},
+        {"time_factor", run.language.empty() ? "" : seconds(run.time_factor)}}) {
     if (!value.empty()) {
       text += "      <property" + attribute("name", name) + attribute("value", value) + "/>\n";
     }
@@ -90,8 +92,8 @@ std::string suite(const Grading& g, const SolutionRun& run) {
             attribute("name", case_stem(i + 1, g.cases.size(), c.name)) +
             attribute("time", seconds(started ? run.outcomes[i].cpu_seconds : 0));
     if (!started) {
-      text += "><error" + attribute("type", "cannot_run") + attribute("message", run.cannot_run) +
-              "/></testcase>\n";
+      text += "><error" + attribute("type", solution_verdict_id(solution_verdict(run))) +
+              attribute("message", run.cannot_run) + "/></testcase>\n";
     } else if (run.verdicts[i].passed) {
       text += "/>\n";
     } else {
