@@ -7,6 +7,19 @@
 #include "sandbox.hpp"
 
 namespace factor::check {
+namespace {
+
+// text with every from in it replaced by to.
+std::string replaced_all(const std::string& text, const std::string& from, const std::string& to) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t found; (found = text.find(from, at)) != std::string::npos;
+       at = found + from.size())
+    out.append(text, at, found - at).append(to);
+  return out.append(text, at, std::string::npos);
+}
+
+}  // namespace
 
 Builds::~Builds() {
   for (const auto& [name, plan] : plans_) remove_build_folder(plan.folder);
@@ -30,7 +43,7 @@ std::optional<SolutionRun> Builds::take(const Solution& s) {
   if (plans_.count(run.solution.name) != 0)
     throw std::runtime_error("the submission id '" + run.solution.name + "' is given twice");
   BuildPlan plan = plan_build(found);
-  run.solution.command = plan.command;
+  run.built_command = plan.command;
   plans_.emplace(run.solution.name, std::move(plan));
   return run;
 }
@@ -63,9 +76,9 @@ void Builds::build(std::vector<SolutionRun>& runs, unsigned parallel, const std:
     if (outcomes[k].setup_error != 0) throw std::runtime_error("cannot start a build");
     run.build_messages = build_messages(outcomes[k]);
     // The student's own file names, not the build folder's.
-    const std::string folder = plans_[run.solution.name].folder + "/";
-    for (std::size_t at; (at = run.build_messages.find(folder)) != std::string::npos;)
-      run.build_messages.erase(at, folder.size());
+    const std::string folder = plans_[run.solution.name].folder;
+    run.build_messages =
+        replaced_all(replaced_all(run.build_messages, folder + "/", ""), folder, ".");
     if (build_succeeded(outcomes[k])) continue;
     run.compile_error = true;
     run.cannot_run = first_lines(run.build_messages, kCompileErrorLines);

@@ -371,11 +371,12 @@ void write_set(const CheckRun& r) {
 // when grading, else an error.
 void add_solution_jobs(CheckRun& r, SolutionRun& run, std::vector<Job>& work) {
   std::string program;
-  std::vector<std::string> command =
-      resolved_command(run.solution.command, *find_command(run.solution.command[0]), program);
+  const std::vector<std::string>& typed =
+      run.built_command.empty() ? run.solution.command : run.built_command;
+  std::vector<std::string> command = resolved_command(typed, *find_command(typed[0]), program);
   std::vector<std::string> sandbox;
   if (r.planner) {
-    SandboxPlan plan = r.planner->plan(run.solution.command, command, program);
+    SandboxPlan plan = r.planner->plan(typed, command, program);
     if (!plan.cannot_run.empty() && !r.o.grade)
       throw SetupError("cannot run '" + run.solution.name + "': " + plan.cannot_run);
     run.cannot_run = plan.cannot_run;

@@ -36,6 +36,7 @@ struct SolutionRun {
   double time_factor = 1;
   bool compile_error = false;
   std::string build_messages;
+  std::vector<std::string> built_command;  // the run of what the build made; empty: the command
 };
 
 // The settings of a check that its verdicts and reports depend on, as the

@@ -75,7 +75,7 @@ BuildPlan plan_build(const Submission& s) {
   plan.folder = name;
   copy_files(s, plan.folder);
   if (s.makefile) {
-    plan.build = {"make", "-C", plan.folder, kMakeTarget};
+    plan.build = {"make", "--no-print-directory", "-C", plan.folder, kMakeTarget};
     plan.command = {plan.folder + "/" + kMakeTarget};
   } else {
     plan.build = filled(s.language.build, plan.folder, s);

@@ -17,17 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kMaxFiles = 1000;  // entries of a submission's folder
+
 std::string text_of(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The files below folder (relative, sorted), without hidden ones or links.
-std::vector<std::string> files_below(const fs::path& folder) {
-  std::vector<std::string> files;
+// The files below folder (relative, sorted), without hidden ones or links;
+// false when there are more than kMaxFiles entries (no submission is that
+// large: a folder such as /tmp given by mistake).
+bool files_below(const fs::path& folder, std::vector<std::string>& files) {
   std::error_code error;
   fs::recursive_directory_iterator it(folder, error), end;
-  for (; !error && it != end; it.increment(error)) {
+  for (std::size_t seen = 0; !error && it != end; it.increment(error)) {
+    if (++seen > kMaxFiles) return false;
     const std::string name = it->path().filename().string();
     if (!name.empty() && name[0] == '.') {
       if (it->is_directory()) it.disable_recursion_pending();
@@ -37,12 +41,12 @@ std::vector<std::string> files_below(const fs::path& folder) {
       files.push_back(fs::relative(it->path(), folder).string());
   }
   std::sort(files.begin(), files.end());
-  return files;
+  return true;
 }
 
 // The main class of Java sources: the one class that declares a main method.
 std::string java_main(const Submission& s, std::string& problem) {
-  static const std::regex kMain(R"(static\s+(final\s+)?void\s+main\s*\()");
+  static const std::regex kMain(R"(\bstatic\b[^;{}()=]*\bvoid\s+main\s*\()");
   static const std::regex kClass(R"(\b(class|record|enum|interface)\s+([A-Za-z_$][\w$]*))");
   static const std::regex kPackage(R"(^\s*package\s+([\w.]+)\s*;)", std::regex::multiline);
   std::vector<std::string> found;
@@ -94,8 +98,12 @@ Submission find_submission(const std::string& argument, const std::vector<Langua
   const fs::path path = fs::absolute(argument, error);
   const bool folder = fs::is_directory(path, error);
   s.path = path.string();
-  const std::vector<std::string> files =
-      folder ? files_below(path) : std::vector<std::string>{path.filename().string()};
+  std::vector<std::string> files;
+  if (!folder) files.push_back(path.filename().string());
+  if (folder && !files_below(path, files)) {
+    s.problem = "more than " + std::to_string(kMaxFiles) + " files: not a submission";
+    return s;
+  }
   std::map<std::string, std::vector<std::string>> by_language;
   for (const std::string& file : files) {
     if (const Language* l = language_of_extension(table, fs::path(file).extension().string())) {

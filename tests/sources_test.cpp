@@ -1,0 +1,260 @@
+// Submissions given as sources: a class of them graded in one call (C in
+// several files under a learning-management system's folder name, C++ with
+// a warning, a Makefile, Java with its main class in a file of another
+// name, Python, one that does not compile, a folder of two languages and
+// one of none), their rows, the results for machines and the feedback
+// files; the time factor turning a slow Python solution's timeout into a
+// pass. Also the pure parts: the ids of bulk-download names, the language
+// file, the main class and file found from the sources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command.hpp"
+#include "languages.hpp"
+#include "run_process.hpp"
+#include "submission.hpp"
+#include "submission_id.hpp"
+#include "temporary_folder.hpp"
+
+using testing_support::ProcessResult;
+using testing_support::run_process;
+using testing_support::TemporaryFolder;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace factor::check;
+
+const std::string kFactorcheck = FACTORCHECK_PATH;
+const fs::path kSubmissions = SUBMISSIONS_DIR;
+const char* const kMoodleName = "Novak Jan_12345_assignsubmission_file_";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The first of the tools that is not on PATH, or "".
+std::string missing_tool(const std::vector<std::string>& tools) {
+  for (const std::string& tool : tools) {
+    if (!find_command(tool)) return tool;
+  }
+  return "";
+}
+
+ProcessResult check(const std::vector<std::string>& args) {
+  return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, 240);
+}
+
+// Each row of the grading table by its first cell: the rest of its line.
+std::map<std::string, std::string> table_rows(const std::string& out) {
+  std::map<std::string, std::string> rows;
+  std::size_t at = out.find('\n', out.find("\nsolution ") + 1) + 1;
+  for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = out.substr(at, end - at);
+    const std::size_t gap = line.find("  ");
+    if (gap == std::string::npos) break;
+    rows[line.substr(0, gap)] = line.substr(gap);
+  }
+  return rows;
+}
+
+class ClassOfSources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (testing_support::emulator_active())
+      GTEST_SKIP() << "factorcheck cannot run under an emulator";
+    const std::string missing = missing_tool({"cc", "c++", "make", "javac", "java", "python3"});
+    if (!missing.empty()) GTEST_SKIP() << "no " << missing << " on PATH to build the submissions";
+    fs::copy(kSubmissions, class_.path(), fs::copy_options::recursive);
+    fs::rename(class_ / "c_multi", class_ / kMoodleName);
+  }
+  TemporaryFolder class_;
+};
+
+TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
+  std::vector<std::string> args = {"--seed",
+                                   "1",
+                                   "--case",
+                                   "seed-1",
+                                   "-j",
+                                   "4",
+                                   "--time-factor",
+                                   "Java=3",
+                                   "--json",
+                                   class_ / "results.json",
+                                   "--junit",
+                                   class_ / "results.xml",
+                                   "--feedback",
+                                   class_ / "feedback",
+                                   "--grade",
+                                   "wordfactor"};
+  for (const char* s : {kMoodleName, "cpp_warning", "make_target", "java_other_name",
+                        "python/sol.py", "broken.c", "two_languages", "no_sources"})
+    args.push_back(class_ / s);
+  const ProcessResult got = check(args);
+  ASSERT_EQ(got.status, 1) << got.out << got.err;
+  const std::map<std::string, std::string> rows = table_rows(got.out);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Novak Jan_12345", "passed"},   {"cpp_warning", "passed"},   {"make_target", "passed"},
+      {"java_other_name", "passed"},   {"sol", "passed"},           {"broken", "compile error"},
+      {"two_languages", "cannot run"}, {"no_sources", "cannot run"}};
+  ASSERT_EQ(rows.size(), expected.size()) << got.out;
+  for (const auto& [id, verdict] : expected) {
+    ASSERT_EQ(rows.count(id), 1u) << id << "\n" << got.out;
+    EXPECT_EQ(rows.at(id).find_first_not_of(' '), rows.at(id).find(verdict)) << id;
+  }
+  EXPECT_NE(rows.at("broken").find("broken.c:1:"), std::string::npos) << got.out;
+  EXPECT_NE(rows.at("two_languages").find("sources of 2 languages: C (b.c) Python (a.py)"),
+            std::string::npos);
+  EXPECT_NE(rows.at("no_sources").find("no source of a known language"), std::string::npos);
+  EXPECT_NE(got.out.find("Time limits of Java times 3"), std::string::npos);
+
+  // The compile error's lines, without the build folder, in both result files.
+  const std::string json = read_file(class_ / "results.json");
+  const std::string junit = read_file(class_ / "results.xml");
+  EXPECT_NE(json.find("\"verdict\": \"compile_error\", \"error\": \"broken.c: "),
+            std::string::npos);
+  EXPECT_NE(json.find("\"language\": \"Java\", \"time_factor\": 3"), std::string::npos);
+  EXPECT_NE(junit.find("<error type=\"compile_error\" message=\"broken.c: "), std::string::npos);
+  EXPECT_EQ(json.find("factorcheck-build-"), std::string::npos);
+
+  // One file per submission, each with its own report.
+  const std::string broken = read_file(class_ / "feedback/broken.txt");
+  EXPECT_NE(broken.find("Verdict: compile error"), std::string::npos) << broken;
+  EXPECT_NE(broken.find("broken.c:1:"), std::string::npos) << broken;
+  const std::string warned = read_file(class_ / "feedback/cpp_warning.txt");
+  EXPECT_NE(warned.find("Summary: 1 of 1 cases passed"), std::string::npos) << warned;
+  EXPECT_NE(warned.find("The build's warnings:"), std::string::npos) << warned;
+  EXPECT_NE(warned.find("a warning for the report"), std::string::npos) << warned;
+  const std::string java = read_file(class_ / "feedback/java_other_name.txt");
+  EXPECT_NE(java.find("Java, time limits times 3"), std::string::npos) << java;
+  EXPECT_NE(
+      read_file(class_ / "feedback/Novak Jan_12345.txt").find("Submission Novak Jan_12345: C"),
+      std::string::npos);
+  EXPECT_NE(read_file(class_ / "feedback/two_languages.txt").find("Verdict: cannot run"),
+            std::string::npos);
+}
+
+TEST(TimeFactor, TurnsASlowPythonSolutionsTimeoutIntoAPass) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("python3")) GTEST_SKIP() << "no python3 on PATH";
+  const std::string slow = (kSubmissions / "slow.py").string();
+  const std::vector<std::string> base = {"--seed", "1", "--case", "seed-1", "--timeout", "1"};
+  std::vector<std::string> plain = base, factored = base;
+  plain.insert(plain.end(), {"wordfactor", slow});
+  factored.insert(factored.end(), {"--time-factor", "python=8", "wordfactor", slow});
+  const ProcessResult timed_out = check(plain);
+  EXPECT_EQ(timed_out.status, 1) << timed_out.out << timed_out.err;
+  EXPECT_NE(timed_out.out.find("timeout 1"), std::string::npos) << timed_out.out;
+  EXPECT_NE(timed_out.out.find("Python, time limits times 1"), std::string::npos);
+  const ProcessResult passed = check(factored);
+  EXPECT_EQ(passed.status, 0) << passed.out << passed.err;
+  EXPECT_NE(passed.out.find("Python, time limits times 8"), std::string::npos) << passed.out;
+  EXPECT_NE(passed.out.find("--time-factor python=8 wordfactor"), std::string::npos);
+}
+
+// The ids of the names that bulk downloads give, and a mapping before them.
+TEST(SubmissionId, FollowsTheRulesOfBulkDownloadNames) {
+  TemporaryFolder folder;
+  write_file(folder / "sol.c", "");
+  write_file(folder / "lastfirst_12345_67890_main.py", "");
+  const IdMap mapping = {{"mapped_assignsubmission_file_", "x123"}};
+  const struct {
+    std::string path, id;
+  } cases[] = {
+      {"/any/Novak Jan_12345_assignsubmission_file_", "Novak Jan_12345"},
+      {"/any/Novak Jan_12345_assignsubmission_onlinetext_/", "Novak Jan_12345"},
+      {folder / "lastfirst_12345_67890_main.py", "lastfirst"},
+      {"/any/lastfirst_LATE_12345_67890_sol.c", "lastfirst"},
+      {"/any/mapped_assignsubmission_file_", "x123"},
+      {folder / "sol.c", "sol"},
+      {"/any/plain_folder", "plain_folder"},
+      {"/any/12345_67890", "12345_67890"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(submission_id(c.path, mapping), c.id) << c.path;
+}
+
+TEST(SubmissionId, ReadsAMappingFileAndNamesABadLine) {
+  TemporaryFolder folder;
+  write_file(folder / "ids", "# name, then the id\nNovak Jan_1_x\tnovak\r\n\nsecond\ts2\n");
+  EXPECT_EQ(read_id_map(folder / "ids"), (IdMap{{"Novak Jan_1_x", "novak"}, {"second", "s2"}}));
+  write_file(folder / "bad", "fine\tf\nno tab here\n");
+  EXPECT_THROW(read_id_map(folder / "bad"), std::runtime_error);
+  EXPECT_THROW(read_id_map(folder / "absent"), std::runtime_error);
+}
+
+TEST(LanguageFile, ReplacesTheTableAndNamesTheLineAtFault) {
+  TemporaryFolder folder;
+  write_file(folder / "ok",
+             "# a teacher's table\nlanguage Pascal\nextensions .pas .pp\n"
+             "build fpc -O2 -o{dir}/solution {sources}\nrun {dir}/solution\ntime-factor 1.5\n"
+             "language Python\nextensions .py\nrun pypy3 {main}\nmain python-file\n");
+  const std::vector<Language> table = read_languages(folder / "ok");
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].extensions, (std::vector<std::string>{".pas", ".pp"}));
+  EXPECT_EQ(table[0].build.back(), "{sources}");
+  EXPECT_EQ(table[0].time_factor, 1.5);
+  EXPECT_TRUE(table[1].build.empty());
+  EXPECT_EQ(table[1].main, MainRule::python_file);
+  EXPECT_EQ(language_of_extension(table, ".c"), nullptr);
+  for (const char* bad :
+       {"extensions .c\n", "language C\nextensions c\nrun x\n",
+        "language C\nextensions .c\nrun x\ntime-factor 0\n",
+        "language C\nextensions .c\nrun x\nmain guess\n", "language C\nextensions .c\n",
+        "language C\nextensions .c\nrun x\nflags -O3\n", "# nothing\n"}) {
+    write_file(folder / "bad", bad);
+    EXPECT_THROW(read_languages(folder / "bad"), std::runtime_error) << bad;
+  }
+}
+
+// The main class or file found from a folder's sources, or the problem.
+TEST(FindSubmission, FindsTheMainOrSaysWhyNot) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string main, problem;
+  } cases[] = {
+      {{{"A.java", "class Helper {}\nclass Run { public static void main(String[] a) {} }"}},
+       "Run",
+       ""},
+      {{{"src/p/M.java", "package p.q;\npublic class M {\n static public void main(String[] a){}}"},
+        {"src/p/H.java", "package p.q; class H {}"}},
+       "p.q.M",
+       ""},
+      {{{"A.java", "class A { public static void main(String[] a) {} }"},
+        {"B.java", "class B { public static void main(String[] a) {} }"}},
+       "",
+       "main methods in several classes: A, B"},
+      {{{"A.java", "class A {}"}}, "", "no class with a main method"},
+      {{{"util.py", "X = 1"}, {"main.py", "import util"}}, "main.py", ""},
+      {{{"util.py", "X = 1"}, {"run.py", "if __name__ == '__main__': pass"}}, "run.py", ""},
+      {{{"a.py", "X = 1"}, {"b.py", "Y = 2"}}, "", "which Python file is the program"},
+      {{{"a.c", ""}, {".hidden/b.py", ""}, {"notes.txt", ""}}, "", ""},
+  };
+  for (const auto& c : cases) {
+    TemporaryFolder folder;
+    for (const auto& [name, text] : c.files) {
+      fs::create_directories(fs::path(folder / name).parent_path());
+      write_file(folder / name, text);
+    }
+    const Submission s = find_submission(folder.path().string(), default_languages());
+    EXPECT_EQ(s.main, c.main) << c.files[0].first;
+    EXPECT_EQ(s.problem.substr(0, c.problem.size()), c.problem) << c.files[0].first;
+    if (c.problem.empty()) {
+      EXPECT_TRUE(s.problem.empty()) << s.problem;
+    }
+  }
+}
+
+}  // namespace
