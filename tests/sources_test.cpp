@@ -146,6 +146,32 @@ TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
             std::string::npos);
 }
 
+// A build under --sandbox writes its own folder only: a Makefile that also
+// writes beside the submission fails to build there, and leaves no file.
+TEST(SandboxedBuild, WritesOnlyItsOwnFolder) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("bwrap")) GTEST_SKIP() << "bubblewrap is not installed";
+  if (!missing_tool({"cc", "make"}).empty()) GTEST_SKIP() << "no cc or make on PATH";
+  TemporaryFolder folder;
+  const fs::path submission = folder.path() / "escaping";
+  fs::copy(kSubmissions / "make_target", submission);
+  const std::string escaped = (folder.path() / "escaped").string();
+  write_file(submission / "Makefile",
+             "solution: main.c fact.c\n\tcc -O2 -o solution main.c fact.c\n"
+             "\techo out > " +
+                 escaped + "\n");
+  const ProcessResult got =
+      check({"--sandbox", "--seed", "1", "--case", "seed-1", "--grade", "wordfactor",
+             submission.string(), (kSubmissions / "make_target").string()});
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  const std::map<std::string, std::string> rows = table_rows(got.out);
+  ASSERT_EQ(rows.count("escaping"), 1u) << got.out << got.err;
+  EXPECT_NE(rows.at("escaping").find("compile error"), std::string::npos) << got.out;
+  EXPECT_NE(rows.at("make_target").find("passed"), std::string::npos) << got.out;
+  EXPECT_FALSE(fs::exists(escaped));
+}
+
 TEST(TimeFactor, TurnsASlowPythonSolutionsTimeoutIntoAPass) {
   if (testing_support::emulator_active())
     GTEST_SKIP() << "factorcheck cannot run under an emulator";
