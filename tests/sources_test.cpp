@@ -79,6 +79,10 @@ class ClassOfSources : public ::testing::Test {
     fs::copy(kSubmissions, class_.path(), fs::copy_options::recursive);
     fs::rename(class_ / "c_multi", class_ / kMoodleName);
   }
+  // The path of name in the class's folder.
+  std::string operator/(const std::string& name) const { return class_ / name; }
+
+ private:
   TemporaryFolder class_;
 };
 
@@ -92,16 +96,16 @@ TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
                                    "--time-factor",
                                    "Java=3",
                                    "--json",
-                                   class_ / "results.json",
+                                   *this / "results.json",
                                    "--junit",
-                                   class_ / "results.xml",
+                                   *this / "results.xml",
                                    "--feedback",
-                                   class_ / "feedback",
+                                   *this / "feedback",
                                    "--grade",
                                    "wordfactor"};
   for (const char* s : {kMoodleName, "cpp_warning", "make_target", "java_other_name",
                         "python/sol.py", "broken.c", "two_languages", "no_sources"})
-    args.push_back(class_ / s);
+    args.push_back(*this / s);
   const ProcessResult got = check(args);
   ASSERT_EQ(got.status, 1) << got.out << got.err;
   const std::map<std::string, std::string> rows = table_rows(got.out);
@@ -121,8 +125,8 @@ TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
   EXPECT_NE(got.out.find("Time limits of Java times 3"), std::string::npos);
 
   // The compile error's lines, without the build folder, in both result files.
-  const std::string json = read_file(class_ / "results.json");
-  const std::string junit = read_file(class_ / "results.xml");
+  const std::string json = read_file(*this / "results.json");
+  const std::string junit = read_file(*this / "results.xml");
   EXPECT_NE(json.find("\"verdict\": \"compile_error\", \"error\": \"broken.c: "),
             std::string::npos);
   EXPECT_NE(json.find("\"language\": \"Java\", \"time_factor\": 3"), std::string::npos);
@@ -130,19 +134,18 @@ TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
   EXPECT_EQ(json.find("factorcheck-build-"), std::string::npos);
 
   // One file per submission, each with its own report.
-  const std::string broken = read_file(class_ / "feedback/broken.txt");
+  const std::string broken = read_file(*this / "feedback/broken.txt");
   EXPECT_NE(broken.find("Verdict: compile error"), std::string::npos) << broken;
   EXPECT_NE(broken.find("broken.c:1:"), std::string::npos) << broken;
-  const std::string warned = read_file(class_ / "feedback/cpp_warning.txt");
+  const std::string warned = read_file(*this / "feedback/cpp_warning.txt");
   EXPECT_NE(warned.find("Summary: 1 of 1 cases passed"), std::string::npos) << warned;
   EXPECT_NE(warned.find("The build's warnings:"), std::string::npos) << warned;
   EXPECT_NE(warned.find("a warning for the report"), std::string::npos) << warned;
-  const std::string java = read_file(class_ / "feedback/java_other_name.txt");
+  const std::string java = read_file(*this / "feedback/java_other_name.txt");
   EXPECT_NE(java.find("Java, time limits times 3"), std::string::npos) << java;
-  EXPECT_NE(
-      read_file(class_ / "feedback/Novak Jan_12345.txt").find("Submission Novak Jan_12345: C"),
-      std::string::npos);
-  EXPECT_NE(read_file(class_ / "feedback/two_languages.txt").find("Verdict: cannot run"),
+  EXPECT_NE(read_file(*this / "feedback/Novak Jan_12345.txt").find("Submission Novak Jan_12345: C"),
+            std::string::npos);
+  EXPECT_NE(read_file(*this / "feedback/two_languages.txt").find("Verdict: cannot run"),
             std::string::npos);
 }
 

@@ -34,7 +34,8 @@ std::vector<std::string> filled(const std::vector<std::string>& words, const std
       s.language.main == MainRule::python_file ? folder + "/" + s.main : s.main;
   for (const std::string& word : words) {
     if (word == "{sources}") {
-      for (const std::string& source : s.sources) out.push_back(folder + "/" + source);
+      for (const std::string& source : s.sources)
+        out.push_back((fs::path(folder) / source).string());
       continue;
     }
     out.push_back(replaced(replaced(word, "{dir}", folder), "{main}", main));

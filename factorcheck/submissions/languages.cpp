@@ -109,7 +109,10 @@ std::vector<Language> read_languages(const std::string& path) {
     std::string value = value_at == std::string::npos ? "" : line.substr(value_at);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
     if (!take_line(table, key, value)) {
-      throw std::runtime_error(path + ":" + std::to_string(number) + ": not a valid line: " + line);
+      std::string message = path;
+      message.append(":").append(std::to_string(number)).append(": not a valid line: ");
+      message.append(line);
+      throw std::runtime_error(message);
     }
   }
   for (const Language& l : table) {

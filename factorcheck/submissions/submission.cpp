@@ -59,7 +59,7 @@ std::string java_main(const Submission& s, std::string& problem) {
     for (std::sregex_iterator c(before.begin(), before.end(), kClass), end; c != end; ++c)
       name = (*c)[2];
     std::smatch package;
-    if (std::regex_search(text, package, kPackage)) name = package[1].str() + "." + name;
+    if (std::regex_search(text, package, kPackage)) name.insert(0, package[1].str() + ".");
     if (!name.empty()) found.push_back(name);
   }
   if (found.size() == 1) return found[0];

@@ -12,7 +12,7 @@ namespace factor::check {
 std::string submission_id(const std::string& path, const IdMap& mapping) {
   std::filesystem::path p(path);
   while (!p.empty() && p.filename().empty()) p = p.parent_path();  // a trailing slash
-  const std::string name = p.filename().string();
+  std::string name = p.filename().string();
   if (const auto found = mapping.find(name); found != mapping.end()) return found->second;
   static const std::regex kMoodle(R"((.+)_assignsubmission_[A-Za-z]+_?)");
   static const std::regex kCanvas(R"(([A-Za-z][A-Za-z0-9-]*)_(?:LATE_)?[0-9]+_[0-9]+_.+)");

@@ -4,7 +4,7 @@
 #warning "a warning for the report"
 static int primes[80000];
 int solve(void) {
-  char *sieve = static_cast<char*>(std::calloc(1000000, 1));
+  char* sieve = static_cast<char*>(std::calloc(1000000, 1));
   int count = 0;
   for (int p = 2; p < 1000000; ++p) {
     if (sieve[p]) continue;
@@ -20,11 +20,17 @@ int solve(void) {
     }
     if (n == 0) return 0;
     printf("Prvociselny rozklad cisla %lld je:\n", n);
-    if (n == 1) { puts("1"); continue; }
+    if (n == 1) {
+      puts("1");
+      continue;
+    }
     int first = 1;
     for (int i = 0; i < count && primes[i] <= n; ++i) {
       int e = 0;
-      while (n % primes[i] == 0) { n /= primes[i]; ++e; }
+      while (n % primes[i] == 0) {
+        n /= primes[i];
+        ++e;
+      }
       if (e == 0) continue;
       printf(first ? "%d" : " x %d", primes[i]);
       if (e > 1) printf("^%d", e);
