@@ -194,6 +194,23 @@ TEST(TimeFactor, TurnsASlowPythonSolutionsTimeoutIntoAPass) {
   EXPECT_NE(passed.out.find("--time-factor python=8 wordfactor"), std::string::npos);
 }
 
+// The single check of a source that does not build: the verdict with the
+// compiler's lines, status 1, and its name as typed.
+TEST(SingleCheck, OfASourceThatDoesNotBuildIsACompileError) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("cc")) GTEST_SKIP() << "no cc on PATH";
+  const std::string broken = (kSubmissions / "broken.c").string();
+  const ProcessResult got = check({"--seed", "1", "--case", "seed-1", "wordfactor", broken});
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  EXPECT_NE(got.out.find("Submission " + broken + ": C, time limits times 1"), std::string::npos)
+      << got.out;
+  EXPECT_NE(got.out.find("Verdict: compile error; the build's first lines:\n    broken.c: "),
+            std::string::npos)
+      << got.out;
+  EXPECT_NE(got.out.find("broken.c:1:"), std::string::npos);
+}
+
 // The ids of the names that bulk downloads give, and a mapping before them.
 TEST(SubmissionId, FollowsTheRulesOfBulkDownloadNames) {
   TemporaryFolder folder;

@@ -30,12 +30,12 @@ void Builds::set_sandbox(const std::string& bwrap) {
   settings_.bounded_tmpfs = bwrap_has_option(bwrap, "--size");
 }
 
-std::optional<SolutionRun> Builds::take(const Solution& s) {
+std::optional<SolutionRun> Builds::take(const Solution& s, bool by_id) {
   if (s.command.size() != 1 || !names_submission(s.command[0], settings_.languages))
     return std::nullopt;
   const Submission found = find_submission(s.command[0], settings_.languages);
   SolutionRun run;
-  run.solution = {submission_id(s.command[0], settings_.ids), s.command};
+  run.solution = {by_id ? submission_id(s.command[0], settings_.ids) : s.name, s.command};
   run.language = found.language.name;
   run.time_factor = found.language.time_factor;
   run.cannot_run = found.problem;

@@ -32,10 +32,11 @@ class Builds {
   Builds(const Builds&) = delete;
   Builds& operator=(const Builds&) = delete;
 
-  // The run of s when s names a submission: its id as its name, its
-  // language and factor, its build planned; one that cannot be built gets
-  // the reason as cannot_run. Nothing when s is a command.
-  std::optional<SolutionRun> take(const Solution& s);
+  // The run of s when s names a submission: its id as its name (with
+  // by_id; else the name as typed, for the repeat line of the single
+  // check), its language and factor, its build planned; one that cannot be
+  // built gets the reason as cannot_run. Nothing when s is a command.
+  std::optional<SolutionRun> take(const Solution& s, bool by_id);
 
   // From here on each build runs in a sandbox of bubblewrap at bwrap, its
   // folder writable.

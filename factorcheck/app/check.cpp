@@ -151,7 +151,7 @@ SourceSettings source_settings(const Options& o, const std::string& self) {
 void add_solutions(CheckRun& r) {
   r.builds.emplace(source_settings(r.o, r.self));
   for (Solution& s : solutions_of(r.o)) {
-    if (std::optional<SolutionRun> run = r.builds->take(s)) {
+    if (std::optional<SolutionRun> run = r.builds->take(s, r.o.grade)) {
       if (!run->cannot_run.empty() && !r.o.grade)
         throw SetupError("cannot build '" + s.name + "': " + run->cannot_run);
       r.g.runs.push_back(std::move(*run));

@@ -196,7 +196,8 @@ const OptionSpec kOptions[] = {
     {"", "--grade", nullptr,
      "grade many solutions on the same cases, with one table: each\n"
      "argument after the program is one solution, a program or a\n"
-     "command with its arguments in one word ('python3 a.py')",
+     "command with its arguments in one word ('python3 a.py'), or a\n"
+     "source file or a folder of sources, built first",
      [](Options& o, std::string_view) { return o.grade = true; }},
     {"", "--solutions", "FILE", "grade the solutions that FILE lists, one per line",
      [](Options& o, std::string_view v) {
@@ -238,10 +239,11 @@ const char* const kUsageHead =
     "                   wordfactor|longfactor\n"
     "       factorcheck --cases DIR [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
     "\n"
-    "Runs COMMAND (a solution of the assignment, no shell) once per case with the case's\n"
-    "input on standard input, and compares its standard output, standard error and exit\n"
-    "status with those of the reference solver: first the edge cases, then instances\n"
-    "generated from seeds, then a few large instances.\n"
+    "Runs COMMAND (a solution of the assignment, no shell; or a source file or a folder\n"
+    "of sources, built first) once per case with the case's input on standard input,\n"
+    "and compares its standard output, standard error and exit status with those of\n"
+    "the reference solver: first the edge cases, then instances generated from seeds,\n"
+    "then a few large instances.\n"
     "\n"
     "Options:\n";
 const char* const kUsageTail =
