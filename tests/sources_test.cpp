@@ -211,6 +211,21 @@ TEST(SingleCheck, OfASourceThatDoesNotBuildIsACompileError) {
   EXPECT_NE(got.out.find("broken.c:1:"), std::string::npos);
 }
 
+// Two submissions of one id would mix their reports: an error before any run.
+TEST(SubmissionId, GivenTwiceIsASetupError) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  TemporaryFolder folder;
+  for (const char* copy : {"a", "b"}) {
+    fs::create_directories(folder.path() / copy);
+    fs::copy(kSubmissions / "broken.c", folder.path() / copy / "sol.c");
+  }
+  const ProcessResult got =
+      check({"--grade", "wordfactor", folder / "a/sol.c", folder / "b/sol.c"});
+  EXPECT_EQ(got.status, 2) << got.out << got.err;
+  EXPECT_NE(got.err.find("the submission id 'sol' is given twice"), std::string::npos) << got.err;
+}
+
 // The ids of the names that bulk downloads give, and a mapping before them.
 TEST(SubmissionId, FollowsTheRulesOfBulkDownloadNames) {
   TemporaryFolder folder;

@@ -2,6 +2,9 @@
 // folder), built in one call of the pool, and their results taken.
 #include "builds.hpp"
 
+#include <cstring>
+
+#include "check.hpp"
 #include "process_pool.hpp"
 #include "progress.hpp"
 #include "sandbox.hpp"
@@ -41,7 +44,7 @@ std::optional<SolutionRun> Builds::take(const Solution& s, bool by_id) {
   run.cannot_run = found.problem;
   if (!found.problem.empty()) return run;
   if (plans_.count(run.solution.name) != 0)
-    throw std::runtime_error("the submission id '" + run.solution.name + "' is given twice");
+    throw SetupError("the submission id '" + run.solution.name + "' is given twice");
   BuildPlan plan = plan_build(found);
   run.built_command = plan.command;
   plans_.emplace(run.solution.name, std::move(plan));
@@ -73,7 +76,9 @@ void Builds::build(std::vector<SolutionRun>& runs, unsigned parallel, const std:
       work, parallel, self, [&](std::size_t done, std::size_t job) { progress.update(done, job); });
   for (std::size_t k = 0; k < building.size(); ++k) {
     SolutionRun& run = *building[k];
-    if (outcomes[k].setup_error != 0) throw std::runtime_error("cannot start a build");
+    if (outcomes[k].setup_error != 0)
+      throw SetupError(std::string("cannot start a build: ") +
+                       std::strerror(outcomes[k].setup_error));
     run.build_messages = build_messages(outcomes[k]);
     // The student's own file names, not the build folder's.
     const std::string folder = plans_[run.solution.name].folder;
