@@ -1,16 +1,16 @@
 // Finding a submission's language and main from its files: the sources are
 // the files below it whose extensions the table knows; one language or a
-// clear problem. Java's main class is the class before a main method (with
+// clear problem. Java's main class is the class before a static main method (with
 // the file's package); Python's main is the only source, else main.py, else
 // the one file that tests __name__.
 #include "submission.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 
 namespace factor::check {
 namespace {
@@ -44,22 +44,60 @@ bool files_below(const fs::path& folder, std::vector<std::string>& files) {
   return true;
 }
 
+// The words of Java source text: identifiers, and each other character that
+// is not blank, comments left out.
+std::vector<std::string> java_tokens(const std::string& text) {
+  std::vector<std::string> tokens;
+  const auto word_char = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, 2, "//") == 0) {
+      at = text.find('\n', at);
+    } else if (text.compare(at, 2, "/*") == 0) {
+      at = text.find("*/", at + 2);
+      if (at != std::string::npos) at += 2;
+    } else if (word_char(text[at])) {
+      std::size_t end = at;
+      while (end < text.size() && word_char(text[end])) ++end;
+      tokens.push_back(text.substr(at, end - at));
+      at = end;
+    } else {
+      if (std::isspace(static_cast<unsigned char>(text[at])) == 0) tokens.emplace_back(1, text[at]);
+      ++at;
+    }
+    if (at == std::string::npos) break;
+  }
+  return tokens;
+}
+
+// The class of tokens that declares "static ... void main(", with the
+// package of the file; "" when none does.
+std::string java_main_class(const std::vector<std::string>& t) {
+  for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+    if (t[i] != "main" || t[i + 1] != "(" || t[i - 1] != "void") continue;
+    bool is_static = false;
+    for (std::size_t k = i - 1; k > 0 && t[k - 1] != ";" && t[k - 1] != "{" && t[k - 1] != "}"; --k)
+      is_static = is_static || t[k - 1] == "static";
+    if (!is_static) continue;
+    std::string name;
+    for (std::size_t k = 0; k + 1 < i; ++k) {
+      if (t[k] == "class" || t[k] == "record" || t[k] == "enum" || t[k] == "interface")
+        name = t[k + 1];
+    }
+    std::string package;
+    for (std::size_t k = 0; k + 1 < t.size() && t[0] == "package" && t[k + 1] != ";"; ++k)
+      package += t[k + 1];
+    return name.empty() || package.empty() ? name : package + "." + name;
+  }
+  return "";
+}
+
 // The main class of Java sources: the one class that declares a main method.
 std::string java_main(const Submission& s, std::string& problem) {
-  static const std::regex kMain(R"(\bstatic\b[^;{}()=]*\bvoid\s+main\s*\()");
-  static const std::regex kClass(R"(\b(class|record|enum|interface)\s+([A-Za-z_$][\w$]*))");
-  static const std::regex kPackage(R"(^\s*package\s+([\w.]+)\s*;)", std::regex::multiline);
   std::vector<std::string> found;
   for (const std::string& source : s.sources) {
-    const std::string text = text_of(fs::path(s.path) / source);
-    std::smatch main;
-    if (!std::regex_search(text, main, kMain)) continue;
-    std::string name;
-    const std::string before = text.substr(0, static_cast<std::size_t>(main.position(0)));
-    for (std::sregex_iterator c(before.begin(), before.end(), kClass), end; c != end; ++c)
-      name = (*c)[2];
-    std::smatch package;
-    if (std::regex_search(text, package, kPackage)) name.insert(0, package[1].str() + ".");
+    const std::string name = java_main_class(java_tokens(text_of(fs::path(s.path) / source)));
     if (!name.empty()) found.push_back(name);
   }
   if (found.size() == 1) return found[0];
