@@ -343,11 +343,23 @@ TEST_P(GradeWithAttacks, EachSubmissionKeepsItsOwnVerdict) {
   const ProcessResult got =
       run_process("/bin/sh", "", args, "", testing_support::Output::pipe, 120);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
-  for (const GradedRow& row : rows) {
-    const std::size_t at = got.out.find("\n" + row.solution + " ");
-    ASSERT_NE(at, std::string::npos) << row.solution << "\n" << got.out;
-    const std::string line = got.out.substr(at + 1, got.out.find('\n', at + 1) - at - 1);
-    EXPECT_NE(line.find(row.verdict), std::string::npos) << row.verdict << " in\n" << line;
+  // The table's rows in the order given, each its line and the lines below it.
+  std::vector<std::string> blocks;
+  std::size_t at = got.out.find("\nsolution ");
+  ASSERT_NE(at, std::string::npos) << got.out;
+  at = got.out.find('\n', at + 1) + 1;
+  for (std::size_t end;
+       blocks.size() <= rows.size() && (end = got.out.find('\n', at)) != std::string::npos;
+       at = end + 1) {
+    const std::string line = got.out.substr(at, end - at);
+    if (line.starts_with(' ') && !blocks.empty()) blocks.back() += "\n" + line;
+    if (!line.starts_with(' ')) blocks.push_back(line);
+  }
+  ASSERT_GT(blocks.size(), rows.size()) << got.out;  // the rows, then the count that passed
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_NE(blocks[i].find(rows[i].verdict), std::string::npos)
+        << rows[i].solution << ": " << rows[i].verdict << " in\n"
+        << blocks[i];
   }
   const std::vector<int> left = processes_naming(hostile);
   for (const int pid : left) kill(pid, SIGKILL);
