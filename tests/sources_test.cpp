@@ -108,6 +108,8 @@ TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
                                    *this / "results.xml",
                                    "--feedback",
                                    *this / "feedback",
+                                   "--csv",
+                                   *this / "results.csv",
                                    "--grade",
                                    "wordfactor"};
   for (const char* s : {kMoodleName, "cpp_warning", "make_target", "java_other_name",
@@ -125,6 +127,7 @@ TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
     ASSERT_EQ(rows.count(id), 1u) << id << "\n" << got.out;
     EXPECT_EQ(rows.at(id).find_first_not_of(' '), rows.at(id).find(verdict)) << id;
   }
+  EXPECT_NE(rows.at("broken").find("compile error  0.00"), std::string::npos) << got.out;
   EXPECT_NE(rows.at("broken").find("\n  first error: broken.c:1:"), std::string::npos) << got.out;
   EXPECT_NE(rows.at("two_languages").find("sources of 2 languages: C (b.c) Python (a.py)"),
             std::string::npos);
@@ -140,6 +143,9 @@ TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
   EXPECT_NE(junit.find("<error type=\"compile_error\" message=\"compile error: broken.c: "),
             std::string::npos);
   EXPECT_EQ(json.find("factorcheck-build-"), std::string::npos);
+  const std::string csv = read_file(*this / "results.csv");
+  EXPECT_NE(csv.find("\r\nbroken,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",compile_error,0.00,"), std::string::npos) << csv;
 
   // One file per submission, each with its own report.
   const std::string broken = read_file(*this / "feedback/broken.txt");
@@ -200,6 +206,10 @@ TEST(TimeFactor, TurnsASlowPythonSolutionsTimeoutIntoAPass) {
   EXPECT_EQ(passed.status, 0) << passed.out << passed.err;
   EXPECT_NE(passed.out.find("Python, time limits times 8"), std::string::npos) << passed.out;
   EXPECT_NE(passed.out.find("--time-factor python=8 wordfactor"), std::string::npos);
+  // Runs in rounds (--max-failures) take the built command and the factor too.
+  factored.insert(factored.begin(), {"--max-failures", "1"});
+  const ProcessResult in_rounds = check(factored);
+  EXPECT_EQ(in_rounds.status, 0) << in_rounds.out << in_rounds.err;
 }
 
 // The single check of a source that does not build: the verdict with the
