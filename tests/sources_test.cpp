@@ -163,6 +163,41 @@ TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
             std::string::npos);
 }
 
+// --cache keys a folder of sources by every file in it and by the language
+// table's text: the same folder is kept, a changed header or build command
+// (the same --languages file, rewritten) runs again.
+TEST(CachedSources, RunAgainWhenAFileOrTheLanguageTableChanges) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("cc")) GTEST_SKIP() << "no cc on PATH";
+  TemporaryFolder folder;
+  const fs::path sources = folder.path() / "alice";
+  fs::copy(kSubmissions / "c_multi", sources, fs::copy_options::recursive);
+  const auto languages = [&](const char* level) {
+    write_file(folder.path() / "c.txt", std::string("language C\nextensions .c\nbuild cc ") +
+                                            level +
+                                            " -o {dir}/solution {sources}\nrun {dir}/solution\n");
+  };
+  languages("-O1");
+  const auto kept = [&]() {
+    std::vector<std::string> args = {"--count",     "2",
+                                     "--cache",     folder.path() / "cache",
+                                     "--json",      folder.path() / "r.json",
+                                     "--languages", folder.path() / "c.txt"};
+    args.insert(args.end(), {"--grade", "wordfactor", sources.string()});
+    const ProcessResult got = check(args);
+    EXPECT_EQ(got.status, 0) << got.out << got.err;
+    return read_file(folder.path() / "r.json").find("\"kept\": true") != std::string::npos;
+  };
+  EXPECT_FALSE(kept());
+  EXPECT_TRUE(kept());
+  write_file(sources / "fact.h", read_file(sources / "fact.h") + "/* changed */\n");
+  EXPECT_FALSE(kept());
+  languages("-O2");
+  EXPECT_FALSE(kept());
+  EXPECT_TRUE(kept());
+}
+
 // A build under --sandbox writes its own folder only: a Makefile that also
 // writes beside the submission fails to build there, and leaves no file.
 TEST(SandboxedBuild, WritesOnlyItsOwnFolder) {
