@@ -223,6 +223,22 @@ TEST(SolutionIds, AreUniqueAndNumberedInTheOrderGiven) {
                                            "a_out-2"}));
 }
 
+// A given id (a submission's shortened bulk-download name) stands for the
+// command's, made safe and numbered as every id is.
+TEST(SolutionIds, AGivenIdIsMadeSafeAndNumberedWithTheOthers) {
+  std::vector<factor::check::Solution> solutions;
+  for (const char* given : {"", "Novak Jan_1", "Novak_Jan_1", "..", "alice"}) {
+    solutions.push_back(factor::check::solution_from_text("x/alice/sol.c"));
+    solutions.back().given_id = given;
+  }
+  factor::check::set_solution_ids(solutions);
+  std::vector<std::string> ids;
+  ids.reserve(solutions.size());
+  for (const auto& s : solutions) ids.push_back(s.id);
+  EXPECT_EQ(ids,
+            (std::vector<std::string>{"alice", "Novak_Jan_1", "Novak_Jan_1-2", "__", "alice-2"}));
+}
+
 // Lines broken at blanks within the width, a word longer than a line cut
 // by code points, not bytes.
 TEST(GradingTable, LinesAreWrappedWithinTheirWidth) {

@@ -3,6 +3,7 @@
 // format (a line of figures, then the kept bytes of both streams).
 #include "cache.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,15 +61,25 @@ std::string exact(double value) {
   return text;
 }
 
+// Every regular file below dir (a folder of sources), in name order.
+void add_files_below(const std::string& dir, std::vector<std::string>& files) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->is_regular_file(error)) found.push_back(it->path().string());
+  }
+  std::sort(found.begin(), found.end());
+  files.insert(files.end(), found.begin(), found.end());
+}
+
 std::string settings_text(const std::string& settings) { return kSettingsHead + settings + "\n"; }
 
 }  // namespace
 
-std::string language_table_text() { return ""; }
-
 GradingCache open_cache(const std::string& dir, const std::string& settings,
                         std::optional<unsigned> seed, const std::string& self) {
-  GradingCache cache{dir, hex(fnv1a(read_all(self))), false, 0};
+  GradingCache cache{dir, hex(fnv1a(read_all(self))), false, 0, {}};
   std::error_code error;
   fs::create_directories(fs::path(dir) / "results", error);
   if (error) throw std::runtime_error("--cache: cannot make '" + dir + "': " + error.message());
@@ -141,15 +152,16 @@ void load_cached_cases(const GradingCache& cache, Grading& g) {
 }
 
 std::string result_key(const GradingCache& cache, const Solution& solution) {
-  std::uint64_t hash = fnv1a(cache.build + "\n" + language_table_text() + "\n");
+  std::uint64_t hash = fnv1a(cache.build + "\n" + cache.languages + "\n");
   for (const std::string& word : solution.command) hash = fnv1a(word + '\0', hash);
   std::vector<std::string> files;
   if (const std::optional<std::string> found = find_command(solution.command[0])) files = {*found};
-  for (std::size_t i = 1; i < solution.command.size(); ++i) {
+  for (const std::string& word : solution.command) {
     std::error_code error;
-    if (fs::is_regular_file(solution.command[i], error)) files.push_back(solution.command[i]);
+    if (&word != &solution.command[0] && fs::is_regular_file(word, error)) files.push_back(word);
+    if (fs::is_directory(word, error)) add_files_below(word, files);
   }
-  for (const std::string& file : files) hash = fnv1a(read_all(file) + '\0', hash);
+  for (const std::string& file : files) hash = fnv1a(file + '\0' + read_all(file) + '\0', hash);
   return hex(hash);
 }
 

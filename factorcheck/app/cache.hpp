@@ -9,8 +9,9 @@
 //                   reference's CPU time and peak memory, exactly
 //   DIR/results/KEY each solution's outcomes, KEY a hash of its bytes (the
 //                   program found for its first word and every word that
-//                   names a file), its command, the table of languages and
-//                   the build of factorcheck (this program's bytes)
+//                   names a file, or every file below a folder of sources),
+//                   its command, the table of languages and the build of
+//                   factorcheck (this program's bytes)
 #pragma once
 
 #include <optional>
@@ -25,7 +26,8 @@ struct GradingCache {
   std::string dir;
   std::string build;  // the hash of this program's bytes
   bool has_cases = false;
-  unsigned seed = 0;  // the folder's seed, when it has cases
+  unsigned seed = 0;      // the folder's seed, when it has cases
+  std::string languages;  // the table that builds sources, as text (languages_text)
 };
 
 // Opens dir (made when new) for a grading of settings (a text of the
@@ -48,9 +50,5 @@ std::optional<std::vector<Outcome>> load_result(const GradingCache& cache, const
                                                 std::size_t cases);
 void save_result(const GradingCache& cache, const std::string& key,
                  const std::vector<Outcome>& outcomes);
-
-// The table of languages that turns sources into programs, as text for the
-// key; empty while solutions are programs only.
-std::string language_table_text();
 
 }  // namespace factor::check

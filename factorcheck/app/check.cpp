@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "builds.hpp"
 #include "cache.hpp"
 #include "calibration.hpp"
 #include "check_cases.hpp"
@@ -33,6 +35,7 @@
 #include "report_junit.hpp"
 #include "sandbox.hpp"
 #include "sandbox_plan.hpp"
+#include "solution_report.hpp"
 #include "straightforward.hpp"
 #include "test_set.hpp"
 
@@ -58,6 +61,7 @@ struct CheckRun {
   std::vector<double> floors;               // --cases: the set's time limits, per case
   std::optional<GradingCache> cache;        // --cache: the grading folder
   std::vector<std::string> keys;            // --cache: per solution, the key of its results
+  std::optional<Builds> builds;             // the submissions given as sources
 };
 
 // The processors this process may run on (its affinity, as taskset or a
@@ -106,15 +110,11 @@ std::vector<Outcome> run_all(const CheckRun& r, const std::vector<Job>& work, co
                   [&](std::size_t done, std::size_t job) { progress.update(done, job); });
 }
 
-// The solutions to run, with their ids: the one COMMAND, or with --grade
-// each word and each line of the --solutions file.
+// The solutions to run, their ids not yet set: the one COMMAND, or with
+// --grade each word and each line of the --solutions file.
 std::vector<Solution> solutions_of(const Options& o) {
+  if (!o.grade) return {{joined(o.command), o.command, {}, {}}};
   std::vector<Solution> solutions;
-  if (!o.grade) {
-    solutions.push_back({joined(o.command), o.command, {}});
-    set_solution_ids(solutions);
-    return solutions;
-  }
   for (const std::string& word : o.command) solutions.push_back(solution_from_text(word));
   if (!o.solutions_file.empty()) {
     for (Solution& s : solutions_from_file(o.solutions_file)) solutions.push_back(std::move(s));
@@ -128,7 +128,6 @@ std::vector<Solution> solutions_of(const Options& o) {
       }
     }
   }
-  set_solution_ids(solutions);
   return solutions;
 }
 
@@ -139,14 +138,49 @@ std::optional<std::string> not_runnable(const std::vector<std::string>& command)
   return missing_script(command);
 }
 
-// Step: the solutions, each found on PATH or as a file (one that cannot be
-// run is a row when grading, else an error), and the note on options of
-// ours written after COMMAND.
+// The settings of the submissions given as sources: the language table
+// (a teacher's file or the built-in one) with the time factors of the
+// options, the ids, the builds' limits.
+SourceSettings source_settings(const Options& o, const std::string& self) {
+  SourceSettings s;
+  s.languages = o.languages_file.empty() ? default_languages() : read_languages(o.languages_file);
+  for (const auto& [name, factor] : o.time_factors) {
+    Language* language = language_named(s.languages, name);
+    if (language == nullptr)
+      throw SetupError("--time-factor: no language '" + name + "' in the language table");
+    language->time_factor = factor;
+  }
+  if (!o.ids_file.empty()) s.ids = read_id_map(o.ids_file);
+  s.limits.cpu_seconds = o.build_time_limit;
+  s.limits.memory_bytes = o.check.memory_mib << 20;
+  s.limits.processes = o.check.processes;
+  s.self = self;
+  return s;
+}
+
+// Step: the solutions with their ids (a submission given as sources named
+// as its bulk-download name or the --ids file says), each a submission (its
+// build planned), or found on PATH or as a file (one that cannot be run is
+// a row when grading, else an error), and the note on options of ours
+// written after COMMAND.
 void add_solutions(CheckRun& r) {
-  for (Solution& s : solutions_of(r.o)) {
-    const std::string why = not_runnable(s.command).value_or("");
-    if (!why.empty() && !r.o.grade) throw SetupError("cannot run '" + s.command[0] + "': " + why);
-    r.g.runs.push_back({std::move(s), why, {}, {}, {}, {}, false});
+  r.builds.emplace(source_settings(r.o, r.self));
+  std::vector<Solution> solutions = solutions_of(r.o);
+  for (Solution& s : solutions) r.builds->give_id(s);
+  set_solution_ids(solutions);
+  for (Solution& s : solutions) {
+    if (std::optional<SolutionRun> run = r.builds->take(s)) {
+      if (!run->cannot_run.empty() && !r.o.grade)
+        throw SetupError("cannot build '" + s.name + "': " + run->cannot_run);
+      r.g.runs.push_back(std::move(*run));
+      continue;
+    }
+    SolutionRun run;
+    run.cannot_run = not_runnable(s.command).value_or("");
+    if (!run.cannot_run.empty() && !r.o.grade)
+      throw SetupError("cannot run '" + s.command[0] + "': " + run.cannot_run);
+    run.solution = std::move(s);
+    r.g.runs.push_back(std::move(run));
   }
   const std::vector<std::string> ours = options_of_ours(r.o.command);
   if (r.o.grade || ours.empty()) return;
@@ -158,12 +192,23 @@ void add_solutions(CheckRun& r) {
                words.c_str());
 }
 
+// Step: the submissions given as sources built, in the sandbox with
+// --sandbox, before any run.
+void build_submissions(CheckRun& r) {
+  if (r.o.sandbox) r.builds->set_sandbox(find_bwrap());
+  r.builds->build(r.g.runs, r.jobs, r.self);
+}
+
 // The result files, made before any run, so that a wrong path costs no check.
 struct ResultFiles {
   std::ofstream json, junit, csv;
 };
 
 void open_result_files(const Options& o, ResultFiles& files) {
+  std::error_code error;
+  if (!o.feedback_dir.empty() && !std::filesystem::is_directory(o.feedback_dir, error) &&
+      !std::filesystem::create_directories(o.feedback_dir, error))
+    throw SetupError("cannot make '" + o.feedback_dir + "': " + error.message());
   for (auto [file, path] : {std::pair{&files.json, &o.json_file},
                             {&files.junit, &o.junit_file},
                             {&files.csv, &o.csv_file}}) {
@@ -345,11 +390,12 @@ void write_set(const CheckRun& r) {
 // when grading, else an error.
 void add_solution_jobs(CheckRun& r, SolutionRun& run, std::vector<Job>& work) {
   std::string program;
-  std::vector<std::string> command =
-      resolved_command(run.solution.command, *find_command(run.solution.command[0]), program);
+  const std::vector<std::string>& typed =
+      run.built_command.empty() ? run.solution.command : run.built_command;
+  std::vector<std::string> command = resolved_command(typed, *find_command(typed[0]), program);
   std::vector<std::string> sandbox;
   if (r.planner) {
-    SandboxPlan plan = r.planner->plan(run.solution.command, command, program);
+    SandboxPlan plan = r.planner->plan(typed, command, program);
     if (!plan.cannot_run.empty() && !r.o.grade)
       throw SetupError("cannot run '" + run.solution.name + "': " + plan.cannot_run);
     run.cannot_run = plan.cannot_run;
@@ -366,11 +412,11 @@ void add_solution_jobs(CheckRun& r, SolutionRun& run, std::vector<Job>& work) {
     job.argv = command;
     job.program = program;
     job.input = r.g.cases[i].input;
-    job.time_limit_seconds = r.g.timings[i].wall_limit;
+    job.limits.cpu_seconds = r.g.timings[i].cpu_limit * run.time_factor;
+    job.time_limit_seconds = wall_limit_for(job.limits.cpu_seconds);
     job.output_cap = r.o.check.output_cap;
     job.limits.memory_bytes = r.o.check.memory_mib << 20;
     job.limits.processes = r.o.check.processes;
-    job.limits.cpu_seconds = r.g.timings[i].cpu_limit;
     job.sandbox = sandbox;
     job.keep_out = 2 * r.g.expected[i].out.size() + kKeptOutput;
     job.keep_err = 2 * r.g.expected[i].err.size() + kKeptError;
@@ -432,13 +478,8 @@ void run_solutions_in_rounds(CheckRun& r, std::vector<SolutionRun*>& running,
     for (std::size_t j = 0; j < outcomes.size(); ++j)
       got[where[j].first][where[j].second] = std::move(outcomes[j]);
     for (std::size_t k = 0; k < running.size(); ++k) {
-      SolutionRun trial{running[k]->solution,
-                        {},
-                        {got[k].begin(), got[k].begin() + static_cast<std::ptrdiff_t>(end)},
-                        {},
-                        {},
-                        {},
-                        false};
+      SolutionRun trial = *running[k];  // its time factor judges its times
+      trial.outcomes.assign(got[k].begin(), got[k].begin() + static_cast<std::ptrdiff_t>(end));
       judge_runs(r.g, trial);
       failures[k] = failures_of(trial);
     }
@@ -473,32 +514,6 @@ void run_solutions(CheckRun& r) {
     take_outcomes(r, *running[k], outcomes, k * r.g.cases.size());
 }
 
-// The report of one solution: each failing case (with --case, its whole
-// difference too), then the summary.
-void print_single(const Grading& g, const Options& o) {
-  const SolutionRun& run = g.runs[0];
-  const RunSummaryInfo info = summary_info(g, run);
-  std::vector<CaseResult> results;
-  std::size_t failures = 0;
-  for (std::size_t i = 0; i < g.cases.size(); ++i) {
-    CaseResult c{&g.cases[i],     i + 1,           expected_of(g, run, i),
-                 run.outcomes[i], run.verdicts[i], run.choices[i],
-                 g.timings[i]};
-    const bool reached = c.verdict.passed || c.verdict.kind != FailureKind::not_run;
-    if (reached && !c.verdict.passed && failures++ < o.shown) {
-      print_failure(stdout, c, info);
-      if (!o.only_case.empty()) print_whole_difference(stdout, c);
-      std::fputc('\n', stdout);
-    }
-    results.push_back(std::move(c));
-  }
-  if (failures > o.shown) std::printf("... and %zu more failing cases\n", failures - o.shown);
-  if (const std::size_t left = tally_of(g, run).not_run; left != 0)
-    std::printf("%zu cases not run: they come after failure %zu (--max-failures)\n", left,
-                g.settings.max_failures);
-  print_summary(stdout, results, info);
-}
-
 // The options of a grading folder: those that change the cases or the
 // verdicts (not the weights, which only count them), after the program.
 std::string cache_settings(const Options& o) {
@@ -510,6 +525,7 @@ std::string cache_settings(const Options& o) {
 // Step (--cache): the results of each solution that the folder holds for
 // its key, judged again, unless --regrade.
 void take_kept_results(CheckRun& r) {
+  r.cache->languages = languages_text(source_settings(r.o, r.self).languages);
   for (SolutionRun& run : r.g.runs) {
     r.keys.push_back(run.cannot_run.empty() ? result_key(*r.cache, run.solution) : "");
     if (r.o.regrade || !run.cannot_run.empty()) continue;
@@ -547,9 +563,12 @@ void keep_all_runs(const CheckRun& r) {
 void report(const CheckRun& r, ResultFiles& files) {
   if (r.o.grade) {
     print_grading_table(stdout, r.g);
+    print_build_notes(stdout, r.g);
   } else {
-    print_single(r.g, r.o);
+    const SolutionRun& run = r.g.runs[0];
+    print_solution_report(stdout, r.g, run, run.solution.name, r.o.shown, !r.o.only_case.empty());
   }
+  if (!r.o.feedback_dir.empty()) write_feedback(r.o.feedback_dir, r.g, r.o.shown);
   for (const std::string& note : r.covered_copies) std::printf("Note: %s\n", note.c_str());
   if (files.json.is_open() && !(files.json << json_report(r.g)).flush()) {
     throw SetupError("cannot write '" + r.o.json_file + "': " + std::strerror(errno));
@@ -565,7 +584,8 @@ void report(const CheckRun& r, ResultFiles& files) {
 }  // namespace
 
 int run_check(const Options& o, const std::string& self) {
-  CheckRun r{o, self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}, {}, {}, {}};
+  CheckRun r{o,  self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}, {}, {},
+             {}, {}};
   r.g.settings = o.check;
   r.g.options = repeat_options(o);
   const bool writing = !o.write_dir.empty();
@@ -581,6 +601,7 @@ int run_check(const Options& o, const std::string& self) {
   ResultFiles files;
   open_result_files(o, files);
   if (!o.keep_runs_dir.empty() && !writing) prepare_kept_runs(o.keep_runs_dir);
+  if (!writing) build_submissions(r);
   if (!o.cache_dir.empty()) r.cache = open_cache(o.cache_dir, cache_settings(o), o.seed, self);
   if (r.cache && r.cache->has_cases) {
     load_cached_cases(*r.cache, r.g);

@@ -178,12 +178,47 @@ const OptionSpec kOptions[] = {
      [](const Options& o) {
        return o.check.max_failures != 0 ? Typed(std::to_string(o.check.max_failures)) : Typed();
      }},
+    {"", "--languages", "FILE",
+     "the language table of submissions given as sources, instead\n"
+     "of the built-in one (C, C++, Java, Python; man factorcheck)",
+     [](Options& o, std::string_view v) { return take_text(v, o.languages_file); }, 13,
+     [](const Options& o) {
+       return !o.languages_file.empty() ? Typed(o.languages_file) : Typed();
+     }},
+    {"", "--time-factor", "LANG=F",
+     "the time limits of LANG's submissions times F (default 1;\n"
+     "may be given for several languages)",
+     [](Options& o, std::string_view v) {
+       const std::size_t equals = v.find('=');
+       double factor = 0;
+       if (equals == 0 || equals == std::string_view::npos ||
+           !parse_seconds(v.substr(equals + 1), factor) || factor > 100)
+         return false;
+       o.time_factors.emplace_back(std::string(v.substr(0, equals)), factor);
+       return true;
+     },
+     14,
+     [](const Options& o) {
+       std::string typed;
+       for (const auto& [language, factor] : o.time_factors)
+         typed += (typed.empty() ? "" : " --time-factor ") + language + "=" + number_text(factor);
+       return !typed.empty() ? Typed(typed) : Typed();
+     }},
+    {"", "--build-timeout", "SEC", "CPU time of a submission's build (default 60)",
+     [](Options& o, std::string_view v) { return parse_seconds(v, o.build_time_limit); }},
+    {"", "--ids", "FILE",
+     "the submissions' ids from FILE's lines NAME<TAB>ID, before the\n"
+     "rule for the names of bulk downloads",
+     [](Options& o, std::string_view v) { return take_text(v, o.ids_file); }},
+    {"", "--feedback", "DIR", "write each solution's own report into DIR/ID.txt, to hand back",
+     [](Options& o, std::string_view v) { return take_text(v, o.feedback_dir); }},
     {"", "--list", nullptr, "print the edge cases with their descriptions",
      [](Options& o, std::string_view) { return o.list = true; }},
     {"", "--grade", nullptr,
      "grade many solutions on the same cases, with one table: each\n"
      "argument after the program is one solution, a program or a\n"
-     "command with its arguments in one word ('python3 a.py')",
+     "command with its arguments in one word ('python3 a.py'), or a\n"
+     "source file or a folder of sources, built first",
      [](Options& o, std::string_view) { return o.grade = true; }},
     {"", "--solutions", "FILE", "grade the solutions that FILE lists, one per line",
      [](Options& o, std::string_view v) {
@@ -235,7 +270,7 @@ const OptionSpec kOptions[] = {
      [](Options& o, std::string_view) { return o.version = true; }},
 };
 
-constexpr int kRepeated = 12;  // options in the repeat line
+constexpr int kRepeated = 14;  // options in the repeat line
 
 const char* const kUsageHead =
     "Usage: factorcheck [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
@@ -246,10 +281,11 @@ const char* const kUsageHead =
     "                   wordfactor|longfactor\n"
     "       factorcheck --cases DIR [OPTIONS] wordfactor|longfactor COMMAND [ARG...]\n"
     "\n"
-    "Runs COMMAND (a solution of the assignment, no shell) once per case with the case's\n"
-    "input on standard input, and compares its standard output, standard error and exit\n"
-    "status with those of the reference solver: first the edge cases, then instances\n"
-    "generated from seeds, then a few large instances.\n"
+    "Runs COMMAND (a solution of the assignment, no shell; or a source file or a folder\n"
+    "of sources, built first) once per case with the case's input on standard input,\n"
+    "and compares its standard output, standard error and exit status with those of\n"
+    "the reference solver: first the edge cases, then instances generated from seeds,\n"
+    "then a few large instances.\n"
     "\n"
     "Options:\n";
 const char* const kUsageTail =
@@ -299,7 +335,8 @@ void take_option(int argc, char** argv, int& i, Options& o) {
 void check_combination(const Options& o) {
   const bool needs_command = !o.list && o.write_dir.empty();
   const bool reports = o.grade || !o.json_file.empty() || !o.junit_file.empty() ||
-                       !o.csv_file.empty() || !o.keep_runs_dir.empty() || !o.cache_dir.empty();
+                       !o.csv_file.empty() || !o.keep_runs_dir.empty() || !o.cache_dir.empty() ||
+                       !o.feedback_dir.empty();
   if (needs_command && o.command.empty() && o.solutions_file.empty()) {
     throw UsageError(o.grade ? "no SOLUTION to grade" : "no COMMAND to check");
   }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grading.hpp"
@@ -44,6 +45,14 @@ struct Options {
   std::string keep_runs_dir;  // --keep-runs: every run's streams and meta file here
   std::size_t keep_runs_limit_mib = 1024;  // --keep-runs-limit: the most that folder holds
   std::string only_case;                   // --case: run this case alone, with its whole difference
+  // Submissions as sources (builds.hpp): the language table's file (empty:
+  // the built-in one), time factors by language as typed ("Python=3"), the
+  // build's CPU-time limit, the file of ids, the folder of feedback files.
+  std::string languages_file;
+  std::vector<std::pair<std::string, double>> time_factors;
+  double build_time_limit = 60;
+  std::string ids_file;
+  std::string feedback_dir;
 };
 
 // A usage error: its message, which the usage text follows.

@@ -22,7 +22,8 @@ Tally tally_of(const Grading& grading, const SolutionRun& run) {
     if (grading.cases[i].kind == CaseKind::large) {
       // A run killed at its limit counts as at least the limit.
       t.large_seconds +=
-          got.timed_out ? std::max(got.cpu_seconds, grading.timings[i].cpu_limit) : got.cpu_seconds;
+          got.timed_out ? std::max(got.cpu_seconds, grading.timings[i].cpu_limit * run.time_factor)
+                        : got.cpu_seconds;
       t.reference_large_seconds += grading.expected[i].cpu_seconds;
       if (i < grading.timings.size()) {
         t.straightforward_large_seconds += grading.timings[i].straightforward_seconds;
@@ -115,6 +116,7 @@ const char* choice_id(Choice choice) {
 }
 
 SolutionVerdict solution_verdict(const SolutionRun& run) {
+  if (run.compile_error) return SolutionVerdict::compile_error;
   if (!run.cannot_run.empty()) return SolutionVerdict::cannot_run;
   for (const Verdict& v : run.verdicts) {
     if (!v.passed) return SolutionVerdict::failed;
@@ -137,8 +139,21 @@ const char* solution_verdict_id(SolutionVerdict verdict) {
       return "failed";
     case SolutionVerdict::cannot_run:
       return "cannot_run";
+    case SolutionVerdict::compile_error:
+      return "compile_error";
   }
   return "";
+}
+
+const char* solution_verdict_name(SolutionVerdict verdict) {
+  switch (verdict) {
+    case SolutionVerdict::cannot_run:
+      return "cannot run";
+    case SolutionVerdict::compile_error:
+      return "compile error";
+    default:
+      return solution_verdict_id(verdict);
+  }
 }
 
 }  // namespace factor::check

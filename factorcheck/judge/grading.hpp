@@ -31,6 +31,14 @@ struct SolutionRun {
   // difference; nothing for a passing one.
   std::vector<std::optional<Outcome>> nearest;
   bool kept = false;  // its outcomes came from the grading folder (--cache), not run again
+  // A submission built from sources: its language ("" for a command), the
+  // factor on its time limits, whether its build failed (cannot_run then
+  // holds the build's first lines) and the build's messages (its warnings).
+  std::string language;
+  double time_factor = 1;
+  bool compile_error = false;
+  std::string build_messages;
+  std::vector<std::string> built_command;  // the run of what the build made; empty: the command
 };
 
 // The settings of a check that its verdicts and reports depend on, as the
@@ -118,10 +126,12 @@ Score solution_score(const Grading& grading, const SolutionRun& run);
 
 // The verdict of a whole solution, and of a check as a whole: passed only
 // when every case of every solution passed.
-enum class SolutionVerdict { passed, failed, cannot_run };
+enum class SolutionVerdict { passed, failed, cannot_run, compile_error };
 SolutionVerdict solution_verdict(const SolutionRun& run);
 SolutionVerdict overall_verdict(const Grading& grading);
-// Its name for machines: passed, failed, cannot_run.
+// Its name for machines: passed, failed, cannot_run, compile_error; and for
+// people: passed, failed, cannot run, compile error.
 const char* solution_verdict_id(SolutionVerdict verdict);
+const char* solution_verdict_name(SolutionVerdict verdict);
 
 }  // namespace factor::check

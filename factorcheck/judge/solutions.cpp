@@ -1,6 +1,7 @@
-// Solutions from the command line or a list, and their ids: the file of a
-// solution found among its words, its folder's name or its own, made safe,
-// then numbered where two solutions would share one.
+// Solutions from the command line or a list, and their ids: the id given
+// from elsewhere, or the file of a solution found among its words, its
+// folder's name or its own; made safe, then numbered where two solutions
+// would share one.
 #include "solutions.hpp"
 
 #include <sys/stat.h>
@@ -56,10 +57,10 @@ std::string safe_name(std::string_view name) {
 }  // namespace
 
 Solution solution_from_text(const std::string& text) {
-  Solution s{text, {}, {}};
+  Solution s{text, {}, {}, {}};
   struct stat st {};
   if (text.find_first_of(" \t") != std::string::npos && stat(text.c_str(), &st) == 0 &&
-      S_ISREG(st.st_mode)) {
+      (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
     s.command.push_back(text);
     return s;
   }
@@ -95,10 +96,16 @@ std::string solution_id(const std::vector<std::string>& command) {
   return id.empty() ? "solution" : id;
 }
 
+std::string base_id(const Solution& s) {
+  if (s.given_id.empty()) return solution_id(s.command);
+  const std::string id = safe_name(s.given_id);
+  return id.empty() ? "solution" : id;
+}
+
 void set_solution_ids(std::vector<Solution>& solutions) {
   std::set<std::string> taken;
   for (Solution& s : solutions) {
-    const std::string id = solution_id(s.command);
+    const std::string id = base_id(s);
     s.id = id;
     // Invariant: taken holds the ids of the solutions before s.
     for (unsigned n = 2; taken.count(s.id) != 0; ++n) s.id = id + "-" + std::to_string(n);

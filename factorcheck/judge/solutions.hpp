@@ -13,13 +13,17 @@ namespace factor::check {
 struct Solution {
   std::string name;                  // as given: the argument, or the line of the list
   std::vector<std::string> command;  // the program and its arguments
-  std::string id;                    // unique in its check; see solution_ids
+  std::string id;                    // unique in its check; see set_solution_ids
+  // The id that the solution was given from elsewhere (a submission's
+  // bulk-download name, a teacher's list of ids), before it is made safe and
+  // unique; empty: its id comes from its command.
+  std::string given_id = {};
 };
 
 // The solution that text names: the whole text when it is the path of an
-// existing file (a folder name may hold blanks), else its blank-separated
-// words. Empty command when text holds nothing but blanks. Its id is not
-// set.
+// existing file or folder (a folder name may hold blanks), else its
+// blank-separated words. Empty command when text holds nothing but blanks.
+// Its id is not set.
 Solution solution_from_text(const std::string& text);
 
 // The solutions that the file at path lists, one per line; empty lines and
@@ -42,7 +46,11 @@ std::vector<Solution> solutions_from_file(const std::string& path);
 //   '_' ("a.out" gives "a_out"); "solution" where nothing is left.
 std::string solution_id(const std::vector<std::string>& command);
 
-// Sets the id of every solution: its solution_id, except where an earlier
+// The id of s before it is made unique: its given_id made safe as above
+// ("solution" where nothing is left), else the solution_id of its command.
+std::string base_id(const Solution& s);
+
+// Sets the id of every solution: its base_id, except where an earlier
 // solution (in the order given) holds it already; then the first of
 // ID-2, ID-3, ... that none holds. The same solutions in the same order
 // always get the same ids.

@@ -35,4 +35,8 @@ struct RunSummaryInfo {
 // What the report of run says about its check.
 RunSummaryInfo summary_info(const Grading& grading, const SolutionRun& run);
 
+// Case i of run as the reports show it, its limits as the run's time factor
+// made them.
+CaseResult case_result(const Grading& grading, const SolutionRun& run, std::size_t i);
+
 }  // namespace factor::check

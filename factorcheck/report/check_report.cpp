@@ -218,6 +218,14 @@ RunSummaryInfo summary_info(const Grading& g, const SolutionRun& run) {
   return {run.solution.name, g.settings, g.base_seed, g.cases.size(), g.calibration, g.options};
 }
 
+CaseResult case_result(const Grading& g, const SolutionRun& run, std::size_t i) {
+  CaseTiming timing = g.timings[i];
+  timing.cpu_limit *= run.time_factor;
+  timing.wall_limit = wall_limit_for(timing.cpu_limit);
+  return {&g.cases[i],    i + 1, expected_of(g, run, i), run.outcomes[i], run.verdicts[i],
+          run.choices[i], timing};
+}
+
 void print_whole_difference(std::FILE* out, const CaseResult& r) {
   if (r.verdict.output_differs) {
     std::fprintf(out, "  the whole difference of standard output (- expected, + actual):\n");

@@ -27,6 +27,13 @@ std::string other_answers(const SolutionRun& run) {
   return choices;
 }
 
+// Of a build's first lines, the first that names an error, else the first.
+std::string first_error(const std::string& lines) {
+  std::size_t at = lines.find("error");
+  at = at == std::string::npos ? 0 : lines.rfind('\n', at) + 1;  // npos + 1 is 0
+  return lines.substr(at, lines.find('\n', at) - at);
+}
+
 std::string seconds_cell(double seconds) {
   char figure[32];
   std::snprintf(figure, sizeof figure, "%.2f s", seconds);
@@ -43,11 +50,13 @@ struct TableRow {
 
 TableRow table_row(const Grading& g, const SolutionRun& run) {
   TableRow row{run.solution.id, {}, {}};
-  if (run.solution.id != solution_id(run.solution.command))
+  if (run.solution.id != base_id(run.solution))
     row.below.push_back("solution: " + run.solution.name);
   if (!run.cannot_run.empty()) {
-    row.cells = {"cannot run", points_text(0), "-", "-", "-", "-", "-"};
-    row.below.push_back("not started: " + run.cannot_run);
+    row.cells = {
+        solution_verdict_name(solution_verdict(run)), points_text(0), "-", "-", "-", "-", "-"};
+    row.below.push_back(run.compile_error ? "first error: " + first_error(run.cannot_run)
+                                          : "not started: " + run.cannot_run);
     return row;
   }
   const Tally t = tally_of(g, run);

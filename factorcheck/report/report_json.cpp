@@ -158,6 +158,10 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
   text += "],\n     \"verdict\": " + json_string(solution_verdict_id(solution_verdict(run)));
   text += ", \"error\": " + (run.cannot_run.empty() ? "null" : json_string(run.cannot_run));
   text += std::string(", \"kept\": ") + boolean(run.kept);
+  text += ",\n     \"language\": " + (run.language.empty() ? "null" : json_string(run.language));
+  text += ", \"time_factor\": " + number(run.time_factor);
+  text +=
+      ", \"build_messages\": " + (run.language.empty() ? "null" : json_string(run.build_messages));
   text += ",\n     \"passed\": " + integer(static_cast<long long>(t.all_passed()));
   text += ", \"failed\": " + integer(static_cast<long long>(t.all_failed()));
   text += ", \"by_kind\": " + by_kind_json(t);

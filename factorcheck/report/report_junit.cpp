@@ -26,12 +26,6 @@ std::string attribute(const char* name, std::size_t value) {
   return attribute(name, std::to_string(value));
 }
 
-// Case i of run as the text report shows it.
-CaseResult case_result(const Grading& g, const SolutionRun& run, std::size_t i) {
-  return {&g.cases[i],    i + 1,       expected_of(g, run, i), run.outcomes[i], run.verdicts[i],
-          run.choices[i], g.timings[i]};
-}
-
 // The text report's block for a failing case.
 std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i) {
   const CaseResult result = case_result(g, run, i);
@@ -93,7 +87,9 @@ std::string suite(const Grading& g, const SolutionRun& run) {
         {"cases_from", g.settings.cases_dir},
         {"score", points_text(solution_score(g, run).hundredths)},
         {"max_score", points_text(solution_score(g, run).max_hundredths)},
-        {"kept", run.kept ? "true" : ""}}) {
+        {"kept", run.kept ? "true" : ""},
+        {"language", run.language},
+        {"time_factor", run.language.empty() ? "" : seconds(run.time_factor)}}) {
     if (!value.empty()) {
       text += "      <property" + attribute("name", name) + attribute("value", value) + "/>\n";
     }
@@ -105,8 +101,11 @@ std::string suite(const Grading& g, const SolutionRun& run) {
             attribute("name", case_stem(i + 1, g.cases.size(), c.name)) +
             attribute("time", seconds(started ? run.outcomes[i].cpu_seconds : 0));
     if (!started) {
-      text += "><error" + attribute("type", "cannot_run") +
-              attribute("message", "cannot run: " + run.cannot_run) + "/></testcase>\n";
+      const SolutionVerdict verdict = solution_verdict(run);
+      text += "><error" + attribute("type", solution_verdict_id(verdict)) +
+              attribute("message",
+                        std::string(solution_verdict_name(verdict)) + ": " + run.cannot_run) +
+              "/></testcase>\n";
     } else if (run.verdicts[i].passed) {
       text += "/>\n";
     } else if (run.verdicts[i].kind == FailureKind::not_run) {

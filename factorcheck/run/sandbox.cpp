@@ -153,6 +153,8 @@ std::vector<std::string> sandbox_command(const std::string& self, const std::str
     words.insert(words.end(), {"--ro-bind", folder, folder});
   for (const std::string& file : view.covered)
     words.insert(words.end(), {"--ro-bind", "/dev/null", file});
+  for (const std::string& folder : view.writable)
+    words.insert(words.end(), {"--bind", folder, folder});
   return words;
 }
 

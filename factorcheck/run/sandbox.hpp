@@ -22,10 +22,11 @@ namespace factor::check {
 
 // What the sandbox shows and hides.
 struct SandboxView {
-  std::vector<std::string> shown;    // folders shown read-only at their own paths
-  std::vector<std::string> covered;  // files covered by an empty one
-  std::size_t memory_bytes = 0;      // the run's memory limit, which bounds /tmp and /dev/shm
-  bool bounded_tmpfs = true;         // bubblewrap has --size
+  std::vector<std::string> shown;     // folders shown read-only at their own paths
+  std::vector<std::string> covered;   // files covered by an empty one
+  std::size_t memory_bytes = 0;       // the run's memory limit, which bounds /tmp and /dev/shm
+  bool bounded_tmpfs = true;          // bubblewrap has --size
+  std::vector<std::string> writable;  // folders shown writable at their own paths (a build's)
 };
 
 // The sandbox's words before the run's folder and program (run_guard.hpp

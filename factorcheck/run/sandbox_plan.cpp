@@ -174,7 +174,7 @@ SandboxPlan SandboxPlanner::plan(const std::vector<std::string>& typed,
     plan.cannot_run = "--sandbox: " + folder + " is the system's, not a solution's folder";
     return plan;
   }
-  SandboxView view{{folder}, system_ours_, settings_.memory_bytes, bounded_tmpfs_};
+  SandboxView view{{folder}, system_ours_, settings_.memory_bytes, bounded_tmpfs_, {}};
   const std::string real_program = real_path(program);
   if (typed[0].find('/') != std::string::npos && under(program, folder)) {
     if (!shows(view, real_folder, real_program)) {

@@ -1,0 +1,97 @@
+// Submissions from sources, step by step: found, planned (each in a fresh
+// folder), built in one call of the pool, and their results taken.
+#include "builds.hpp"
+
+#include <cstring>
+
+#include "check.hpp"
+#include "process_pool.hpp"
+#include "progress.hpp"
+#include "sandbox.hpp"
+
+namespace factor::check {
+namespace {
+
+// text with every from in it replaced by to.
+std::string replaced_all(const std::string& text, const std::string& from, const std::string& to) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t found; (found = text.find(from, at)) != std::string::npos;
+       at = found + from.size())
+    out.append(text, at, found - at).append(to);
+  return out.append(text, at, std::string::npos);
+}
+
+}  // namespace
+
+Builds::~Builds() {
+  for (const auto& [name, plan] : plans_) remove_build_folder(plan.folder);
+}
+
+void Builds::set_sandbox(const std::string& bwrap) {
+  settings_.bwrap = bwrap;
+  settings_.bounded_tmpfs = bwrap_has_option(bwrap, "--size");
+}
+
+void Builds::give_id(Solution& s) const {
+  if (s.command.size() == 1 && names_submission(s.command[0], settings_.languages))
+    s.given_id = submission_id(s.command[0], settings_.ids);
+}
+
+std::optional<SolutionRun> Builds::take(const Solution& s) {
+  if (s.command.size() != 1 || !names_submission(s.command[0], settings_.languages))
+    return std::nullopt;
+  const Submission found = find_submission(s.command[0], settings_.languages);
+  SolutionRun run;
+  run.solution = s;
+  run.language = found.language.name;
+  run.time_factor = found.language.time_factor;
+  run.cannot_run = found.problem;
+  if (!found.problem.empty()) return run;
+  BuildPlan plan = plan_build(found);
+  run.built_command = plan.command;
+  plans_.emplace(s.id, std::move(plan));
+  return run;
+}
+
+void Builds::build(std::vector<SolutionRun>& runs, unsigned parallel, const std::string& self) {
+  std::vector<Job> work;
+  std::vector<SolutionRun*> building;
+  std::vector<std::string> names;
+  for (SolutionRun& run : runs) {
+    const auto plan = plans_.find(run.solution.id);
+    if (!run.cannot_run.empty() || plan == plans_.end() || plan->second.build.empty()) continue;
+    BuildLimits limits = settings_.limits;
+    if (!settings_.bwrap.empty()) {
+      SandboxView view;
+      view.memory_bytes = limits.memory_bytes;
+      view.bounded_tmpfs = settings_.bounded_tmpfs;
+      view.writable = {plan->second.folder};
+      limits.sandbox = sandbox_command(settings_.self, settings_.bwrap, view);
+    }
+    work.push_back(build_job(plan->second, limits));
+    building.push_back(&run);
+    names.push_back(run.solution.id);
+  }
+  if (work.empty()) return;
+  Progress progress("builds", std::move(names));
+  const std::vector<Outcome> outcomes = run_jobs(
+      work, parallel, self, [&](std::size_t done, std::size_t job) { progress.update(done, job); });
+  for (std::size_t k = 0; k < building.size(); ++k) {
+    SolutionRun& run = *building[k];
+    if (outcomes[k].setup_error != 0)
+      throw SetupError(std::string("cannot start a build: ") +
+                       std::strerror(outcomes[k].setup_error));
+    run.build_messages = build_messages(outcomes[k]);
+    // The student's own file names, not the build folder's.
+    const std::string folder = plans_[run.solution.id].folder;
+    run.build_messages =
+        replaced_all(replaced_all(run.build_messages, folder + "/", ""), folder, ".");
+    if (build_succeeded(outcomes[k])) continue;
+    run.compile_error = true;
+    run.cannot_run = first_lines(run.build_messages, kCompileErrorLines);
+    if (run.cannot_run.empty()) run.cannot_run = "the build failed and said nothing\n";
+  }
+}
+
+}  // namespace factor::check

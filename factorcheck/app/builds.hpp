@@ -1,0 +1,58 @@
+// The check's submissions given as sources (a source file or a folder, see
+// submission.hpp): each found and given its id, language and time factor,
+// then all built in the pool before the runs, each run's command set to
+// what its build made, or its verdict to "compile error". The build folders
+// live as long as this object.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "build.hpp"
+#include "grading.hpp"
+#include "languages.hpp"
+#include "submission_id.hpp"
+
+namespace factor::check {
+
+struct SourceSettings {
+  std::vector<Language> languages;  // the table, its time factors set
+  IdMap ids;                        // a teacher's names of the submissions
+  BuildLimits limits;               // of each build (its sandbox words: below)
+  std::string self, bwrap;          // with --sandbox, each build runs in a sandbox
+  bool bounded_tmpfs = true;        // bubblewrap has --size
+};
+
+class Builds {
+ public:
+  explicit Builds(SourceSettings settings) : settings_(std::move(settings)) {}
+  ~Builds();
+  Builds(const Builds&) = delete;
+  Builds& operator=(const Builds&) = delete;
+
+  // When s names a submission: its given_id from its bulk-download name or
+  // the teacher's ids (submission_id.hpp), to be made safe and unique by
+  // set_solution_ids. A command keeps the id of its command.
+  void give_id(Solution& s) const;
+
+  // The run of s (its id set) when s names a submission: its language and
+  // factor, its build planned; one that cannot be built gets the reason as
+  // cannot_run. Nothing when s is a command.
+  std::optional<SolutionRun> take(const Solution& s);
+
+  // From here on each build runs in a sandbox of bubblewrap at bwrap, its
+  // folder writable.
+  void set_sandbox(const std::string& bwrap);
+
+  // Runs every planned build, parallel at a time, and fills in each run's
+  // command, or its compile error; the build's messages either way.
+  void build(std::vector<SolutionRun>& runs, unsigned parallel, const std::string& self);
+
+ private:
+  SourceSettings settings_;
+  std::map<std::string, BuildPlan> plans_;  // by the solution's id
+};
+
+}  // namespace factor::check

@@ -1,0 +1,112 @@
+// One solution's own report and the files that hand it to each student:
+// the text report's failures and summary over the solution's cases with its
+// limits as its time factor made them, the build's lines around them.
+#include "solution_report.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "case_result.hpp"
+#include "check_report.hpp"
+
+namespace factor::check {
+namespace {
+
+// Each line of text, indented.
+void print_indented(std::FILE* out, const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    std::fprintf(out, "    %s\n", text.substr(at, end - at).c_str());
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+}
+
+void print_cases(std::FILE* out, const Grading& g, const SolutionRun& run, unsigned shown,
+                 bool whole) {
+  const RunSummaryInfo info = summary_info(g, run);
+  std::vector<CaseResult> results;
+  std::size_t failures = 0;
+  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+    CaseResult c = case_result(g, run, i);
+    const bool reached = c.verdict.passed || c.verdict.kind != FailureKind::not_run;
+    if (reached && !c.verdict.passed && failures++ < shown) {
+      print_failure(out, c, info);
+      if (whole) print_whole_difference(out, c);
+      std::fputc('\n', out);
+    }
+    results.push_back(std::move(c));
+  }
+  if (failures > shown) std::fprintf(out, "... and %zu more failing cases\n", failures - shown);
+  if (const std::size_t left = tally_of(g, run).not_run; left != 0)
+    std::fprintf(out, "%zu cases not run: they come after failure %zu (--max-failures)\n", left,
+                 g.settings.max_failures);
+  print_summary(out, results, info);
+}
+
+}  // namespace
+
+void print_solution_report(std::FILE* out, const Grading& g, const SolutionRun& run,
+                           const std::string& called, unsigned shown, bool whole) {
+  if (!run.language.empty()) {
+    std::fprintf(out, "Submission %s: %s, time limits times %g (the time factor of %s)\n",
+                 called.c_str(), run.language.c_str(), run.time_factor, run.language.c_str());
+  }
+  const SolutionVerdict verdict = solution_verdict(run);
+  if (verdict == SolutionVerdict::compile_error) {
+    std::fprintf(out, "Verdict: compile error; the build's first lines:\n");
+    print_indented(out, run.cannot_run);
+  } else if (verdict == SolutionVerdict::cannot_run) {
+    std::fprintf(out, "Verdict: cannot run: %s\n", run.cannot_run.c_str());
+  } else {
+    if (!run.language.empty()) std::fputc('\n', out);
+    print_cases(out, g, run, shown, whole);
+  }
+  if (!run.compile_error && !run.build_messages.empty()) {
+    std::fprintf(out, "The build's warnings:\n");
+    print_indented(out, run.build_messages);
+  }
+}
+
+void print_build_notes(std::FILE* out, const Grading& g) {
+  std::map<std::string, double> factors;
+  for (const SolutionRun& run : g.runs) {
+    if (run.compile_error) {
+      std::fprintf(out, "Compile error of %s:\n", run.solution.id.c_str());
+      print_indented(out, run.cannot_run);
+    }
+    if (!run.language.empty() && run.time_factor != 1) factors[run.language] = run.time_factor;
+  }
+  for (const auto& [language, factor] : factors)
+    std::fprintf(out, "Time limits of %s times %g (its time factor)\n", language.c_str(), factor);
+}
+
+std::string feedback_file_name(const std::string& id) {
+  std::string file = id;
+  for (char& c : file) {
+    if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+  }
+  if (file.empty() || file[0] == '.') file = std::string(1, '_') + file;
+  return file + ".txt";
+}
+
+void write_feedback(const std::string& folder, const Grading& g, unsigned shown) {
+  for (const SolutionRun& run : g.runs) {
+    const std::string path = folder + "/" + feedback_file_name(run.solution.id);
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+      throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+    std::fprintf(file, "factorcheck %s: the report of %s\n\n", target_name(g.settings.target),
+                 run.solution.id.c_str());
+    print_solution_report(file, g, run, run.solution.id, shown, false);
+    const bool written = std::ferror(file) == 0;
+    if (std::fclose(file) != 0 || !written)
+      throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+  }
+}
+
+}  // namespace factor::check

@@ -1,0 +1,385 @@
+// Submissions given as sources: a class of them graded in one call (C in
+// several files under a learning-management system's folder name, C++ with
+// a warning, a Makefile, Java with its main class in a file of another
+// name, Python, one that does not compile, a folder of two languages and
+// one of none), their rows, the results for machines and the feedback
+// files; the time factor turning a slow Python solution's timeout into a
+// pass. Also the pure parts: the ids of bulk-download names, the language
+// file, the main class and file found from the sources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command.hpp"
+#include "languages.hpp"
+#include "run_process.hpp"
+#include "submission.hpp"
+#include "submission_id.hpp"
+#include "temporary_folder.hpp"
+
+using testing_support::ProcessResult;
+using testing_support::run_process;
+using testing_support::TemporaryFolder;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace factor::check;
+
+const std::string kFactorcheck = FACTORCHECK_PATH;
+const fs::path kSubmissions = SUBMISSIONS_DIR;
+const char* const kMoodleName = "Novak Jan_12345_assignsubmission_file_";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The first of the tools that is not on PATH, or "".
+std::string missing_tool(const std::vector<std::string>& tools) {
+  for (const std::string& tool : tools) {
+    if (!find_command(tool)) return tool;
+  }
+  return "";
+}
+
+ProcessResult check(const std::vector<std::string>& args) {
+  return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, 240);
+}
+
+// Each row of the grading table by its first cell: the rest of its line and
+// the lines below it.
+std::map<std::string, std::string> table_rows(const std::string& out) {
+  std::map<std::string, std::string> rows;
+  std::string* row = nullptr;  // the row that indented lines belong to
+  std::size_t at = out.find('\n', out.find("\nsolution ") + 1) + 1;
+  for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = out.substr(at, end - at);
+    const std::size_t gap = line.find("  ");
+    if (gap == 0 && row != nullptr) {
+      *row += "\n" + line;
+      continue;
+    }
+    if (gap == std::string::npos) break;
+    row = &rows[line.substr(0, gap)];
+    *row = line.substr(gap);
+  }
+  return rows;
+}
+
+class ClassOfSources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (testing_support::emulator_active())
+      GTEST_SKIP() << "factorcheck cannot run under an emulator";
+    const std::string missing = missing_tool({"cc", "c++", "make", "javac", "java", "python3"});
+    if (!missing.empty()) GTEST_SKIP() << "no " << missing << " on PATH to build the submissions";
+    fs::copy(kSubmissions, class_.path(), fs::copy_options::recursive);
+    fs::rename(class_ / "c_multi", class_ / kMoodleName);
+  }
+  // The path of name in the class's folder.
+  std::string operator/(const std::string& name) const { return class_ / name; }
+
+ private:
+  TemporaryFolder class_;
+};
+
+TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
+  std::vector<std::string> args = {"--seed",
+                                   "1",
+                                   "--case",
+                                   "seed-1",
+                                   "-j",
+                                   "4",
+                                   "--time-factor",
+                                   "Java=3",
+                                   "--json",
+                                   *this / "results.json",
+                                   "--junit",
+                                   *this / "results.xml",
+                                   "--feedback",
+                                   *this / "feedback",
+                                   "--csv",
+                                   *this / "results.csv",
+                                   "--grade",
+                                   "wordfactor"};
+  for (const char* s : {kMoodleName, "cpp_warning", "make_target", "java_other_name",
+                        "python/sol.py", "broken.c", "two_languages", "no_sources"})
+    args.push_back(*this / s);
+  const ProcessResult got = check(args);
+  ASSERT_EQ(got.status, 1) << got.out << got.err;
+  const std::map<std::string, std::string> rows = table_rows(got.out);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Novak_Jan_12345", "passed"},   {"cpp_warning", "passed"},   {"make_target", "passed"},
+      {"java_other_name", "passed"},   {"sol", "passed"},           {"broken", "compile error"},
+      {"two_languages", "cannot run"}, {"no_sources", "cannot run"}};
+  ASSERT_EQ(rows.size(), expected.size()) << got.out;
+  for (const auto& [id, verdict] : expected) {
+    ASSERT_EQ(rows.count(id), 1u) << id << "\n" << got.out;
+    EXPECT_EQ(rows.at(id).find_first_not_of(' '), rows.at(id).find(verdict)) << id;
+  }
+  EXPECT_NE(rows.at("broken").find("compile error  0.00"), std::string::npos) << got.out;
+  EXPECT_NE(rows.at("broken").find("\n  first error: broken.c:1:"), std::string::npos) << got.out;
+  EXPECT_NE(rows.at("two_languages").find("sources of 2 languages: C (b.c) Python (a.py)"),
+            std::string::npos);
+  EXPECT_NE(rows.at("no_sources").find("no source of a known language"), std::string::npos);
+  EXPECT_NE(got.out.find("Time limits of Java times 3"), std::string::npos);
+
+  // The compile error's lines, without the build folder, in both result files.
+  const std::string json = read_file(*this / "results.json");
+  const std::string junit = read_file(*this / "results.xml");
+  EXPECT_NE(json.find("\"verdict\": \"compile_error\", \"error\": \"broken.c: "),
+            std::string::npos);
+  EXPECT_NE(json.find("\"language\": \"Java\", \"time_factor\": 3"), std::string::npos);
+  EXPECT_NE(junit.find("<error type=\"compile_error\" message=\"compile error: broken.c: "),
+            std::string::npos);
+  EXPECT_EQ(json.find("factorcheck-build-"), std::string::npos);
+  const std::string csv = read_file(*this / "results.csv");
+  EXPECT_NE(csv.find("\r\nbroken,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",compile_error,0.00,"), std::string::npos) << csv;
+
+  // One file per submission, each with its own report.
+  const std::string broken = read_file(*this / "feedback/broken.txt");
+  EXPECT_NE(broken.find("Verdict: compile error"), std::string::npos) << broken;
+  EXPECT_NE(broken.find("broken.c:1:"), std::string::npos) << broken;
+  const std::string warned = read_file(*this / "feedback/cpp_warning.txt");
+  EXPECT_NE(warned.find("Summary: 1 of 1 cases passed"), std::string::npos) << warned;
+  EXPECT_NE(warned.find("The build's warnings:"), std::string::npos) << warned;
+  EXPECT_NE(warned.find("a warning for the report"), std::string::npos) << warned;
+  const std::string java = read_file(*this / "feedback/java_other_name.txt");
+  EXPECT_NE(java.find("Java, time limits times 3"), std::string::npos) << java;
+  EXPECT_NE(read_file(*this / "feedback/Novak_Jan_12345.txt").find("Submission Novak_Jan_12345: C"),
+            std::string::npos);
+  EXPECT_NE(read_file(*this / "feedback/two_languages.txt").find("Verdict: cannot run"),
+            std::string::npos);
+}
+
+// --cache keys a folder of sources by every file in it and by the language
+// table's text: the same folder is kept, a changed header or build command
+// (the same --languages file, rewritten) runs again.
+TEST(CachedSources, RunAgainWhenAFileOrTheLanguageTableChanges) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("cc")) GTEST_SKIP() << "no cc on PATH";
+  TemporaryFolder folder;
+  const fs::path sources = folder.path() / "alice";
+  fs::copy(kSubmissions / "c_multi", sources, fs::copy_options::recursive);
+  const auto languages = [&](const char* level) {
+    write_file(folder.path() / "c.txt", std::string("language C\nextensions .c\nbuild cc ") +
+                                            level +
+                                            " -o {dir}/solution {sources}\nrun {dir}/solution\n");
+  };
+  languages("-O1");
+  const auto kept = [&]() {
+    std::vector<std::string> args = {"--count",     "2",
+                                     "--cache",     folder.path() / "cache",
+                                     "--json",      folder.path() / "r.json",
+                                     "--languages", folder.path() / "c.txt"};
+    args.insert(args.end(), {"--grade", "wordfactor", sources.string()});
+    const ProcessResult got = check(args);
+    EXPECT_EQ(got.status, 0) << got.out << got.err;
+    return read_file(folder.path() / "r.json").find("\"kept\": true") != std::string::npos;
+  };
+  EXPECT_FALSE(kept());
+  EXPECT_TRUE(kept());
+  write_file(sources / "fact.h", read_file(sources / "fact.h") + "/* changed */\n");
+  EXPECT_FALSE(kept());
+  languages("-O2");
+  EXPECT_FALSE(kept());
+  EXPECT_TRUE(kept());
+}
+
+// A build under --sandbox writes its own folder only: a Makefile that also
+// writes beside the submission fails to build there, and leaves no file.
+TEST(SandboxedBuild, WritesOnlyItsOwnFolder) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("bwrap")) GTEST_SKIP() << "bubblewrap is not installed";
+  if (!missing_tool({"cc", "make"}).empty()) GTEST_SKIP() << "no cc or make on PATH";
+  TemporaryFolder folder;
+  const fs::path submission = folder.path() / "escaping";
+  fs::copy(kSubmissions / "make_target", submission);
+  const std::string escaped = (folder.path() / "escaped").string();
+  write_file(submission / "Makefile",
+             "solution: main.c fact.c\n\tcc -O2 -o solution main.c fact.c\n"
+             "\techo out > " +
+                 escaped + "\n");
+  const ProcessResult got =
+      check({"--sandbox", "--seed", "1", "--case", "seed-1", "--grade", "wordfactor",
+             submission.string(), (kSubmissions / "make_target").string()});
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  const std::map<std::string, std::string> rows = table_rows(got.out);
+  ASSERT_EQ(rows.count("escaping"), 1u) << got.out << got.err;
+  EXPECT_NE(rows.at("escaping").find("compile error"), std::string::npos) << got.out;
+  EXPECT_NE(rows.at("make_target").find("passed"), std::string::npos) << got.out;
+  EXPECT_FALSE(fs::exists(escaped));
+}
+
+TEST(TimeFactor, TurnsASlowPythonSolutionsTimeoutIntoAPass) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("python3")) GTEST_SKIP() << "no python3 on PATH";
+  const std::string slow = (kSubmissions / "slow.py").string();
+  const std::vector<std::string> base = {"--seed", "1", "--case", "seed-1", "--timeout", "1"};
+  std::vector<std::string> plain = base, factored = base;
+  plain.insert(plain.end(), {"wordfactor", slow});
+  factored.insert(factored.end(), {"--time-factor", "python=8", "wordfactor", slow});
+  const ProcessResult timed_out = check(plain);
+  EXPECT_EQ(timed_out.status, 1) << timed_out.out << timed_out.err;
+  EXPECT_NE(timed_out.out.find("timeout 1"), std::string::npos) << timed_out.out;
+  EXPECT_NE(timed_out.out.find("Python, time limits times 1"), std::string::npos);
+  const ProcessResult passed = check(factored);
+  EXPECT_EQ(passed.status, 0) << passed.out << passed.err;
+  EXPECT_NE(passed.out.find("Python, time limits times 8"), std::string::npos) << passed.out;
+  EXPECT_NE(passed.out.find("--time-factor python=8 wordfactor"), std::string::npos);
+  // Runs in rounds (--max-failures) take the built command and the factor too.
+  factored.insert(factored.begin(), {"--max-failures", "1"});
+  const ProcessResult in_rounds = check(factored);
+  EXPECT_EQ(in_rounds.status, 0) << in_rounds.out << in_rounds.err;
+}
+
+// The single check of a source that does not build: the verdict with the
+// compiler's lines, status 1, and its name as typed.
+TEST(SingleCheck, OfASourceThatDoesNotBuildIsACompileError) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("cc")) GTEST_SKIP() << "no cc on PATH";
+  const std::string broken = (kSubmissions / "broken.c").string();
+  const ProcessResult got = check({"--seed", "1", "--case", "seed-1", "wordfactor", broken});
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  EXPECT_NE(got.out.find("Submission " + broken + ": C, time limits times 1"), std::string::npos)
+      << got.out;
+  EXPECT_NE(got.out.find("Verdict: compile error; the build's first lines:\n    broken.c: "),
+            std::string::npos)
+      << got.out;
+  EXPECT_NE(got.out.find("broken.c:1:"), std::string::npos);
+}
+
+// Two submissions of one id are numbered as two commands are: each its own
+// row (the second with its name below it) and feedback file.
+TEST(SubmissionId, GivenTwiceIsNumbered) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("cc")) GTEST_SKIP() << "no cc on PATH";
+  TemporaryFolder folder;
+  for (const char* copy : {"a", "b"}) {
+    fs::create_directories(folder.path() / copy);
+    fs::copy(kSubmissions / "broken.c", folder.path() / copy / "sol.c");
+  }
+  const ProcessResult got =
+      check({"--seed", "1", "--case", "seed-1", "--feedback", folder / "feedback", "--grade",
+             "wordfactor", folder / "a/sol.c", folder / "b/sol.c"});
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  const std::map<std::string, std::string> rows = table_rows(got.out);
+  ASSERT_EQ(rows.size(), 2u) << got.out;
+  EXPECT_EQ(rows.at("sol").find("solution: "), std::string::npos) << got.out;
+  EXPECT_NE(rows.at("sol-2").find("solution: " + folder / "b/sol.c"), std::string::npos) << got.out;
+  EXPECT_TRUE(fs::exists(folder.path() / "feedback/sol.txt"));
+  EXPECT_TRUE(fs::exists(folder.path() / "feedback/sol-2.txt"));
+}
+
+// The ids of the names that bulk downloads give, and a mapping before them.
+TEST(SubmissionId, FollowsTheRulesOfBulkDownloadNames) {
+  TemporaryFolder folder;
+  write_file(folder / "sol.c", "");
+  write_file(folder / "lastfirst_12345_67890_main.py", "");
+  const IdMap mapping = {{"mapped_assignsubmission_file_", "x123"}};
+  const struct {
+    std::string path, id;
+  } cases[] = {
+      {"/any/Novak Jan_12345_assignsubmission_file_", "Novak Jan_12345"},
+      {"/any/Novak Jan_12345_assignsubmission_onlinetext_/", "Novak Jan_12345"},
+      {folder / "lastfirst_12345_67890_main.py", "lastfirst"},
+      {"/any/lastfirst_LATE_12345_67890_sol.c", "lastfirst"},
+      {"/any/mapped_assignsubmission_file_", "x123"},
+      {folder / "sol.c", "sol"},
+      {"/any/plain_folder", "plain_folder"},
+      {"/any/12345_67890", "12345_67890"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(submission_id(c.path, mapping), c.id) << c.path;
+}
+
+TEST(SubmissionId, ReadsAMappingFileAndNamesABadLine) {
+  TemporaryFolder folder;
+  write_file(folder / "ids", "# name, then the id\nNovak Jan_1_x\tnovak\r\n\nsecond\ts2\n");
+  EXPECT_EQ(read_id_map(folder / "ids"), (IdMap{{"Novak Jan_1_x", "novak"}, {"second", "s2"}}));
+  write_file(folder / "bad", "fine\tf\nno tab here\n");
+  EXPECT_THROW(read_id_map(folder / "bad"), std::runtime_error);
+  EXPECT_THROW(read_id_map(folder / "absent"), std::runtime_error);
+}
+
+TEST(LanguageFile, ReplacesTheTableAndNamesTheLineAtFault) {
+  TemporaryFolder folder;
+  write_file(folder / "ok",
+             "# a teacher's table\nlanguage Pascal\nextensions .pas .pp\n"
+             "build fpc -O2 -o{dir}/solution {sources}\nrun {dir}/solution\ntime-factor 1.5\n"
+             "language Python\nextensions .py\nrun pypy3 {main}\nmain python-file\n");
+  const std::vector<Language> table = read_languages(folder / "ok");
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].extensions, (std::vector<std::string>{".pas", ".pp"}));
+  EXPECT_EQ(table[0].build.back(), "{sources}");
+  EXPECT_EQ(table[0].time_factor, 1.5);
+  EXPECT_TRUE(table[1].build.empty());
+  EXPECT_EQ(table[1].main, MainRule::python_file);
+  EXPECT_EQ(language_of_extension(table, ".c"), nullptr);
+  for (const char* bad :
+       {"extensions .c\n", "language C\nextensions c\nrun x\n",
+        "language C\nextensions .c\nrun x\ntime-factor 0\n",
+        "language C\nextensions .c\nrun x\nmain guess\n", "language C\nextensions .c\n",
+        "language C\nextensions .c\nrun x\nflags -O3\n", "# nothing\n"}) {
+    write_file(folder / "bad", bad);
+    EXPECT_THROW(read_languages(folder / "bad"), std::runtime_error) << bad;
+  }
+}
+
+// The main class or file found from a folder's sources, or the problem.
+TEST(FindSubmission, FindsTheMainOrSaysWhyNot) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string main, problem;
+  } cases[] = {
+      {{{"A.java", "class Helper {}\nclass Run { public static void main(String[] a) {} }"}},
+       "Run",
+       ""},
+      {{{"src/p/M.java", "package p.q;\npublic class M {\n static public void main(String[] a){}}"},
+        {"src/p/H.java", "package p.q; class H {}"}},
+       "p.q.M",
+       ""},
+      {{{"A.java", "class A { public static void main(String[] a) {} }"},
+        {"B.java", "class B { public static void main(String[] a) {} }"}},
+       "",
+       "main methods in several classes: A, B"},
+      {{{"A.java", "class A {}"}}, "", "no class with a main method"},
+      {{{"A.java", "class A { /* static void main( */ }\n// static void main(\n"}},
+       "",
+       "no class with a main method"},
+      {{{"util.py", "X = 1"}, {"main.py", "import util"}}, "main.py", ""},
+      {{{"util.py", "X = 1"}, {"run.py", "if __name__ == '__main__': pass"}}, "run.py", ""},
+      {{{"a.py", "X = 1"}, {"b.py", "Y = 2"}}, "", "which Python file is the program"},
+      {{{"a.c", ""}, {".hidden/b.py", ""}, {"notes.txt", ""}}, "", ""},
+  };
+  for (const auto& c : cases) {
+    TemporaryFolder folder;
+    for (const auto& [name, text] : c.files) {
+      fs::create_directories(fs::path(folder / name).parent_path());
+      write_file(folder / name, text);
+    }
+    const Submission s = find_submission(folder.path().string(), default_languages());
+    EXPECT_EQ(s.main, c.main) << c.files[0].first;
+    EXPECT_EQ(s.problem.substr(0, c.problem.size()), c.problem) << c.files[0].first;
+    if (c.problem.empty()) {
+      EXPECT_TRUE(s.problem.empty()) << s.problem;
+    }
+  }
+}
+
+}  // namespace
