@@ -88,7 +88,10 @@ std::string java_main_class(const std::vector<std::string>& t) {
     std::string package;
     for (std::size_t k = 0; k + 1 < t.size() && t[0] == "package" && t[k + 1] != ";"; ++k)
       package += t[k + 1];
-    return name.empty() || package.empty() ? name : package + "." + name;
+    if (name.empty() || package.empty()) return name;
+    package += '.';
+    package += name;
+    return package;
   }
   return "";
 }
