@@ -131,13 +131,15 @@ static void mapped_shm_files(int count, long mib) {
   sleep_ms(500);
 }
 
-// mib MiB touched, then count children that share them copy-on-write for a
+// mib MiB touched and held for a while (long enough for many looks, also on
+// a loaded machine), then count children that share them copy-on-write for a
 // while: an honest program whose resident sizes add up to count + 1 times
 // what it uses.
 static void shared_pages(long mib, int count) {
   char* pages = malloc((size_t)(mib * kMib));
   if (pages == NULL) exit(3);
   memset(pages, 1, (size_t)(mib * kMib));
+  sleep_ms(300);
   for (int i = 0; i < count && i < kMostProcesses; ++i) {
     if (child() == 0) {
       sleep_ms(300);
