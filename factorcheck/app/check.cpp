@@ -31,6 +31,7 @@
 #include "process_pool.hpp"
 #include "progress.hpp"
 #include "report_csv.hpp"
+#include "report_html.hpp"
 #include "report_json.hpp"
 #include "report_junit.hpp"
 #include "sandbox.hpp"
@@ -201,7 +202,7 @@ void build_submissions(CheckRun& r) {
 
 // The result files, made before any run, so that a wrong path costs no check.
 struct ResultFiles {
-  std::ofstream json, junit, csv;
+  std::ofstream json, junit, csv, html;
 };
 
 void open_result_files(const Options& o, ResultFiles& files) {
@@ -211,7 +212,8 @@ void open_result_files(const Options& o, ResultFiles& files) {
     throw SetupError("cannot make '" + o.feedback_dir + "': " + error.message());
   for (auto [file, path] : {std::pair{&files.json, &o.json_file},
                             {&files.junit, &o.junit_file},
-                            {&files.csv, &o.csv_file}}) {
+                            {&files.csv, &o.csv_file},
+                            {&files.html, &o.html_file}}) {
     if (path->empty()) continue;
     file->open(*path, std::ios::binary | std::ios::trunc);
     if (!*file) throw SetupError("cannot write '" + *path + "': " + std::strerror(errno));
@@ -578,6 +580,9 @@ void report(const CheckRun& r, ResultFiles& files) {
   }
   if (files.csv.is_open() && !(files.csv << csv_report(r.g)).flush()) {
     throw SetupError("cannot write '" + r.o.csv_file + "': " + std::strerror(errno));
+  }
+  if (files.html.is_open() && !(files.html << html_report(r.g, r.o.shown)).flush()) {
+    throw SetupError("cannot write '" + r.o.html_file + "': " + std::strerror(errno));
   }
 }
 

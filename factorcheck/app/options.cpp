@@ -233,6 +233,10 @@ const OptionSpec kOptions[] = {
      "write one row per solution as CSV too (verdict, score, passes\n"
      "per group, first failing case), for a gradebook",
      [](Options& o, std::string_view v) { return take_text(v, o.csv_file); }},
+    {"", "--html", "FILE",
+     "write the results as one web page too: the class table, and\n"
+     "each solution's failures, choices, build messages and times",
+     [](Options& o, std::string_view v) { return take_text(v, o.html_file); }},
     {"", "--keep-runs", "DIR",
      "keep every run: per solution and case its whole output and\n"
      "error (up to --max-output) and a meta file; DIR new or empty",
@@ -335,8 +339,8 @@ void take_option(int argc, char** argv, int& i, Options& o) {
 void check_combination(const Options& o) {
   const bool needs_command = !o.list && o.write_dir.empty();
   const bool reports = o.grade || !o.json_file.empty() || !o.junit_file.empty() ||
-                       !o.csv_file.empty() || !o.keep_runs_dir.empty() || !o.cache_dir.empty() ||
-                       !o.feedback_dir.empty();
+                       !o.csv_file.empty() || !o.html_file.empty() || !o.keep_runs_dir.empty() ||
+                       !o.cache_dir.empty() || !o.feedback_dir.empty();
   if (needs_command && o.command.empty() && o.solutions_file.empty()) {
     throw UsageError(o.grade ? "no SOLUTION to grade" : "no COMMAND to check");
   }

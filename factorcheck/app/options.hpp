@@ -40,6 +40,7 @@ struct Options {
   std::string json_file;      // --json: the results as JSON here
   std::string junit_file;     // --junit: the results as JUnit XML here
   std::string csv_file;       // --csv: one row per solution for a gradebook here
+  std::string html_file;      // --html: the results as one web page here
   std::string cache_dir;      // --cache: the grading folder
   bool regrade = false;       // --regrade: run every solution again, on the folder's cases
   std::string keep_runs_dir;  // --keep-runs: every run's streams and meta file here

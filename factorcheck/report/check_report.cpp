@@ -2,6 +2,7 @@
 #include "check_report.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -279,14 +280,27 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
   }
   std::fprintf(out, "  (CPU time: user and system; memory: peak resident size)\n");
   print_choices(out, results, info);
-  if (!info.settings.cases_dir.empty()) {
-    std::fprintf(out, "Repeat this check with: factorcheck --cases %s%s %s %s\n",
-                 info.settings.cases_dir.c_str(), info.options.c_str(),
-                 target_name(info.settings.target), info.command.c_str());
-    return;
-  }
-  std::fprintf(out, "Repeat this check with: factorcheck --seed %u%s %s %s\n", info.base_seed,
-               info.options.c_str(), target_name(info.settings.target), info.command.c_str());
+  std::fprintf(out, "Repeat this check with: %s\n", repeat_command(info).c_str());
+}
+
+std::string repeat_command(const RunSummaryInfo& info) {
+  const std::string from = info.settings.cases_dir.empty()
+                               ? "--seed " + std::to_string(info.base_seed)
+                               : "--cases " + info.settings.cases_dir;
+  return "factorcheck " + from + info.options + " " + target_name(info.settings.target) + " " +
+         info.command;
+}
+
+std::string failure_text(const CaseResult& result, const RunSummaryInfo& info) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  if (out == nullptr) return failure_kind_name(result.verdict.kind);
+  print_failure(out, result, info);
+  std::fclose(out);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
 }
 
 }  // namespace factor::check

@@ -16,9 +16,17 @@ namespace factor::check {
 // One failing case in full.
 void print_failure(std::FILE* out, const CaseResult& result, const RunSummaryInfo& info);
 
+// The same as a text, for the result files that hold it (JUnit, the web
+// page); only the failure's kind where no memory stream can be made.
+std::string failure_text(const CaseResult& result, const RunSummaryInfo& info);
+
 // Every difference of a failing case, for a rerun of that case alone: the
 // whole standard output line by line, and the whole standard error.
 void print_whole_difference(std::FILE* out, const CaseResult& result);
+
+// The command that repeats the check of info's solution, as the summary's
+// last line gives it: "factorcheck --seed N ... PROGRAM COMMAND".
+std::string repeat_command(const RunSummaryInfo& info);
 
 // The summary after all cases.
 void print_summary(std::FILE* out, const std::vector<CaseResult>& results,

@@ -3,7 +3,6 @@
 #include "report_junit.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "check_report.hpp"
 #include "test_set.hpp"
@@ -28,17 +27,7 @@ std::string attribute(const char* name, std::size_t value) {
 
 // The text report's block for a failing case.
 std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i) {
-  const CaseResult result = case_result(g, run, i);
-  const RunSummaryInfo info = summary_info(g, run);
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
-  if (out == nullptr) return failure_kind_name(run.verdicts[i].kind);
-  print_failure(out, result, info);
-  std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
+  return failure_text(case_result(g, run, i), summary_info(g, run));
 }
 
 // The failure's one line, for CI systems that show only that: its kind

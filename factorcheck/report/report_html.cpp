@@ -1,0 +1,292 @@
+// The web page's writer: a string builder, section by section. Every text
+// that does not come from the code's own constants goes through html_text.
+#include "report_html.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "case_result.hpp"
+#include "check_report.hpp"
+#include "html_assets.hpp"
+#include "html_chart.hpp"
+#include "html_text.hpp"
+#include "sha256.hpp"
+
+namespace factor::check {
+namespace {
+
+const char* const kGroupNames[kCaseKinds] = {"edge", "generated", "large"};
+
+std::string section_id(const SolutionRun& run) { return "sub-" + run.solution.id; }
+
+std::string case_anchor(const SolutionRun& run, std::size_t i) {
+  return section_id(run) + "-case-" + std::to_string(i + 1);
+}
+
+std::string cell(const std::string& text, const std::string& sort = "", bool number = false) {
+  return std::string("<td") + (number ? " class=\"number\"" : "") +
+         (sort.empty() ? "" : " data-sort=\"" + html_text(sort) + "\"") + ">" + text + "</td>";
+}
+
+std::string badge(SolutionVerdict v) {
+  return std::string("<span class=\"verdict ") + solution_verdict_id(v) + "\">" +
+         solution_verdict_name(v) + "</span>";
+}
+
+std::string title_of(const Grading& g) {
+  const CheckSettings& s = g.settings;
+  return std::to_string(g.runs.size()) + (g.runs.size() == 1 ? " solution" : " solutions") +
+         " on " + std::to_string(g.cases.size()) + " cases of " + target_name(s.target) +
+         " (seed " + std::to_string(g.base_seed) +
+         (s.cases_dir.empty() ? "" : ", from " + s.cases_dir) + ")";
+}
+
+std::string head(const Grading& g) {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+         html_policy() +
+         "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         "<title>factorcheck: " +
+         html_text(title_of(g)) + "</title>\n<style>" + std::string(kPageStyle) +
+         "</style>\n</head>\n";
+}
+
+// The head cells of the class table: a sort key each, "number" for figures.
+std::string table_head() {
+  struct Column {
+    const char* key;
+    const char* text;
+    bool number;
+  };
+  const Column columns[] = {{"id", "solution", false},
+                            {"verdict", "verdict", false},
+                            {"score", "score", true},
+                            {"edge", "edge", true},
+                            {"generated", "generated", true},
+                            {"large", "large", true},
+                            {"time", "time (large)", true},
+                            {"memory", "peak memory", true},
+                            {"first", "first failing case", false}};
+  std::string text = "<thead><tr>";
+  for (const Column& c : columns) {
+    text += std::string("<th data-key=\"") + c.key + "\"" +
+            (c.number ? " data-type=\"number\" class=\"number\"" : "") + " scope=\"col\">" +
+            c.text + "</th>";
+  }
+  return text + "</tr></thead>\n";
+}
+
+std::string figure(double value, const char* format) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// The first failing case of run, linked to its failure in the section.
+std::string first_failure_cell(const Grading& g, const SolutionRun& run, const Tally& t,
+                               unsigned shown) {
+  if (!t.first_failure) return cell("", "");
+  const std::size_t i = *t.first_failure;
+  const std::string text = std::to_string(i + 1) + " " + g.cases[i].name + ": " +
+                           failure_kind_name(run.verdicts[i].kind);
+  const std::string target = shown != 0 ? case_anchor(run, i) : section_id(run);
+  return cell("<a href=\"#" + html_text(target) + "\">" + html_text(text) + "</a>",
+              std::to_string(i + 1));
+}
+
+std::string table_row(const Grading& g, const SolutionRun& run, unsigned shown) {
+  const SolutionVerdict v = solution_verdict(run);
+  const std::string id = html_text(run.solution.id);
+  std::string text = "<tr id=\"row-" + id + "\" data-verdict=\"" + solution_verdict_id(v) +
+                     "\"><td><a href=\"#" + html_text(section_id(run)) + "\">" + id + "</a>" +
+                     (run.kept ? " <span class=\"muted\">(kept)</span>" : "") + "</td>" +
+                     cell(badge(v), solution_verdict_id(v));
+  const Score score = solution_score(g, run);
+  text += cell(points_text(score.hundredths), points_text(score.hundredths), true);
+  if (!run.cannot_run.empty()) {
+    for (int k = 0; k < 5; ++k) text += cell("-", "-1", true);
+    return text + cell("") + "</tr>\n";
+  }
+  const Tally t = tally_of(g, run);
+  for (std::size_t k = 0; k < kCaseKinds; ++k) {
+    text += cell(std::to_string(t.passed[k]) + "/" + std::to_string(t.passed[k] + t.failed[k]),
+                 std::to_string(t.passed[k]), true);
+  }
+  text += cell(figure(t.large_seconds, "%.2f s"), figure(t.large_seconds, "%.6f"), true);
+  text +=
+      cell(html_text(mebibytes(static_cast<double>(t.peak_kb))), std::to_string(t.peak_kb), true);
+  return text + first_failure_cell(g, run, t, shown) + "</tr>\n";
+}
+
+// The straightforward method's and our time over the large instances, in
+// the table's foot under the solutions' times.
+std::string table_foot(const Grading& g) {
+  const Tally t = g.runs.empty() ? Tally{} : tally_of(g, g.runs[0]);
+  std::string text = "<tfoot>";
+  for (const auto& [what, seconds] :
+       {std::pair{"the straightforward method", t.straightforward_large_seconds},
+        std::pair{"ours", t.reference_large_seconds}}) {
+    text += std::string("<tr><td colspan=\"6\">") + what + "</td><td class=\"number\">" +
+            figure(seconds, "%.2f s") + "</td><td colspan=\"2\"></td></tr>";
+  }
+  return text + "</tfoot>\n";
+}
+
+std::string controls() {
+  return "<div id=\"controls\" hidden><label>Filter <input id=\"filter\" type=\"search\" "
+         "placeholder=\"id, case, text\"></label><label>Verdict <select id=\"verdict\">"
+         "<option value=\"\">all</option><option value=\"passed\">passed</option>"
+         "<option value=\"failed\">failed</option><option value=\"cannot_run\">cannot run"
+         "</option><option value=\"compile_error\">compile error</option></select></label>"
+         "<span id=\"shown\" class=\"muted\"></span></div>\n";
+}
+
+std::string class_table(const Grading& g, unsigned shown) {
+  std::string text = controls() + "<table id=\"class\">\n" + table_head() + "<tbody>\n";
+  for (const SolutionRun& run : g.runs) text += table_row(g, run, shown);
+  text += "</tbody>\n" + table_foot(g) + "</table>\n";
+  const Weights& w = g.settings.weights;
+  const std::string max_score =
+      points_text(g.runs.empty() ? 0 : solution_score(g, g.runs[0]).max_hundredths);
+  text += "<p class=\"note\">Score: of " + max_score + " points; edge cases " +
+          std::to_string(w.of[0]) + ", generated instances " + std::to_string(w.of[1]) +
+          ", large instances " + std::to_string(w.of[2]) +
+          ", each group's shared by the cases passed in it. Time: CPU time over the large "
+          "instances, a killed run counted as its limit at least; a run may take " +
+          figure(g.settings.multiple, "%g") +
+          " times the straightforward method's time on its case. Peak memory: the largest "
+          "peak resident size of a run.</p>\n";
+  return text;
+}
+
+// Each line of text in a <pre>, escaped.
+std::string preformatted(const std::string& text, const std::string& attributes = "") {
+  std::string body = text;
+  if (!body.empty() && body.back() == '\n') body.pop_back();
+  return "<pre" + attributes + ">" + html_text(body) + "</pre>\n";
+}
+
+// The failing cases in full as the text report gives them (at most shown),
+// then what was left out.
+std::string failures(const Grading& g, const SolutionRun& run, unsigned shown) {
+  const RunSummaryInfo info = summary_info(g, run);
+  std::string blocks;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+    const Verdict& v = run.verdicts[i];
+    if (v.passed || v.kind == FailureKind::not_run || count++ >= shown) continue;
+    blocks += preformatted(failure_text(case_result(g, run, i), info),
+                           " class=\"failure\" id=\"" + html_text(case_anchor(run, i)) + "\"");
+  }
+  std::string text = "<h3>Failing cases: " + std::to_string(count) +
+                     (count > shown ? ", the first " + std::to_string(shown) + " in full" : "") +
+                     "</h3>\n" + blocks;
+  if (count > shown) {
+    text += "<p class=\"muted\">... and " + std::to_string(count - shown) +
+            " more failing cases (--show N shows more)</p>\n";
+  }
+  if (const std::size_t left = tally_of(g, run).not_run; left != 0) {
+    text += "<p class=\"muted\">" + std::to_string(left) +
+            " cases not run: they come after failure " + std::to_string(g.settings.max_failures) +
+            " (--max-failures)</p>\n";
+  }
+  return count == 0 ? "<h3>Failing cases: none</h3>\n" : text;
+}
+
+// The answers that run gave on each open point it reached.
+std::string choices(const SolutionRun& run) {
+  const std::vector<PointChoice> all = choices_of(run);
+  if (all.empty()) return "";
+  std::string text =
+      "<h3>Choices on open points</h3>\n<table class=\"choices\"><thead><tr><th scope=\"col\">"
+      "open point</th><th scope=\"col\">its answer</th><th scope=\"col\">ours</th></tr></thead>"
+      "<tbody>\n";
+  for (const PointChoice& c : all) {
+    const std::string ours = our_answer(c.point);
+    const std::string answer = c.choice == Choice::ours    ? ours + ", as ours"
+                               : c.choice == Choice::other ? std::string(other_answer(c.point))
+                                                           : "both";
+    text += "<tr><td>" + html_text(open_point_name(c.point)) + "</td><td>" + html_text(answer) +
+            "</td><td>" + html_text(ours) + "</td></tr>\n";
+  }
+  return text + "</tbody></table>\n";
+}
+
+std::string chart(const Grading& g, const SolutionRun& run) {
+  std::vector<ChartRow> rows;
+  for (std::size_t i = 0; i < g.cases.size() && i < run.outcomes.size(); ++i) {
+    const bool reached = run.verdicts[i].passed || run.verdicts[i].kind != FailureKind::not_run;
+    if (g.cases[i].kind != CaseKind::large || !reached) continue;
+    const CaseResult r = case_result(g, run, i);
+    const bool killed = r.actual.timed_out;
+    rows.push_back(
+        {g.cases[i].name,
+         killed ? std::max(r.actual.cpu_seconds, r.timing.cpu_limit) : r.actual.cpu_seconds, killed,
+         r.timing.straightforward_seconds, r.expected.cpu_seconds});
+  }
+  if (rows.empty()) return "";
+  return "<h3>CPU time on the large instances</h3>\n" + times_chart(rows) + "\n";
+}
+
+// What a submission built from sources is, and how its build went.
+std::string build_facts(const SolutionRun& run) {
+  if (run.language.empty()) return "";
+  return "<dt>language</dt><dd>" + html_text(run.language) + ", time limits times " +
+         figure(run.time_factor, "%g") + "</dd>\n";
+}
+
+std::string section(const Grading& g, const SolutionRun& run, unsigned shown) {
+  const SolutionVerdict v = solution_verdict(run);
+  const Score score = solution_score(g, run);
+  std::string text = "<section class=\"submission\" id=\"" + html_text(section_id(run)) +
+                     "\">\n<h2><span>" + html_text(run.solution.id) + "</span>" + badge(v) +
+                     "<span class=\"muted\">" + points_text(score.hundredths) + " of " +
+                     points_text(score.max_hundredths) + " points</span></h2>\n";
+  text += "<dl class=\"facts\"><dt>solution</dt><dd><code>" + html_text(run.solution.name) +
+          "</code></dd>\n" + build_facts(run);
+  if (run.cannot_run.empty()) {
+    const Tally t = tally_of(g, run);
+    text += "<dt>cases passed</dt><dd>" + std::to_string(t.all_passed()) + " of " +
+            std::to_string(g.cases.size()) + "</dd>\n";
+  }
+  text += "</dl>\n";
+  if (v == SolutionVerdict::compile_error) {
+    text += "<h3>Compile error: the build's first lines</h3>\n" + preformatted(run.cannot_run);
+  } else if (v == SolutionVerdict::cannot_run) {
+    text += "<h3>Cannot run</h3>\n" + preformatted(run.cannot_run);
+  } else {
+    text += failures(g, run, shown) + "<h3>Repeat this check</h3>\n" +
+            preformatted(repeat_command(summary_info(g, run))) + choices(run) + chart(g, run);
+  }
+  if (!run.compile_error && !run.build_messages.empty())
+    text += "<h3>The build's warnings</h3>\n" + preformatted(run.build_messages);
+  return text + "<p><a href=\"#class\">back to the class table</a></p>\n</section>\n";
+}
+
+std::string passed_line(const Grading& g) {
+  const auto passed = std::count_if(g.runs.begin(), g.runs.end(), [](const SolutionRun& run) {
+    return solution_verdict(run) == SolutionVerdict::passed;
+  });
+  return std::to_string(passed) + " of " + std::to_string(g.runs.size()) +
+         (g.runs.size() == 1 ? " solution" : " solutions") + " passed every case. " +
+         "The straightforward method here: " + html_text(g.calibration) + ".";
+}
+
+}  // namespace
+
+std::string html_policy() {
+  return "default-src 'none'; script-src " + csp_hash(kPageScript) + "; style-src " +
+         csp_hash(kPageStyle) + "; base-uri 'none'; form-action 'none'";
+}
+
+std::string html_report(const Grading& g, unsigned shown) {
+  std::string page = head(g) + "<body>\n<header><h1>factorcheck: " + html_text(title_of(g)) +
+                     "</h1>\n<p>" + passed_line(g) + "</p></header>\n<main>\n" +
+                     class_table(g, shown);
+  for (const SolutionRun& run : g.runs) page += section(g, run, shown);
+  return page + "</main>\n<script>" + std::string(kPageScript) + "</script>\n</body>\n</html>\n";
+}
+
+}  // namespace factor::check
