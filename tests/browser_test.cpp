@@ -1,0 +1,275 @@
+// The web page of --html in a real browser: headless Chromium loads the
+// page of a small class (a correct solution, a faulty one, one whose
+// output and file name hold markup, one built from sources with a warning,
+// one that does not compile) and its DOM after the page's script is
+// checked: every solution's row with its verdict, the order after sorting
+// by a column and the rows left by a filter (both from the query string,
+// which the script reads as a click would set them), the solution's markup
+// as text with no element of its own, the page's own script allowed and a
+// script slipped into the page refused by its Content-Security-Policy.
+// A screenshot of the class page goes into the build tree
+// (tests/browser/class.png) for a person to look at. Skipped, with the
+// reason, where no Chromium is installed.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "emulator_skip.hpp"
+#include "run_process.hpp"
+#include "temporary_folder.hpp"
+
+using testing_support::ProcessResult;
+using testing_support::run_process;
+using testing_support::TemporaryFolder;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBrowserSeconds = 60;  // each Chromium run's time limit
+const std::string kChromium = CHROMIUM_PATH;
+const fs::path kBrowserDir = BROWSER_DIR;  // in the build tree
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The markup that the solution x<&"y/run.sh writes: elements that would
+// show themselves in the DOM (an attribute on body, a changed title) if
+// they were parsed and ran.
+const char* const kMarkup =
+    "<script>alert(1)</script><script>document.title='injected'</script>"
+    "<img src=x onerror=\"document.body.setAttribute('data-injected','1')\">";
+
+// The class, graded once per test process into class.html in a folder of
+// its own: factorcheck runs in that folder so that the paths are as a
+// teacher types them.
+class Class {
+ public:
+  Class() {
+    const fs::path root = folder_.path();
+    fs::create_directories(root / "alice");
+    fs::create_symlink(WORDFACTOR_PATH, root / "alice/a.out");
+    fs::create_directories(root / "bob");
+    fs::create_symlink(FAULTY_SOLUTION_PATH, root / "bob/a.out");
+    fs::create_directories(root / "x<&\"y");
+    write_file(root / "x<&\"y/run.sh", std::string("#!/bin/sh\ncat <<'END'\n") + kMarkup +
+                                           "\nEND\necho '</pre><b>\"&amp;' >&2\n");
+    fs::permissions(root / "x<&\"y/run.sh", fs::perms::owner_all);
+    fs::copy(fs::path(SUBMISSIONS_DIR) / "cpp_warning", root / "carol");
+    fs::copy(fs::path(SUBMISSIONS_DIR) / "broken.c", root / "broken.c");
+    result_ = run_process(
+        "/bin/sh", "",
+        {"-c", "cd \"$0\" && exec \"$@\"", root.string(), FACTORCHECK_PATH, "--seed", "3",
+         "--count", "2", "--html", "class.html", "--grade", "wordfactor", "alice/a.out",
+         "bob/a.out bare_cofactor wordfactor", "x<&\"y/run.sh", "carol", "broken.c"},
+        "", testing_support::Output::pipe, 120);
+  }
+  const ProcessResult& result() const { return result_; }
+  fs::path page() const { return folder_.path() / "class.html"; }
+
+ private:
+  TemporaryFolder folder_;
+  ProcessResult result_;
+};
+
+const Class& the_class() {
+  static const Class graded;
+  return graded;
+}
+
+// A profile folder of its own for one Chromium run, in the build tree,
+// removed after it.
+class Profile {
+ public:
+  Profile() {
+    fs::create_directories(kBrowserDir);
+    std::string name = (kBrowserDir / "profile-XXXXXX").string();
+    path_ = mkdtemp(name.data());
+  }
+  ~Profile() { fs::remove_all(path_); }
+  Profile(const Profile&) = delete;
+  Profile& operator=(const Profile&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Chromium headless on url with the words of what (--dump-dom, a
+// screenshot): without its own sandbox, which needs a user that is not
+// root (CI runs as root), and with a throwaway profile.
+ProcessResult chromium(const std::vector<std::string>& what, const std::string& url) {
+  const Profile profile;
+  std::vector<std::string> args = {"--headless",
+                                   "--no-sandbox",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--disable-extensions",
+                                   "--user-data-dir=" + profile.path().string(),
+                                   "--virtual-time-budget=5000"};
+  args.insert(args.end(), what.begin(), what.end());
+  args.push_back(url);
+  return run_process(kChromium, "", args, "", testing_support::Output::pipe, kBrowserSeconds);
+}
+
+// The DOM after the page's script ran, of the page with query appended.
+std::string dom_of(const fs::path& page, const std::string& query = "") {
+  const ProcessResult got = chromium({"--dump-dom"}, "file://" + page.string() + query);
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.status, 0) << got.err;
+  return got.out;
+}
+
+// The class table's rows in the DOM's order: id, verdict, and whether hidden.
+struct Row {
+  std::string id;
+  std::string verdict;
+  bool hidden;
+  bool operator==(const Row&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Row& r) {
+  return out << r.id << " " << r.verdict << (r.hidden ? " hidden" : "");
+}
+
+std::vector<Row> rows_of(const std::string& dom) {
+  static const std::regex row("<tr id=\"row-([^\"]*)\" data-verdict=\"([^\"]*)\"([^>]*)>");
+  std::vector<Row> rows;
+  for (auto it = std::sregex_iterator(dom.begin(), dom.end(), row); it != std::sregex_iterator();
+       ++it) {
+    rows.push_back({(*it)[1], (*it)[2], (*it)[3].str().find(" hidden") != std::string::npos});
+  }
+  return rows;
+}
+
+class Browser : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (kChromium.empty()) {
+      std::printf("[  SKIPPED ] no Chromium installed (apt-get install chromium)\n");
+      GTEST_SKIP() << "no Chromium installed (apt-get install chromium)";
+    }
+    const ProcessResult& graded = the_class().result();
+    ASSERT_FALSE(graded.timed_out);
+    ASSERT_EQ(graded.status, 1) << graded.out << graded.err;
+  }
+};
+
+TEST_F(Browser, ShowsEveryRowWithItsVerdictAndSortsAndFiltersThem) {
+  const fs::path page = the_class().page();
+  const std::vector<Row> as_given = {{"alice", "passed", false},
+                                     {"bob", "failed", false},
+                                     {"x___y", "failed", false},
+                                     {"carol", "passed", false},
+                                     {"broken", "compile_error", false}};
+  const std::string dom = dom_of(page);
+  EXPECT_EQ(rows_of(dom), as_given);
+  EXPECT_NE(dom.find("5 of 5 shown"), std::string::npos) << "the script did not run";
+  for (const Row& r : as_given)
+    EXPECT_NE(dom.find("<section class=\"submission\" id=\"sub-" + r.id + "\">"), std::string::npos)
+        << r.id;
+  // Scores 100, 75, 0, 100, 0: descending, ties in the page's order.
+  const std::vector<Row> by_score = {as_given[0], as_given[3], as_given[1], as_given[2],
+                                     as_given[4]};
+  const std::string sorted = dom_of(page, "?sort=-score");
+  EXPECT_EQ(rows_of(sorted), by_score);
+  EXPECT_NE(sorted.find("data-key=\"score\" data-type=\"number\" class=\"number\" "
+                        "scope=\"col\" tabindex=\"0\" title=\"sort by this column\" "
+                        "aria-sort=\"descending\""),
+            std::string::npos);
+  const std::vector<Row> by_id = {as_given[0], as_given[1], as_given[4], as_given[3], as_given[2]};
+  EXPECT_EQ(rows_of(dom_of(page, "?sort=id")), by_id);
+  std::vector<Row> failed = as_given;
+  for (Row& r : failed) r.hidden = r.verdict != "failed";
+  EXPECT_EQ(rows_of(dom_of(page, "?verdict=failed")), failed);
+  std::vector<Row> matching = as_given;
+  for (Row& r : matching) r.hidden = r.id != "bob";
+  EXPECT_EQ(rows_of(dom_of(page, "?q=cofactor_prime")), matching);
+}
+
+TEST_F(Browser, ShowsASolutionsMarkupAsTextAndRunsNoneOfIt) {
+  const std::string dom = dom_of(the_class().page());
+  EXPECT_EQ(dom.find("<img"), std::string::npos);
+  EXPECT_EQ(dom.find("<b>"), std::string::npos);
+  EXPECT_EQ(dom.find("data-injected=\""), std::string::npos);
+  std::size_t scripts = 0;
+  for (std::size_t at = dom.find("<script"); at != std::string::npos;
+       at = dom.find("<script", at + 1))
+    ++scripts;
+  EXPECT_EQ(scripts, 1u) << "only the page's own script";
+  EXPECT_NE(dom.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+  EXPECT_NE(dom.find("&lt;img src=x onerror=\\\"document.body"), std::string::npos);
+  EXPECT_NE(dom.find("<code>x&lt;&amp;\"y/run.sh</code>"), std::string::npos);
+  EXPECT_NE(dom.find("&lt;/pre&gt;&lt;b&gt;"), std::string::npos);
+  EXPECT_NE(dom.find("<title>factorcheck: 5 solutions"), std::string::npos);
+}
+
+// A script put into the page (as a fault in the escaping would) is refused
+// by its policy; the page's own script still runs.
+TEST_F(Browser, ThePolicyRefusesAScriptSlippedIntoThePage) {
+  std::string page = read_file(the_class().page());
+  const std::size_t main = page.find("<main>");
+  ASSERT_NE(main, std::string::npos);
+  page.insert(main + 6, "<script>document.body.setAttribute('data-injected','1')</script>");
+  const TemporaryFolder folder;
+  write_file(folder.path() / "spoiled.html", page);
+  const std::string dom = dom_of(folder.path() / "spoiled.html");
+  EXPECT_EQ(dom.find("data-injected=\"1\""), std::string::npos);
+  EXPECT_NE(dom.find("5 of 5 shown"), std::string::npos) << "the page's own script did not run";
+}
+
+TEST_F(Browser, WritesAScreenshotOfTheClassPage) {
+  const fs::path shot = kBrowserDir / "class.png";
+  fs::create_directories(kBrowserDir);
+  fs::remove(shot);
+  fs::copy_file(the_class().page(), kBrowserDir / "class.html",
+                fs::copy_options::overwrite_existing);
+  const ProcessResult got =
+      chromium({"--screenshot=" + shot.string(), "--window-size=1280,2000", "--hide-scrollbars"},
+               "file://" + (kBrowserDir / "class.html").string());
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.status, 0) << got.err;
+  const std::string png = read_file(shot);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_GT(png.size(), 20000u) << "an empty page?";
+  std::printf("screenshot: %s\n", shot.c_str());
+}
+
+// Without a browser: the page of a single check is one row and its
+// section, and it refers to nothing outside itself.
+TEST(HtmlPage, OfASingleCheckIsSelfContained) {
+  const TemporaryFolder folder;
+  const ProcessResult got = run_process(
+      FACTORCHECK_PATH, "",
+      {"--seed", "3", "--count", "1", "--html", folder / "one.html", "wordfactor", WORDFACTOR_PATH},
+      "", testing_support::Output::pipe, 120);
+  ASSERT_EQ(got.status, 0) << got.out << got.err;
+  const std::string page = read_file(folder.path() / "one.html");
+  const std::vector<Row> rows = rows_of(page);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].verdict, "passed");
+  EXPECT_NE(page.find("<section class=\"submission\" id=\"sub-" + rows[0].id + "\">"),
+            std::string::npos);
+  EXPECT_NE(page.find("factorcheck --seed 3 --count 1 wordfactor " + std::string(WORDFACTOR_PATH)),
+            std::string::npos);
+  static const std::regex outside("(src|href|action)=\"[^#]|url\\(|@import");
+  EXPECT_FALSE(std::regex_search(page, outside));
+  EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                      "'none'; script-src 'sha256-"),
+            std::string::npos);
+}
+
+}  // namespace
