@@ -192,6 +192,10 @@ TEST_F(Browser, ShowsEveryRowWithItsVerdictAndSortsAndFiltersThem) {
             std::string::npos);
   const std::vector<Row> by_id = {as_given[0], as_given[1], as_given[4], as_given[3], as_given[2]};
   EXPECT_EQ(rows_of(dom_of(page, "?sort=id")), by_id);
+  // The first failing case 5, 1, none, none, and a build that failed first.
+  const std::vector<Row> by_first = {as_given[4], as_given[2], as_given[1], as_given[0],
+                                     as_given[3]};
+  EXPECT_EQ(rows_of(dom_of(page, "?sort=first")), by_first);
   std::vector<Row> failed = as_given;
   for (Row& r : failed) r.hidden = r.verdict != "failed";
   EXPECT_EQ(rows_of(dom_of(page, "?verdict=failed")), failed);

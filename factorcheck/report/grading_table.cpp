@@ -27,13 +27,6 @@ std::string other_answers(const SolutionRun& run) {
   return choices;
 }
 
-// Of a build's first lines, the first that names an error, else the first.
-std::string first_error(const std::string& lines) {
-  std::size_t at = lines.find("error");
-  at = at == std::string::npos ? 0 : lines.rfind('\n', at) + 1;  // npos + 1 is 0
-  return lines.substr(at, lines.find('\n', at) - at);
-}
-
 std::string seconds_cell(double seconds) {
   char figure[32];
   std::snprintf(figure, sizeof figure, "%.2f s", seconds);
@@ -185,6 +178,12 @@ std::size_t prefix_bytes(std::string_view text, std::size_t n) {
 }
 
 }  // namespace
+
+std::string first_error(const std::string& lines) {
+  std::size_t at = lines.find("error");
+  at = at == std::string::npos ? 0 : lines.rfind('\n', at) + 1;  // npos + 1 is 0
+  return lines.substr(at, lines.find('\n', at) - at);
+}
 
 std::size_t columns(std::string_view text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {

@@ -28,6 +28,9 @@ void print_grading_table(std::FILE* out, const Grading& grading);
 std::vector<std::string> wrapped(std::string_view text, const std::string& first_indent,
                                  const std::string& next_indent, std::size_t width = kTableWidth);
 
+// Of a build's first lines, the first that names an error, else the first.
+std::string first_error(const std::string& lines);
+
 // The columns that text takes on a terminal: its code points (no wide
 // characters assumed).
 std::size_t columns(std::string_view text);

@@ -71,7 +71,9 @@ const std::string_view kPageScript = R"(
   function value(row, column, numeric) {
     var cell = row.cells[column];
     var text = cell.hasAttribute('data-sort') ? cell.getAttribute('data-sort') : cell.textContent;
-    return numeric ? parseFloat(text) : text.toLowerCase();
+    if (!numeric) return text.toLowerCase();
+    var number = parseFloat(text);
+    return isNaN(number) ? -Infinity : number;
   }
 
   // The rows in the order of column, ties in the page's own order.

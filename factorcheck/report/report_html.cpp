@@ -9,6 +9,7 @@
 
 #include "case_result.hpp"
 #include "check_report.hpp"
+#include "grading_table.hpp"
 #include "html_assets.hpp"
 #include "html_chart.hpp"
 #include "html_text.hpp"
@@ -55,25 +56,30 @@ std::string head(const Grading& g) {
 
 // The head cells of the class table: a sort key each, "number" for figures.
 std::string table_head() {
+  // How a column sorts and stands: by text, by figures set right, or by
+  // a figure in data-sort under a text set left (the first failing case).
+  enum class Kind { text, figures, position };
   struct Column {
     const char* key;
     const char* text;
-    bool number;
+    Kind kind;
   };
-  const Column columns[] = {{"id", "solution", false},
-                            {"verdict", "verdict", false},
-                            {"score", "score", true},
-                            {"edge", "edge", true},
-                            {"generated", "generated", true},
-                            {"large", "large", true},
-                            {"time", "time (large)", true},
-                            {"memory", "peak memory", true},
-                            {"first", "first failing case", false}};
+  const Column columns[] = {{"id", "solution", Kind::text},
+                            {"verdict", "verdict", Kind::text},
+                            {"score", "score", Kind::figures},
+                            {"edge", "edge", Kind::figures},
+                            {"generated", "generated", Kind::figures},
+                            {"large", "large", Kind::figures},
+                            {"time", "time (large)", Kind::figures},
+                            {"memory", "peak memory", Kind::figures},
+                            {"first", "first failing case", Kind::position}};
   std::string text = "<thead><tr>";
   for (const Column& c : columns) {
     text += std::string("<th data-key=\"") + c.key + "\"" +
-            (c.number ? " data-type=\"number\" class=\"number\"" : "") + " scope=\"col\">" +
-            c.text + "</th>";
+            (c.kind == Kind::text      ? ""
+             : c.kind == Kind::figures ? " data-type=\"number\" class=\"number\""
+                                       : " data-type=\"number\"") +
+            " scope=\"col\">" + c.text + "</th>";
   }
   return text + "</tr></thead>\n";
 }
@@ -87,7 +93,7 @@ std::string figure(double value, const char* format) {
 // The first failing case of run, linked to its failure in the section.
 std::string first_failure_cell(const Grading& g, const SolutionRun& run, const Tally& t,
                                unsigned shown) {
-  if (!t.first_failure) return cell("", "");
+  if (!t.first_failure) return cell("", std::to_string(g.cases.size() + 1));  // after every case
   const std::size_t i = *t.first_failure;
   const std::string text = std::to_string(i + 1) + " " + g.cases[i].name + ": " +
                            failure_kind_name(run.verdicts[i].kind);
@@ -107,7 +113,10 @@ std::string table_row(const Grading& g, const SolutionRun& run, unsigned shown) 
   text += cell(points_text(score.hundredths), points_text(score.hundredths), true);
   if (!run.cannot_run.empty()) {
     for (int k = 0; k < 5; ++k) text += cell("-", "-1", true);
-    return text + cell("") + "</tr>\n";
+    const std::string why = run.compile_error ? first_error(run.cannot_run) : run.cannot_run;
+    return text +
+           cell("<a href=\"#" + html_text(section_id(run)) + "\">" + html_text(why) + "</a>", "0") +
+           "</tr>\n";
   }
   const Tally t = tally_of(g, run);
   for (std::size_t k = 0; k < kCaseKinds; ++k) {
