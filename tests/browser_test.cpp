@@ -252,8 +252,9 @@ TEST_F(Browser, WritesAScreenshotOfTheClassPage) {
   std::printf("screenshot: %s\n", shot.c_str());
 }
 
-// Without a browser: the page of a single check is one row and its
-// section, and it refers to nothing outside itself.
+// Without a browser: the page of a single check is one row linked to its
+// section in the page as written (what a browser without scripts shows),
+// and it refers to nothing outside itself.
 TEST(HtmlPage, OfASingleCheckIsSelfContained) {
   const TemporaryFolder folder;
   const ProcessResult got = run_process(
@@ -267,6 +268,7 @@ TEST(HtmlPage, OfASingleCheckIsSelfContained) {
   EXPECT_EQ(rows[0].verdict, "passed");
   EXPECT_NE(page.find("<section class=\"submission\" id=\"sub-" + rows[0].id + "\">"),
             std::string::npos);
+  EXPECT_NE(page.find("<a href=\"#sub-" + rows[0].id + "\">"), std::string::npos);
   EXPECT_NE(page.find("factorcheck --seed 3 --count 1 wordfactor " + std::string(WORDFACTOR_PATH)),
             std::string::npos);
   static const std::regex outside("(src|href|action)=\"[^#]|url\\(|@import");

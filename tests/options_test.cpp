@@ -105,12 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                  " --weights 1,0,3"},
         Accepted{
             "course_files",
-            {"--csv", "g.csv", "--max-failures", "3", "--keep-runs", "runs", "--keep-runs-limit",
-             "5", "--cache", "c", "--regrade", "--grade", "wordfactor", "./a"},
+            {"--csv", "g.csv", "--html", "g.html", "--max-failures", "3", "--keep-runs", "runs",
+             "--keep-runs-limit", "5", "--cache", "c", "--regrade", "--grade", "wordfactor", "./a"},
             [](const Options& o) {
-              return o.csv_file == "g.csv" && o.check.max_failures == 3 &&
-                     o.keep_runs_dir == "runs" && o.keep_runs_limit_mib == 5 &&
-                     o.cache_dir == "c" && o.regrade;
+              return o.csv_file == "g.csv" && o.html_file == "g.html" &&
+                     o.check.max_failures == 3 && o.keep_runs_dir == "runs" &&
+                     o.keep_runs_limit_mib == 5 && o.cache_dir == "c" && o.regrade;
             },
             " --max-failures 3"},
         Accepted{"grade_and_solutions",
@@ -213,6 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"write_with_json",
                 {"--write", "d", "--json", "r", "wordfactor"},
                 "--write runs no COMMAND"},
+        Refused{"write_with_html",
+                {"--write", "d", "--html", "r.html", "wordfactor"},
+                "--write runs no COMMAND"},
         Refused{"replace_alone", {"--replace", "wordfactor", "./a"}, "--replace goes with --write"},
         Refused{"cases_and_count",
                 {"--cases", "d", "-n", "3", "wordfactor", "./a"},
@@ -235,7 +238,7 @@ TEST(Usage, NamesEveryOptionThatIsTaken) {
                            "--write",         "--replace",     "--help",
                            "--version",       "--weights",     "--csv",
                            "--max-failures",  "--keep-runs",   "--keep-runs-limit",
-                           "--cache",         "--regrade"}) {
+                           "--cache",         "--regrade",     "--html"}) {
     EXPECT_NE(usage.find(std::string(name) + " "), std::string::npos) << name;
     EXPECT_EQ(factor::check::options_of_ours({"./a", name}).size(), 1u) << name;
   }

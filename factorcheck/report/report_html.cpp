@@ -18,8 +18,6 @@
 namespace factor::check {
 namespace {
 
-const char* const kGroupNames[kCaseKinds] = {"edge", "generated", "large"};
-
 std::string section_id(const SolutionRun& run) { return "sub-" + run.solution.id; }
 
 std::string case_anchor(const SolutionRun& run, std::size_t i) {
