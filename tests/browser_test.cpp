@@ -181,6 +181,14 @@ TEST_F(Browser, ShowsEveryRowWithItsVerdictAndSortsAndFiltersThem) {
   for (const Row& r : as_given)
     EXPECT_NE(dom.find("<section class=\"submission\" id=\"sub-" + r.id + "\">"), std::string::npos)
         << r.id;
+  // bob's first failing case links to its failure in bob's section.
+  const std::size_t link = dom.find("<a href=\"#sub-bob.case-5\">5 cofactor_prime: wrong output");
+  const std::size_t failure = dom.find(
+      "<pre class=\"failure\" id=\"sub-bob.case-5\">FAIL edge case "
+      "5/34 'cofactor_prime'");
+  EXPECT_NE(link, std::string::npos);
+  EXPECT_NE(failure, std::string::npos);
+  EXPECT_LT(dom.find("<section class=\"submission\" id=\"sub-bob\">"), failure);
   // Scores 100, 75, 0, 100, 0: descending, ties in the page's order.
   const std::vector<Row> by_score = {as_given[0], as_given[3], as_given[1], as_given[2],
                                      as_given[4]};

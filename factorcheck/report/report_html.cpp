@@ -20,8 +20,10 @@ namespace {
 
 std::string section_id(const SolutionRun& run) { return "sub-" + run.solution.id; }
 
+// A failing case's anchor in its solution's section: after a '.', which
+// no id holds, so that it is never another solution's section.
 std::string case_anchor(const SolutionRun& run, std::size_t i) {
-  return section_id(run) + "-case-" + std::to_string(i + 1);
+  return section_id(run) + ".case-" + std::to_string(i + 1);
 }
 
 std::string cell(const std::string& text, const std::string& sort = "", bool number = false) {
