@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,13 +145,32 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
 }
 
 std::vector<Row> rows_of(const std::string& dom) {
-  static const std::regex row("<tr id=\"row-([^\"]*)\" data-verdict=\"([^\"]*)\"([^>]*)>");
+  const std::string start = "<tr id=\"row-", verdict = "\" data-verdict=\"";
   std::vector<Row> rows;
-  for (auto it = std::sregex_iterator(dom.begin(), dom.end(), row); it != std::sregex_iterator();
-       ++it) {
-    rows.push_back({(*it)[1], (*it)[2], (*it)[3].str().find(" hidden") != std::string::npos});
+  for (std::size_t at = dom.find(start); at != std::string::npos; at = dom.find(start, at)) {
+    at += start.size();
+    const std::size_t id_end = dom.find(verdict, at);
+    const std::size_t verdict_end = dom.find('"', id_end + verdict.size());
+    const std::size_t tag_end = dom.find('>', verdict_end);
+    if (tag_end == std::string::npos) break;
+    rows.push_back(
+        {dom.substr(at, id_end - at),
+         dom.substr(id_end + verdict.size(), verdict_end - id_end - verdict.size()),
+         dom.substr(verdict_end, tag_end - verdict_end).find(" hidden") != std::string::npos});
   }
   return rows;
+}
+
+// Whether page names anything outside itself: a source, a link that is
+// not to an anchor, a form's target, a style sheet's URL or import.
+bool refers_outside(const std::string& page) {
+  for (const char* attribute : {"src=\"", "href=\"", "action=\""}) {
+    const std::string name = attribute;
+    for (std::size_t at = page.find(name); at != std::string::npos; at = page.find(name, at + 1)) {
+      if (page.compare(at + name.size(), 1, "#") != 0) return true;
+    }
+  }
+  return page.find("url(") != std::string::npos || page.find("@import") != std::string::npos;
 }
 
 class Browser : public testing::Test {
@@ -279,8 +297,7 @@ TEST(HtmlPage, OfASingleCheckIsSelfContained) {
   EXPECT_NE(page.find("<a href=\"#sub-" + rows[0].id + "\">"), std::string::npos);
   EXPECT_NE(page.find("factorcheck --seed 3 --count 1 wordfactor " + std::string(WORDFACTOR_PATH)),
             std::string::npos);
-  static const std::regex outside("(src|href|action)=\"[^#]|url\\(|@import");
-  EXPECT_FALSE(std::regex_search(page, outside));
+  EXPECT_FALSE(refers_outside(page));
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
                       "'none'; script-src 'sha256-"),
             std::string::npos);
