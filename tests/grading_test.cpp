@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "emulator_skip.hpp"
+#include "program_paths.hpp"
 #include "report_json.hpp"
 #include "report_junit.hpp"
 #include "run_process.hpp"
@@ -34,11 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFactorcheck = FACTORCHECK_PATH;
-const std::string kWordfactor = WORDFACTOR_PATH;
-const std::string kLongfactor = LONGFACTOR_PATH;
-const std::string kFaulty = FAULTY_SOLUTION_PATH;
-const std::string kCorrect = CORRECT_SOLUTION_PATH;
+using namespace testing_support::programs;
 
 ProcessResult check(const std::vector<std::string>& args, int time_limit = 120) {
   return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, time_limit);
