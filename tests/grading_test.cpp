@@ -78,6 +78,7 @@ for s in d['solutions']:
     assert len(failing) == s['failed']
     assert all((c['difference'] is None) == (c['verdict'] in ('passed', 'not_run'))
                for c in s['cases'])
+    assert all(c['wall_seconds'] > 0 for c in s['cases'] if c['verdict'] != 'not_run')
     assert s['max_score'] == sum(d['weights'].values()) or len(d['weights']) != 3
     assert (s['score'] == s['max_score']) == (s['verdict'] == 'passed')
     assert s['verdict'] != 'cannot_run' or s['score'] == 0

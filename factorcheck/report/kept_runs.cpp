@@ -35,9 +35,10 @@ constexpr std::size_t kMetaRoom = 1024;
 // shown is its path for the message. Throws std::runtime_error.
 void write_new(int folder, const std::string& shown, const std::string& name,
                const std::string& text) {
+  const std::string path = shown + "/" + name;
   const int fd =
       openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) fail_to_write(shown + "/" + name, errno);
+  if (fd < 0) fail_to_write(path, errno);
   std::size_t done = 0;
   // Invariant: text[0, done) is in the file.
   while (done < text.size()) {
@@ -46,11 +47,11 @@ void write_new(int folder, const std::string& shown, const std::string& name,
     if (n <= 0) {
       const int error = n < 0 ? errno : EIO;
       close(fd);
-      fail_to_write(shown + "/" + name, error);
+      fail_to_write(path, error);
     }
     done += static_cast<std::size_t>(n);
   }
-  if (close(fd) != 0) fail_to_write(shown + "/" + name, errno);
+  if (close(fd) != 0) fail_to_write(path, errno);
 }
 
 std::string figure(double value) {

@@ -201,15 +201,16 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
 }
 
 // Reads what fd has, keeping at most keep bytes in into and counting the rest
-// in dropped, copying what room allows to copy (if any); closes fd at its end.
+// in dropped, and copying to copy (if any) what copy_room allows; closes fd at
+// its end.
 void drain(int& fd, std::string& into, std::size_t keep, std::size_t& dropped,
-           std::size_t& received, CopyFile* copy = nullptr, std::size_t* room = nullptr) {
+           std::size_t& received, CopyFile* copy = nullptr, std::size_t* copy_room = nullptr) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n > 0) {
       const auto got = static_cast<std::size_t>(n);
-      if (copy != nullptr) write_copy(*copy, buffer, got, *room);
+      if (copy != nullptr) write_copy(*copy, buffer, got, *copy_room);
       const std::size_t room = keep > into.size() ? keep - into.size() : 0;
       into.append(buffer, std::min(room, got));
       dropped += got - std::min(room, got);

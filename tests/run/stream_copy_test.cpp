@@ -57,18 +57,21 @@ class StreamCopy : public testing::Test {
   void SetUp() override {
     if (testing_support::emulator_active()) GTEST_SKIP() << "the helper cannot start here";
     alarm(kTestAlarmSeconds);
-    folder_fd = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder_fd, 0);
+    folder_fd_ = open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder_fd_, 0);
   }
   void TearDown() override {
     alarm(0);
-    if (folder_fd >= 0) close(folder_fd);
+    if (folder_fd_ >= 0) close(folder_fd_);
   }
+
+  // The folder of the copies.
+  const TemporaryFolder& folder() const { return folder_; }
 
   // job with its streams copied to NAME.out and NAME.err, capped at cap.
   Job copied(Job job, const std::string& name, std::size_t cap, CopyBudget* budget = nullptr) {
-    job.out_copy = {folder_fd, name + ".out"};
-    job.err_copy = {folder_fd, name + ".err"};
+    job.out_copy = {folder_fd_, name + ".out"};
+    job.err_copy = {folder_fd_, name + ".err"};
     job.copy_cap = cap;
     job.copy_budget = budget;
     return job;
@@ -78,8 +81,9 @@ class StreamCopy : public testing::Test {
     return factor::check::run_jobs(jobs, parallel, factor::check::own_path(""), {});
   }
 
-  TemporaryFolder folder;
-  int folder_fd = -1;
+ private:
+  TemporaryFolder folder_;
+  int folder_fd_ = -1;
 };
 
 // 3 MB of output and 200 kB of error, of which memory keeps 10 bytes each:
@@ -97,10 +101,10 @@ TEST_F(StreamCopy, HoldsTheWholeStreamUpToItsCap) {
   EXPECT_EQ(got[0].copy_error, 0);
   EXPECT_EQ(got[0].out_copied, 3000000u);
   EXPECT_EQ(got[0].err_copied, 200000u);
-  EXPECT_TRUE(read_file(folder / "whole.out") == repeated("output", 3000000));
-  EXPECT_TRUE(read_file(folder / "whole.err") == repeated("error", 200000));
+  EXPECT_TRUE(read_file(folder() / "whole.out") == repeated("output", 3000000));
+  EXPECT_TRUE(read_file(folder() / "whole.err") == repeated("error", 200000));
   EXPECT_EQ(got[1].out_copied, 1000000u);
-  EXPECT_TRUE(read_file(folder / "capped.out") == repeated("output", 1000000));
+  EXPECT_TRUE(read_file(folder() / "capped.out") == repeated("output", 1000000));
 }
 
 // Four runs with caps of 100 bytes and extras of 10 that write 60: under a
@@ -127,7 +131,7 @@ TEST_F(StreamCopy, BudgetCopiesARunOnlyWhenItFitsBesideTheEarlierOnes) {
     EXPECT_TRUE(budget.stopped);
     EXPECT_EQ(budget.used, 140u);
     EXPECT_EQ(budget.reserved, 0u);
-    EXPECT_FALSE(std::filesystem::exists(folder / (std::to_string(parallel) + "-2.out")));
+    EXPECT_FALSE(std::filesystem::exists(folder() / (std::to_string(parallel) + "-2.out")));
   }
 }
 
@@ -136,6 +140,7 @@ TEST_F(StreamCopy, BudgetWaitsForReservationsToSettle) {
   CopyBudget budget;
   budget.limit = 250;
   std::vector<Job> jobs;
+  jobs.reserve(3);
   for (int k = 0; k < 3; ++k)
     jobs.push_back(copied(shell("head -c 20 /dev/zero"), std::to_string(k), 100, &budget));
   const std::vector<Outcome> got = run(jobs, 3);
@@ -152,7 +157,7 @@ TEST_F(StreamCopy, BudgetWaitsForReservationsToSettle) {
 TEST_F(StreamCopy, NeverWritesThroughANameThatIsThere) {
   TemporaryFolder elsewhere;
   { std::ofstream(elsewhere / "victim") << "untouched"; }
-  std::filesystem::create_symlink(elsewhere / "victim", folder / "linked.out");
+  std::filesystem::create_symlink(elsewhere / "victim", folder() / "linked.out");
   Job up = copied(shell("echo up"), "x", 100);
   up.out_copy.name = "../up.out";
   const std::vector<Outcome> got = run({copied(shell("echo linked"), "linked", 100), up}, 2);
@@ -161,7 +166,7 @@ TEST_F(StreamCopy, NeverWritesThroughANameThatIsThere) {
   EXPECT_EQ(got[0].copy_error, EEXIST);
   EXPECT_EQ(read_file(elsewhere / "victim"), "untouched");
   EXPECT_EQ(got[1].copy_error, EINVAL);
-  EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "up.out"));
+  EXPECT_FALSE(std::filesystem::exists(folder().path().parent_path() / "up.out"));
 }
 
 // Wall time from the run's start to its end: a run that sleeps has at least
