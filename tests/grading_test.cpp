@@ -445,6 +445,33 @@ TEST(Grading, KeepRunsHoldsTheWholeStreams) {
   EXPECT_NE(read_file(run / "0001-one.meta").find("\nstdout_bytes: 3000000\n"), std::string::npos);
 }
 
+// With --max-failures 1, a solution failing its first case has only that
+// case kept (the cases after it that its round ran are "not run"); a second
+// grading from --cache keeps the same runs from the results it kept.
+TEST(Grading, KeepRunsKeepsWhatWasJudged) {
+  TemporaryFolder folder;
+  const std::string cache = folder / "cache";
+  for (const char* kept : {"first", "again"}) {
+    const ProcessResult got = check({"--seed", "2", "--count", "1", "--max-failures", "1",
+                                     "--cache", cache, "--keep-runs", folder / kept, "--grade",
+                                     "wordfactor", kWordfactor, faulty("one_wrong", "wordfactor")});
+    EXPECT_EQ(got.status, 1) << got.out << got.err;
+    std::vector<fs::path> solutions;
+    for (const auto& entry : fs::directory_iterator(folder / kept))
+      solutions.push_back(entry.path());
+    std::sort(solutions.begin(), solutions.end());
+    ASSERT_EQ(solutions.size(), 2u) << kept;
+    EXPECT_EQ(read_file(solutions[0] / "0002-two.out"), "Prvociselny rozklad cisla 2 je:\n2\n")
+        << kept;
+    EXPECT_TRUE(fs::exists(solutions[0] / "0033-large_hard.meta")) << kept;
+    EXPECT_NE(read_file(solutions[1] / "0001-one.meta").find("verdict: wrong_output\n"),
+              std::string::npos)
+        << kept;
+    EXPECT_EQ(std::distance(fs::directory_iterator(solutions[1]), fs::directory_iterator()), 3)
+        << kept;
+  }
+}
+
 // A run that replaces its solution's folder in DIR by a link to a folder
 // elsewhere and puts a link to a file elsewhere where a meta file goes: the
 // streams still go into the folder made at the start, nothing is written

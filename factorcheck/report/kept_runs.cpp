@@ -54,6 +54,11 @@ void write_new(int folder, const std::string& shown, const std::string& name,
   if (close(fd) != 0) fail_to_write(path, errno);
 }
 
+// Removes the streams' files of stem in folder, where they are.
+void remove_streams(int folder, const std::string& stem) {
+  for (const char* end : {".out", ".err"}) unlinkat(folder, (stem + end).c_str(), 0);
+}
+
 std::string figure(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", value);
@@ -171,8 +176,12 @@ void KeptRuns::keep_case(const Grading& g, std::size_t s, std::size_t i, KeptSum
   const std::string shown = dir_ + "/" + names_[s];
   const std::string meta = meta_of(g, run, i);
   std::size_t bytes = o.out_copied + o.err_copied + meta.size();
+  if (run.verdicts[i].kind == FailureKind::not_run && !run.verdicts[i].passed) {
+    // Past --max-failures: not kept, even when a round had run it.
+    remove_streams(folders_[s], stem);
+    return;
+  }
   if (run.kept) {  // from --cache: its streams as far as they were kept
-    if (run.verdicts[i].kind == FailureKind::not_run && !run.verdicts[i].passed) return;
     bytes = o.out.size() + o.err.size() + meta.size();
     if (reserve(budget_, bytes) != Reservation::granted) {
       if (kept.stopped.empty()) kept.stopped = run.solution.id + ", case " + g.cases[i].name;
@@ -199,10 +208,8 @@ KeptSummary KeptRuns::finish(const Grading& g) {
     const SolutionRun& run = g.runs[s];
     if (!run.cannot_run.empty()) {
       // What its runs' copies made before it was found not to run goes.
-      for (std::size_t i = 0; i < g.cases.size(); ++i) {
-        const std::string stem = case_stem(i + 1, g.cases.size(), g.cases[i].name);
-        for (const char* end : {".out", ".err"}) unlinkat(folders_[s], (stem + end).c_str(), 0);
-      }
+      for (std::size_t i = 0; i < g.cases.size(); ++i)
+        remove_streams(folders_[s], case_stem(i + 1, g.cases.size(), g.cases[i].name));
       write_new(folders_[s], dir_ + "/" + names_[s], "cannot_run", run.cannot_run + "\n");
       continue;
     }
