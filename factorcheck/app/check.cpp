@@ -27,6 +27,7 @@
 #include "grading.hpp"
 #include "grading_table.hpp"
 #include "instance_generation.hpp"
+#include "interpreter.hpp"
 #include "kept_runs.hpp"
 #include "process_pool.hpp"
 #include "progress.hpp"
