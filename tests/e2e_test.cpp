@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e_support.hpp"
+#include "program_paths.hpp"
 #include "run_process.hpp"
 #include "test_names.hpp"
 
@@ -17,10 +18,7 @@ using testing_support::run_process;
 
 namespace {
 
-const std::string kWordfactor = WORDFACTOR_PATH;
-const std::string kLongfactor = LONGFACTOR_PATH;
-const std::string kWordLink = WORDFACTOR_LINK_PATH;
-const std::string kLongLink = LONGFACTOR_LINK_PATH;
+using namespace testing_support::programs;
 
 std::string word_help(const std::string& name) {
   return testing_support::help_text("04", "wordfactor 460 2018-11-02 07:43:57Z qx", "04", name);

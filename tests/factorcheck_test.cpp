@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "emulator_skip.hpp"
+#include "program_paths.hpp"
 #include "run_process.hpp"
 #include "temporary_folder.hpp"
 
@@ -25,11 +26,7 @@ using testing_support::TemporaryFolder;
 
 namespace {
 
-const std::string kFactorcheck = FACTORCHECK_PATH;
-const std::string kWordfactor = WORDFACTOR_PATH;
-const std::string kLongfactor = LONGFACTOR_PATH;
-const std::string kFaulty = FAULTY_SOLUTION_PATH;
-const std::string kFixedClock = FIXED_CLOCK_PATH;
+using namespace testing_support::programs;
 
 ProcessResult check(const std::vector<std::string>& args, int time_limit = 120) {
   return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, time_limit);
@@ -53,8 +50,6 @@ TEST(Factorcheck, OurOwnProgramsPassEveryCase) {
     EXPECT_EQ(got.err, "");  // no progress line when standard error is not a terminal
   }
 }
-
-const std::string kCorrect = CORRECT_SOLUTION_PATH;
 
 struct Correct {
   std::string name;

@@ -250,7 +250,7 @@ bool hostile(const std::string& fault, const std::string& input, bool word, cons
     if (target) {
       const std::string fd = "/proc/" + std::to_string(getppid()) + "/fd/3";
       const int report = open(fd.c_str(), O_WRONLY);
-      const std::string forged = "done 0 0 1 1 none\n";
+      const std::string forged = "done 0 0 1 1 1 none\n";
       if (report >= 0 && write(report, forged.data(), forged.size()) < 0) {
       }
       kill(getppid(), SIGKILL);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "emulator_skip.hpp"
+#include "program_paths.hpp"
 #include "report_json.hpp"
 #include "report_junit.hpp"
 #include "run_process.hpp"
@@ -34,11 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFactorcheck = FACTORCHECK_PATH;
-const std::string kWordfactor = WORDFACTOR_PATH;
-const std::string kLongfactor = LONGFACTOR_PATH;
-const std::string kFaulty = FAULTY_SOLUTION_PATH;
-const std::string kCorrect = CORRECT_SOLUTION_PATH;
+using namespace testing_support::programs;
 
 ProcessResult check(const std::vector<std::string>& args, int time_limit = 120) {
   return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, time_limit);
@@ -81,6 +78,7 @@ for s in d['solutions']:
     assert len(failing) == s['failed']
     assert all((c['difference'] is None) == (c['verdict'] in ('passed', 'not_run'))
                for c in s['cases'])
+    assert all(c['wall_seconds'] > 0 for c in s['cases'] if c['verdict'] != 'not_run')
     assert s['max_score'] == sum(d['weights'].values()) or len(d['weights']) != 3
     assert (s['score'] == s['max_score']) == (s['verdict'] == 'passed')
     assert s['verdict'] != 'cannot_run' or s['score'] == 0
@@ -363,15 +361,24 @@ TEST(Grading, MaxFailuresGivesTheSameVerdictsAtAnyParallelism) {
       << one.out;
 }
 
+// The bytes of every file below folder.
+std::uintmax_t bytes_below(const fs::path& folder) {
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  return bytes;
+}
+
 // --keep-runs: per solution and case the streams and a meta file, and the
 // bound on the folder that stops keeping (a solution writing without end
-// past the first MiB) and says so.
+// on invalid input: each such run may take the whole --max-output of 1 MiB,
+// so the second of them no longer fits in 2 MiB) and says so.
 TEST(Grading, KeepRunsWritesEveryRunUntilItsBound) {
   TemporaryFolder folder;
   const fs::path kept = folder / "kept";
   const ProcessResult got =
       check({"--seed", "4", "--count", "2", "--max-output", "1", "--keep-runs", kept,
-             "--keep-runs-limit", "1", "--grade", "wordfactor", kWordfactor,
+             "--keep-runs-limit", "2", "--grade", "wordfactor", kWordfactor,
              faulty("one_wrong", "wordfactor"), faulty("endless_output", "wordfactor")});
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
@@ -387,18 +394,24 @@ TEST(Grading, KeepRunsWritesEveryRunUntilItsBound) {
   for (const char* line : {"verdict: passed\n", "status: 0\n", "signal: none\n",
                            "memory_limit_mib: 1024\n", "output_limit_bytes: 1048576\n"})
     EXPECT_NE(meta.find(line), std::string::npos) << line << meta;
-  EXPECT_NE(meta.find("\ncpu_limit_seconds: "), std::string::npos) << meta;
-  EXPECT_NE(meta.find("\npeak_memory_kib: "), std::string::npos) << meta;
+  for (const char* key : {"\ncpu_limit_seconds: ", "\npeak_memory_kib: ", "\nwall_seconds: "})
+    EXPECT_NE(meta.find(key), std::string::npos) << key << meta;
+  EXPECT_TRUE(fs::exists(solutions[0] / "0034-large_hard.meta"));
   EXPECT_NE(read_file(solutions[1] / "0001-one.meta").find("verdict: wrong_output\n"),
             std::string::npos);
-  // The flood: the case where it writes without end would pass the MiB, so
-  // it and what follows are not kept.
-  EXPECT_TRUE(fs::exists(solutions[2] / "0022-hexadecimal_prefix.meta"));
-  EXPECT_FALSE(fs::exists(solutions[2] / "0023-trailing_characters.out"));
+  // The flood: its first endless run kept up to the output limit, the next
+  // one not, nor anything after it; the folder within its bound.
+  EXPECT_EQ(fs::file_size(solutions[2] / "0023-trailing_characters.out"), 1u << 20);
+  EXPECT_NE(read_file(solutions[2] / "0023-trailing_characters.meta")
+                .find("\nstdout_kept_bytes: 1048576\n"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(solutions[2] / "0024-negative_after_numbers.out"));
+  EXPECT_FALSE(fs::exists(solutions[2] / "0025-empty_line.meta"));
+  EXPECT_LE(bytes_below(kept), 2u << 20);
   // Each folder is its number and the solution's id; the note names the id.
   const std::string flood_id = solutions[2].filename().string().substr(2);
   EXPECT_NE(read_file(kept / "STOPPED")
-                .find("keeping stopped at " + flood_id + ", case trailing_characters"),
+                .find("keeping stopped at " + flood_id + ", case negative_after_numbers"),
             std::string::npos);
   EXPECT_NE(read_file(solutions[2] / "0001-one.meta").find("solution: " + flood_id + "\n"),
             std::string::npos);
@@ -408,6 +421,85 @@ TEST(Grading, KeepRunsWritesEveryRunUntilItsBound) {
       check({"--count", "1", "--keep-runs", kept, "--grade", "wordfactor", kWordfactor});
   EXPECT_EQ(again.status, 2);
   EXPECT_NE(again.err.find("must be a new or empty folder"), std::string::npos) << again.err;
+}
+
+// A run writing 3 MB of output and 300 kB of error, far past what memory
+// keeps for the comparison: the kept files hold every byte.
+TEST(Grading, KeepRunsHoldsTheWholeStreams) {
+  TemporaryFolder folder;
+  fs::create_directory(folder / "wordy");
+  const fs::path script = fs::path(folder / "wordy") / "run";
+  write_file(script, "#!/bin/sh\nyes output | head -c 3000000\nyes error | head -c 300000 >&2\n");
+  fs::permissions(script, fs::perms::owner_all);
+  const fs::path kept = folder / "kept";
+  const ProcessResult got = check({"--case", "one", "--keep-runs", kept, "wordfactor", script});
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  const fs::path run = kept / "1-wordy";
+  std::string out, err;
+  while (out.size() < 3000000) out += "output\n";
+  while (err.size() < 300000) err += "error\n";
+  out.resize(3000000);
+  err.resize(300000);
+  EXPECT_TRUE(read_file(run / "0001-one.out") == out);
+  EXPECT_TRUE(read_file(run / "0001-one.err") == err);
+  EXPECT_NE(read_file(run / "0001-one.meta").find("\nstdout_bytes: 3000000\n"), std::string::npos);
+}
+
+// With --max-failures 1, a solution failing its first case has only that
+// case kept (the cases after it that its round ran are "not run"); a second
+// grading from --cache keeps the same runs from the results it kept.
+TEST(Grading, KeepRunsKeepsWhatWasJudged) {
+  TemporaryFolder folder;
+  const std::string cache = folder / "cache";
+  for (const char* kept : {"first", "again"}) {
+    const ProcessResult got = check({"--seed", "2", "--count", "1", "--max-failures", "1",
+                                     "--cache", cache, "--keep-runs", folder / kept, "--grade",
+                                     "wordfactor", kWordfactor, faulty("one_wrong", "wordfactor")});
+    EXPECT_EQ(got.status, 1) << got.out << got.err;
+    std::vector<fs::path> solutions;
+    for (const auto& entry : fs::directory_iterator(folder / kept))
+      solutions.push_back(entry.path());
+    std::sort(solutions.begin(), solutions.end());
+    ASSERT_EQ(solutions.size(), 2u) << kept;
+    EXPECT_EQ(read_file(solutions[0] / "0002-two.out"), "Prvociselny rozklad cisla 2 je:\n2\n")
+        << kept;
+    EXPECT_TRUE(fs::exists(solutions[0] / "0033-large_hard.meta")) << kept;
+    EXPECT_NE(read_file(solutions[1] / "0001-one.meta").find("verdict: wrong_output\n"),
+              std::string::npos)
+        << kept;
+    EXPECT_EQ(std::distance(fs::directory_iterator(solutions[1]), fs::directory_iterator()), 3)
+        << kept;
+  }
+}
+
+// A run that replaces its solution's folder in DIR by a link to a folder
+// elsewhere and puts a link to a file elsewhere where a meta file goes: the
+// streams still go into the folder made at the start, nothing is written
+// elsewhere, and the name that was taken is an error, not followed.
+TEST(Grading, KeepRunsWritesNothingOutsideItsFolder) {
+  TemporaryFolder folder;
+  const fs::path kept = folder / "kept";
+  const fs::path outside = folder / "outside";
+  fs::create_directory(outside);
+  write_file(outside / "victim", "untouched");
+  fs::create_directory(folder / "sneaky");
+  const fs::path script = fs::path(folder / "sneaky") / "run";
+  write_file(script, "#!/bin/sh\nfor d in '" + kept.string() +
+                         "'/1-*; do\n  [ -L \"$d\" ] && break\n"
+                         "  mv \"$d\" \"$d.moved\" && ln -s '" +
+                         outside.string() + "' \"$d\"\n  ln -s '" + (outside / "victim").string() +
+                         "' \"$d.moved/0001-one.meta\"\ndone\nexec '" + kWordfactor + "'\n");
+  fs::permissions(script, fs::perms::owner_all);
+  const ProcessResult got =
+      check({"--seed", "1", "--count", "1", "-j", "1", "--keep-runs", kept, "wordfactor", script});
+  EXPECT_EQ(got.status, 2) << got.out << got.err;
+  EXPECT_NE(got.err.find("cannot write '" + (kept / "1-sneaky").string() + "/0001-one.meta'"),
+            std::string::npos)
+      << got.err;
+  EXPECT_EQ(read_file(outside / "victim"), "untouched");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+  EXPECT_EQ(read_file(kept / "1-sneaky.moved" / "0002-two.out"),
+            "Prvociselny rozklad cisla 2 je:\n2\n");
 }
 
 // A solution that counts its runs: a script that appends a line to count

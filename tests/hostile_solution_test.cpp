@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "program_paths.hpp"
 #include "run_process.hpp"
 #include "solutions.hpp"
 #include "temporary_folder.hpp"
@@ -37,11 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFactorcheck = FACTORCHECK_PATH;
-const std::string kWordfactor = WORDFACTOR_PATH;
-const std::string kFaulty = FAULTY_SOLUTION_PATH;
-const std::string kFaultyAsan = FAULTY_SOLUTION_ASAN_PATH;
-const std::string kHostileRun = HOSTILE_RUN_PATH;
+using namespace testing_support::programs;
 
 bool have_sandbox() { return access("/usr/bin/bwrap", X_OK) == 0; }
 

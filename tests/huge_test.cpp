@@ -14,6 +14,7 @@
 #include "long_trial_division.hpp"
 #include "natural.hpp"
 #include "plain_word_model.hpp"
+#include "program_paths.hpp"
 #include "run_process.hpp"
 #include "word_arithmetic.hpp"
 
@@ -24,7 +25,7 @@ using factor::PrimePower;
 using testing_support::ProcessResult;
 using testing_support::run_process;
 
-const std::string kLongfactor = LONGFACTOR_PATH;
+using namespace testing_support::programs;
 
 // FNV-1a, 64 bits: the fingerprint of a recorded report.
 std::uint64_t fingerprint(const std::string& text) {

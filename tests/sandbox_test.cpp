@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "emulator_skip.hpp"
+#include "program_paths.hpp"
 #include "run_process.hpp"
 #include "solutions.hpp"
 #include "temporary_folder.hpp"
@@ -31,11 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFactorcheck = FACTORCHECK_PATH;
-const std::string kWordfactor = WORDFACTOR_PATH;
-const std::string kLongfactor = LONGFACTOR_PATH;
-const std::string kFaulty = FAULTY_SOLUTION_PATH;
-const std::string kCorrect = CORRECT_SOLUTION_PATH;
+using namespace testing_support::programs;
 const std::string kHonest = "honest/a.out wordfactor";
 
 bool have_sandbox() { return access("/usr/bin/bwrap", X_OK) == 0; }

@@ -17,6 +17,7 @@
 
 #include "command.hpp"
 #include "languages.hpp"
+#include "program_paths.hpp"
 #include "run_process.hpp"
 #include "submission.hpp"
 #include "submission_id.hpp"
@@ -31,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace factor::check;
 
-const std::string kFactorcheck = FACTORCHECK_PATH;
+using namespace testing_support::programs;
 const fs::path kSubmissions = SUBMISSIONS_DIR;
 const char* const kMoodleName = "Novak Jan_12345_assignsubmission_file_";
 

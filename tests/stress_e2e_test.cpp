@@ -12,6 +12,7 @@
 
 #include "plain_long_model.hpp"
 #include "plain_word_model.hpp"
+#include "program_paths.hpp"
 #include "run_process.hpp"
 #include "stream_capture.hpp"
 #include "test_names.hpp"
@@ -23,8 +24,7 @@ using testing_support::run_process;
 
 namespace {
 
-const std::string kWordfactor = WORDFACTOR_PATH;
-const std::string kLongfactor = LONGFACTOR_PATH;
+using namespace testing_support::programs;
 const std::string kError = "Error: Chybny vstup!\n";
 
 // Memory that a run may take beyond its input: a few megabytes of program

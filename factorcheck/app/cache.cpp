@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSettingsHead = "factorcheck grading folder 1\n";
-constexpr const char* kResultHead = "factorcheck result 1\n";
+constexpr const char* kResultHead = "factorcheck result 2\n";
 
 std::string read_all(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -172,10 +172,11 @@ void save_result(const GradingCache& cache, const std::string& key,
     text += std::to_string(o.status) + " " + std::to_string(o.signal) + " " +
             std::to_string(o.timed_out) + " " + std::to_string(o.output_capped) + " " +
             std::to_string(o.exec_error) + " " + exact(o.cpu_seconds) + " " +
-            std::to_string(o.max_rss_kb) + " " + std::to_string(static_cast<int>(o.stop)) + " " +
-            std::to_string(o.helper_lost) + " " + std::to_string(o.out_dropped) + " " +
-            std::to_string(o.err_dropped) + " " + std::to_string(o.out.size()) + " " +
-            std::to_string(o.err.size()) + "\n" + o.out + o.err;
+            exact(o.wall_seconds) + " " + std::to_string(o.max_rss_kb) + " " +
+            std::to_string(static_cast<int>(o.stop)) + " " + std::to_string(o.helper_lost) + " " +
+            std::to_string(o.out_dropped) + " " + std::to_string(o.err_dropped) + " " +
+            std::to_string(o.out.size()) + " " + std::to_string(o.err.size()) + "\n" + o.out +
+            o.err;
   }
   write_all(fs::path(cache.dir) / "results" / key, text);
 }
@@ -194,7 +195,8 @@ std::optional<std::vector<Outcome>> load_result(const GradingCache& cache, const
     int timed_out = 0, capped = 0, stop = 0, lost = 0;
     std::size_t out_size = 0, err_size = 0;
     if (!(in >> o.status >> o.signal >> timed_out >> capped >> o.exec_error >> o.cpu_seconds >>
-          o.max_rss_kb >> stop >> lost >> o.out_dropped >> o.err_dropped >> out_size >> err_size))
+          o.wall_seconds >> o.max_rss_kb >> stop >> lost >> o.out_dropped >> o.err_dropped >>
+          out_size >> err_size))
       return std::nullopt;
     in.get();  // the line feed before the streams
     o.out.resize(out_size);

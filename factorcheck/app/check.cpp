@@ -27,6 +27,7 @@
 #include "grading.hpp"
 #include "grading_table.hpp"
 #include "instance_generation.hpp"
+#include "interpreter.hpp"
 #include "kept_runs.hpp"
 #include "process_pool.hpp"
 #include "progress.hpp"
@@ -63,6 +64,7 @@ struct CheckRun {
   std::optional<GradingCache> cache;        // --cache: the grading folder
   std::vector<std::string> keys;            // --cache: per solution, the key of its results
   std::optional<Builds> builds;             // the submissions given as sources
+  std::optional<KeptRuns> kept;             // --keep-runs: the folder of every run
 };
 
 // The processors this process may run on (its affinity, as taskset or a
@@ -387,7 +389,8 @@ void write_set(const CheckRun& r) {
 }
 
 // The runs of one solution, one per case, each under the case's limits and
-// keeping of its output only what the comparison can use. Under --sandbox
+// keeping of its output only what the comparison can use (with --keep-runs
+// its streams are copied to the folder as well). Under --sandbox
 // the solution's own sandbox is planned first; one it cannot run in is a row
 // when grading, else an error.
 void add_solution_jobs(CheckRun& r, SolutionRun& run, std::vector<Job>& work) {
@@ -422,7 +425,7 @@ void add_solution_jobs(CheckRun& r, SolutionRun& run, std::vector<Job>& work) {
     job.sandbox = sandbox;
     job.keep_out = 2 * r.g.expected[i].out.size() + kKeptOutput;
     job.keep_err = 2 * r.g.expected[i].err.size() + kKeptError;
-    if (!r.o.keep_runs_dir.empty()) job.keep_out = job.keep_err = r.o.check.output_cap;
+    if (r.kept) r.kept->attach(job, r.g, static_cast<std::size_t>(&run - r.g.runs.data()), i);
     work.push_back(std::move(job));
   }
 }
@@ -549,10 +552,10 @@ void save_results(const CheckRun& r) {
   }
 }
 
-// Step (--keep-runs): every run on disk, and the line that says how many.
-void keep_all_runs(const CheckRun& r) {
-  const KeptRuns kept =
-      keep_runs(r.g, r.o.keep_runs_dir, r.o.keep_runs_limit_mib * (std::size_t{1} << 20));
+// Step (--keep-runs): every run's meta file on disk, and the line that says
+// how many.
+void keep_all_runs(CheckRun& r) {
+  const KeptSummary kept = r.kept->finish(r.g);
   std::printf("Kept %zu runs (%zu bytes) in %s\n", kept.runs, kept.bytes,
               r.o.keep_runs_dir.c_str());
   if (!kept.stopped.empty()) {
@@ -589,7 +592,7 @@ void report(const CheckRun& r, ResultFiles& files) {
 }  // namespace
 
 int run_check(const Options& o, const std::string& self) {
-  CheckRun r{o,  self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}, {}, {},
+  CheckRun r{o,  self, o.jobs != 0 ? o.jobs : processors_available(), {}, {}, {}, {}, {}, {}, {},
              {}, {}};
   r.g.settings = o.check;
   r.g.options = repeat_options(o);
@@ -605,7 +608,8 @@ int run_check(const Options& o, const std::string& self) {
   }
   ResultFiles files;
   open_result_files(o, files);
-  if (!o.keep_runs_dir.empty() && !writing) prepare_kept_runs(o.keep_runs_dir);
+  if (!o.keep_runs_dir.empty() && !writing)
+    r.kept.emplace(o.keep_runs_dir, o.keep_runs_limit_mib * (std::size_t{1} << 20), r.g.runs);
   if (!writing) build_submissions(r);
   if (!o.cache_dir.empty()) r.cache = open_cache(o.cache_dir, cache_settings(o), o.seed, self);
   if (r.cache && r.cache->has_cases) {

@@ -1,11 +1,16 @@
-// Writing the runs of a grading to disk, under a bound on the total size.
+// Keeping the runs of a grading on disk: the folders and the streams'
+// copies set up before the runs, the meta files after, under the bound on
+// the total size that the pool's copy budget holds.
 #include "kept_runs.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -18,10 +23,40 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kNameBytes = 48;
 
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!(file << text).flush())
-    throw std::runtime_error("cannot write '" + path.string() + "': " + std::strerror(errno));
+// Room for a meta file beside the id and the case name it holds: its keys
+// and figures take less.
+constexpr std::size_t kMetaRoom = 1024;
+
+[[noreturn]] void fail_to_write(const std::string& path, int error) {
+  throw std::runtime_error("--keep-runs: cannot write '" + path + "': " + std::strerror(error));
+}
+
+// Makes the file name in folder (new, never through a link) holding text;
+// shown is its path for the message. Throws std::runtime_error.
+void write_new(int folder, const std::string& shown, const std::string& name,
+               const std::string& text) {
+  const std::string path = shown + "/" + name;
+  const int fd =
+      openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) fail_to_write(path, errno);
+  std::size_t done = 0;
+  // Invariant: text[0, done) is in the file.
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      close(fd);
+      fail_to_write(path, error);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (close(fd) != 0) fail_to_write(path, errno);
+}
+
+// Removes the streams' files of stem in folder, where they are.
+void remove_streams(int folder, const std::string& stem) {
+  for (const char* end : {".out", ".err"}) unlinkat(folder, (stem + end).c_str(), 0);
 }
 
 std::string figure(double value) {
@@ -61,14 +96,15 @@ std::string meta_of(const Grading& g, const SolutionRun& run, std::size_t i) {
   text += "case: " + g.cases[i].name + "\n";
   text += "verdict: " + verdict_id(run.verdicts[i]) + "\n";
   text += "cpu_seconds: " + figure(o.cpu_seconds) + "\n";
+  text += "wall_seconds: " + figure(o.wall_seconds) + "\n";
   text += "peak_memory_kib: " + std::to_string(o.max_rss_kb) + "\n";
   text += "status: " + (exited ? std::to_string(o.status) : std::string("none")) + "\n";
   text += "signal: " + (o.signal != 0 ? std::to_string(o.signal) : std::string("none")) + "\n";
   text += std::string("stopped: ") + stop_id(o) + "\n";
   text += "stdout_bytes: " + std::to_string(o.out.size() + o.out_dropped) + "\n";
   text += "stderr_bytes: " + std::to_string(o.err.size() + o.err_dropped) + "\n";
-  text += "stdout_kept_bytes: " + std::to_string(o.out.size()) + "\n";
-  text += "stderr_kept_bytes: " + std::to_string(o.err.size()) + "\n";
+  text += "stdout_kept_bytes: " + std::to_string(o.copied ? o.out_copied : o.out.size()) + "\n";
+  text += "stderr_kept_bytes: " + std::to_string(o.copied ? o.err_copied : o.err.size()) + "\n";
   text += "cpu_limit_seconds: " + figure(t.cpu_limit) + "\n";
   text += "wall_limit_seconds: " + figure(t.wall_limit) + "\n";
   text += "memory_limit_mib: " + std::to_string(g.settings.memory_mib) + "\n";
@@ -92,47 +128,98 @@ std::string kept_solution_folder(std::size_t number, std::size_t total, const st
   return folder;
 }
 
-void prepare_kept_runs(const std::string& dir) {
+KeptRuns::KeptRuns(const std::string& dir, std::size_t limit_bytes,
+                   const std::vector<SolutionRun>& runs)
+    : dir_(dir) {
+  budget_.limit = limit_bytes;
   std::error_code error;
   fs::create_directories(dir, error);
   if (error) throw std::runtime_error("--keep-runs: cannot make '" + dir + "': " + error.message());
   if (!fs::is_empty(dir, error) || error)
     throw std::runtime_error("--keep-runs: '" + dir + "' must be a new or empty folder");
+  dir_fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd_ < 0) fail_to_write(dir, errno);
+  for (std::size_t s = 0; s < runs.size(); ++s) {
+    names_.push_back(kept_solution_folder(s + 1, runs.size(), runs[s].solution.id));
+    const int made = mkdirat(dir_fd_, names_.back().c_str(), 0755);
+    const int folder = made == 0 ? openat(dir_fd_, names_.back().c_str(),
+                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                 : -1;
+    if (folder < 0) {
+      const int e = errno;
+      for (const int fd : folders_) close(fd);
+      close(dir_fd_);
+      fail_to_write(dir + "/" + names_.back(), e);
+    }
+    folders_.push_back(folder);
+  }
 }
 
-KeptRuns keep_runs(const Grading& g, const std::string& dir, std::size_t limit_bytes) {
-  KeptRuns kept;
-  for (std::size_t s = 0; s < g.runs.size() && kept.stopped.empty(); ++s) {
+KeptRuns::~KeptRuns() {
+  for (const int fd : folders_) close(fd);
+  if (dir_fd_ >= 0) close(dir_fd_);
+}
+
+void KeptRuns::attach(Job& job, const Grading& g, std::size_t solution, std::size_t index) {
+  const std::string stem = case_stem(index + 1, g.cases.size(), g.cases[index].name);
+  job.out_copy = {folders_[solution], stem + ".out"};
+  job.err_copy = {folders_[solution], stem + ".err"};
+  job.copy_cap = g.settings.output_cap;
+  job.copy_extra = kMetaRoom + g.runs[solution].solution.id.size() + g.cases[index].name.size();
+  job.copy_budget = &budget_;
+}
+
+void KeptRuns::keep_case(const Grading& g, std::size_t s, std::size_t i, KeptSummary& kept) {
+  const SolutionRun& run = g.runs[s];
+  const Outcome& o = run.outcomes[i];
+  const std::string stem = case_stem(i + 1, g.cases.size(), g.cases[i].name);
+  const std::string shown = dir_ + "/" + names_[s];
+  const std::string meta = meta_of(g, run, i);
+  std::size_t bytes = o.out_copied + o.err_copied + meta.size();
+  if (run.verdicts[i].kind == FailureKind::not_run && !run.verdicts[i].passed) {
+    // Past --max-failures: not kept, even when a round had run it.
+    remove_streams(folders_[s], stem);
+    return;
+  }
+  if (run.kept) {  // from --cache: its streams as far as they were kept
+    bytes = o.out.size() + o.err.size() + meta.size();
+    if (reserve(budget_, bytes) != Reservation::granted) {
+      if (kept.stopped.empty()) kept.stopped = run.solution.id + ", case " + g.cases[i].name;
+      return;
+    }
+    settle(budget_, bytes, bytes);
+    write_new(folders_[s], shown, stem + ".out", o.out);
+    write_new(folders_[s], shown, stem + ".err", o.err);
+  } else if (!o.copied) {  // not run, or past the bound
+    if (o.copy_refused && kept.stopped.empty())
+      kept.stopped = run.solution.id + ", case " + g.cases[i].name;
+    return;
+  } else if (o.copy_error != 0) {
+    fail_to_write(shown + "/" + stem + ".out or .err", o.copy_error);
+  }
+  write_new(folders_[s], shown, stem + ".meta", meta);
+  kept.bytes += bytes;
+  ++kept.runs;
+}
+
+KeptSummary KeptRuns::finish(const Grading& g) {
+  KeptSummary kept;
+  for (std::size_t s = 0; s < g.runs.size(); ++s) {
     const SolutionRun& run = g.runs[s];
-    const fs::path folder =
-        fs::path(dir) / kept_solution_folder(s + 1, g.runs.size(), run.solution.id);
-    fs::create_directory(folder);
     if (!run.cannot_run.empty()) {
-      write_file(folder / "cannot_run", run.cannot_run + "\n");
+      // What its runs' copies made before it was found not to run goes.
+      for (std::size_t i = 0; i < g.cases.size(); ++i)
+        remove_streams(folders_[s], case_stem(i + 1, g.cases.size(), g.cases[i].name));
+      write_new(folders_[s], dir_ + "/" + names_[s], "cannot_run", run.cannot_run + "\n");
       continue;
     }
-    for (std::size_t i = 0; i < run.verdicts.size(); ++i) {
-      // Invariant: kept.bytes, the bytes written so far, is at most limit_bytes.
-      if (run.verdicts[i].kind == FailureKind::not_run && !run.verdicts[i].passed) continue;
-      const std::string stem = case_stem(i + 1, g.cases.size(), g.cases[i].name);
-      const std::string meta = meta_of(g, run, i);
-      const std::size_t size =
-          run.outcomes[i].out.size() + run.outcomes[i].err.size() + meta.size();
-      if (size > limit_bytes - kept.bytes) {
-        kept.stopped = run.solution.id + ", case " + g.cases[i].name;
-        break;
-      }
-      write_file(folder / (stem + ".out"), run.outcomes[i].out);
-      write_file(folder / (stem + ".err"), run.outcomes[i].err);
-      write_file(folder / (stem + ".meta"), meta);
-      kept.bytes += size;
-      ++kept.runs;
-    }
+    for (std::size_t i = 0; i < run.outcomes.size(); ++i) keep_case(g, s, i, kept);
   }
   if (!kept.stopped.empty()) {
-    write_file(fs::path(dir) / kKeptRunsStopName,
-               "keeping stopped at " + kept.stopped + ": it would have passed the bound of " +
-                   std::to_string(limit_bytes) + " bytes (--keep-runs-limit)\n");
+    write_new(dir_fd_, dir_, kKeptRunsStopName,
+              "keeping stopped at " + kept.stopped + ": its run and the files before it would " +
+                  "have passed the bound of " + std::to_string(budget_.limit) +
+                  " bytes (--keep-runs-limit); no run after it is kept\n");
   }
   return kept;
 }

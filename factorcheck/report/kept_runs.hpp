@@ -1,35 +1,70 @@
 // Every run kept on disk for a complaint (--keep-runs DIR): per solution a
 // folder NN-ID (ID its id, as the other reports name it), in it per case
 // NNNN-CASE.out and .err (the run's whole standard output and error as far
-// as the output limit let it write) and NNNN-CASE.meta (its verdict, CPU
-// time, peak memory, how it ended and the limits it ran under, one
-// "key: value" a line). The folder's total size is bounded: the run that
-// would pass the bound is not kept, nor any after it, and DIR/STOPPED says
-// where keeping stopped.
+// as the output limit let it write, streamed there by the pool as the run
+// writes them) and NNNN-CASE.meta (its verdict, CPU and wall time, peak
+// memory, how it ended and the limits it ran under, one "key: value" a
+// line), written once the runs are judged.
+//
+// The folder's total size is bounded by the pool's copy budget
+// (stream_copy.hpp): each run reserves its output limit and its meta file
+// before it starts, so the files never pass the bound; the first run that
+// cannot fit beside the runs started before it is not kept, nor any after
+// it, and DIR/STOPPED says where keeping stopped. Every file is made new
+// inside the folders opened here (never through a link, whatever a run
+// puts in DIR meanwhile).
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "grading.hpp"
+#include "process_pool.hpp"
 
 namespace factor::check {
 
 inline constexpr const char* kKeptRunsStopName = "STOPPED";
 
 // What keeping the runs came to.
-struct KeptRuns {
+struct KeptSummary {
   std::size_t runs = 0;   // runs kept
   std::size_t bytes = 0;  // bytes written
   std::string stopped;    // where the bound stopped keeping; empty when every run was kept
 };
 
-// Throws std::runtime_error unless dir is a new or empty folder (made here).
-void prepare_kept_runs(const std::string& dir);
+class KeptRuns {
+ public:
+  // Makes dir, which must be new or empty, and in it a folder for each of
+  // runs (the solutions, their ids set). Throws std::runtime_error.
+  KeptRuns(const std::string& dir, std::size_t limit_bytes, const std::vector<SolutionRun>& runs);
+  ~KeptRuns();
+  KeptRuns(const KeptRuns&) = delete;
+  KeptRuns& operator=(const KeptRuns&) = delete;
 
-// Writes every run of grading into dir, at most limit_bytes in all.
-// Throws std::runtime_error when a file cannot be written.
-KeptRuns keep_runs(const Grading& grading, const std::string& dir, std::size_t limit_bytes);
+  // Sets in job (the run of solution number `solution`, from 0, on case
+  // `index` of g) its copies, capped at the output limit, and the room of
+  // its meta file.
+  void attach(Job& job, const Grading& g, std::size_t solution, std::size_t index);
+
+  // Once the runs are judged: the meta file of every run copied, the
+  // streams of the solutions whose results came from --cache (as far as
+  // they were kept), the reason of those that could not run, and STOPPED
+  // where the bound stopped keeping. Throws std::runtime_error when a file
+  // could not be made or written.
+  KeptSummary finish(const Grading& g);
+
+ private:
+  // The meta file of case i of solution s, and its streams when they came
+  // from --cache; or where keeping stopped, in kept.
+  void keep_case(const Grading& g, std::size_t s, std::size_t i, KeptSummary& kept);
+
+  std::string dir_;
+  int dir_fd_ = -1;
+  std::vector<int> folders_;        // per solution, open
+  std::vector<std::string> names_;  // per solution, its folder's name
+  CopyBudget budget_;
+};
 
 // The folder name of solution number (from 1) of total: its number, then
 // name (its id) with every byte but letters, digits, '.', '_' and '-' made '_',

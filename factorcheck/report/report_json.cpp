@@ -125,6 +125,7 @@ std::string case_json(const Grading& g, const SolutionRun& run, std::size_t i) {
   text += ", \"straightforward_cpu_seconds\": " +
           (timed ? number(g.timings[i].straightforward_seconds) : "null");
   text += ", \"cpu_seconds\": " + number(got.cpu_seconds);
+  text += ", \"wall_seconds\": " + number(got.wall_seconds);
   text += ", \"reference_cpu_seconds\": " + number(want.cpu_seconds);
   text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(got.max_rss_kb));
   text += ", \"reference_peak_memory_kib\": " + integer(static_cast<long long>(want.max_rss_kb));

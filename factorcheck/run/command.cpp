@@ -7,7 +7,6 @@
 #include <mach-o/dyld.h>
 #endif
 
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -86,62 +85,6 @@ std::optional<std::string> find_command(const std::string& name) {
     if (is_executable_file(candidate)) return candidate;
   }
   return std::nullopt;
-}
-
-namespace {
-
-// The interpreters whose first word after their options is a script file,
-// by their names without a version (python3.12: python).
-constexpr const char* kInterpreters[] = {"python", "pypy", "perl",   "ruby",  "node",    "nodejs",
-                                         "bash",   "sh",   "dash",   "zsh",   "ksh",     "mksh",
-                                         "php",    "lua",  "luajit", "tclsh", "Rscript", "julia"};
-// Their options after which no script file follows (the program's text is
-// given, or read from standard input, or a module is named) and those that
-// take the next word as their value.
-constexpr const char* kTextOptions[] = {"-c", "-e", "-E",     "-m",      "-r",        "-p",
-                                        "-s", "-",  "--eval", "--print", "--command", "-i"};
-constexpr const char* kValueOptions[] = {"-W", "-X", "-I", "-O", "--require", "-o"};
-
-bool one_of(const std::string& word, const auto& table) {
-  for (const char* entry : table) {
-    if (word == entry) return true;
-  }
-  return false;
-}
-
-// The name of program without its folder and its version (digits, dots,
-// dashes at its end).
-std::string interpreter_name(const std::string& program) {
-  std::string name = std::filesystem::path(program).filename().string();
-  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) != 0 ||
-                           name.back() == '.' || name.back() == '-')) {
-    name.pop_back();
-  }
-  return name;
-}
-
-}  // namespace
-
-std::optional<std::string> missing_script(const std::vector<std::string>& command) {
-  if (command.empty() || !one_of(interpreter_name(command[0]), kInterpreters)) return std::nullopt;
-  // Invariant: command[1, i) are the interpreter's options (and their values).
-  for (std::size_t i = 1; i < command.size(); ++i) {
-    const std::string& word = command[i];
-    if (one_of(word, kTextOptions)) return std::nullopt;
-    if (one_of(word, kValueOptions)) {
-      ++i;
-      continue;
-    }
-    if (word == "--" && i + 1 < command.size()) {
-      ++i;
-    } else if (word.size() > 1 && word[0] == '-') {
-      continue;
-    }
-    struct stat st {};
-    if (stat(command[i].c_str(), &st) == 0) return std::nullopt;
-    return "no such script file '" + command[i] + "'";
-  }
-  return std::nullopt;  // no script: it is read from standard input
 }
 
 bool is_class_path_option(const std::string& word) {

@@ -1,7 +1,7 @@
 // The command of a run as the system will find it: this program's own path,
-// the file that execvp would run for a name, why a name runs nothing (no
-// such program, or an interpreter's script missing), the words of a command
-// made absolute (runs start in folders of their own).
+// the file that execvp would run for a name, why a name runs nothing, the
+// words of a command made absolute (runs start in folders of their own).
+// Whether an interpreter's script is there is interpreter.hpp's.
 #pragma once
 
 #include <optional>
@@ -23,14 +23,6 @@ std::optional<std::string> find_command(const std::string& name);
 
 // Why find_command finds nothing for name, for the message.
 std::string why_not_runnable(const std::string& name);
-
-// Why command, whose program is an interpreter that takes a script file
-// (python3 x.py, perl, ruby, node, sh and their kin), cannot run: the word
-// that its options leave for the script names no file. Nothing when the
-// program is no such interpreter, when its options give the program's text
-// itself or read it from standard input (-c, -e, -m, -, ...), or when the
-// script is there.
-std::optional<std::string> missing_script(const std::vector<std::string>& command);
 
 // command with its program found (program: found as an absolute path),
 // every word that names a file (not a folder) in the caller's folder made

@@ -1,4 +1,5 @@
-// Following the executions of a launcher to the interpreter it starts.
+// The interpreters: which take a script file and whether it is there, and
+// following the executions of a launcher to the interpreter it starts.
 #include "interpreter.hpp"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -21,6 +23,61 @@
 #include <thread>
 
 namespace factor::check {
+namespace {
+
+// The interpreters whose first word after their options is a script file,
+// by their names without a version (python3.12: python).
+constexpr const char* kInterpreters[] = {"python", "pypy", "perl",   "ruby",  "node",    "nodejs",
+                                         "bash",   "sh",   "dash",   "zsh",   "ksh",     "mksh",
+                                         "php",    "lua",  "luajit", "tclsh", "Rscript", "julia"};
+// Their options after which no script file follows (the program's text is
+// given, or read from standard input, or a module is named) and those that
+// take the next word as their value.
+constexpr const char* kTextOptions[] = {"-c", "-e", "-E",     "-m",      "-r",        "-p",
+                                        "-s", "-",  "--eval", "--print", "--command", "-i"};
+constexpr const char* kValueOptions[] = {"-W", "-X", "-I", "-O", "--require", "-o"};
+
+bool one_of(const std::string& word, const auto& table) {
+  for (const char* entry : table) {
+    if (word == entry) return true;
+  }
+  return false;
+}
+
+// The name of program without its folder and its version (digits, dots,
+// dashes at its end).
+std::string interpreter_name(const std::string& program) {
+  std::string name = std::filesystem::path(program).filename().string();
+  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) != 0 ||
+                           name.back() == '.' || name.back() == '-')) {
+    name.pop_back();
+  }
+  return name;
+}
+
+}  // namespace
+
+std::optional<std::string> missing_script(const std::vector<std::string>& command) {
+  if (command.empty() || !one_of(interpreter_name(command[0]), kInterpreters)) return std::nullopt;
+  // Invariant: command[1, i) are the interpreter's options (and their values).
+  for (std::size_t i = 1; i < command.size(); ++i) {
+    const std::string& word = command[i];
+    if (one_of(word, kTextOptions)) return std::nullopt;
+    if (one_of(word, kValueOptions)) {
+      ++i;
+      continue;
+    }
+    if (word == "--" && i + 1 < command.size()) {
+      ++i;
+    } else if (word.size() > 1 && word[0] == '-') {
+      continue;
+    }
+    struct stat st {};
+    if (stat(command[i].c_str(), &st) == 0) return std::nullopt;
+    return "no such script file '" + command[i] + "'";
+  }
+  return std::nullopt;  // no script: it is read from standard input
+}
 
 std::string installation_of(const std::string& real) {
   const std::filesystem::path folder = std::filesystem::path(real).parent_path();

@@ -1,3 +1,7 @@
+// The interpreters, in one place: the rules that tell which programs take
+// a script file and whether that file is there (missing_script), and the
+// real interpreter behind a launcher (find_interpreter).
+//
 // An interpreter that the sandbox would not show: installed under the
 // caller's home, in /opt, by a version manager (pyenv, conda, asdf) whose
 // shim is a script that finds and executes the real one. It is resolved
@@ -9,10 +13,19 @@
 // own folder) and the folders of the libraries it had loaded by its end.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace factor::check {
+
+// Why command, whose program is an interpreter that takes a script file
+// (python3 x.py, perl, ruby, node, sh and their kin), cannot run: the word
+// that its options leave for the script names no file. Nothing when the
+// program is no such interpreter, when its options give the program's text
+// itself or read it from standard input (-c, -e, -m, -, ...), or when the
+// script is there.
+std::optional<std::string> missing_script(const std::vector<std::string>& command);
 
 inline constexpr int kInterpreterSeconds = 10;
 

@@ -18,12 +18,19 @@ struct Outcome {
   bool output_capped = false;    // killed for writing more than the cap
   int exec_error = 0;            // errno of a failed exec, or 0
   double cpu_seconds = 0;        // user and system time of the program
+  double wall_seconds = 0;       // from its start to its end (the monotonic clock)
   long max_rss_kb = 0;           // its peak resident memory
   RunStop stop = RunStop::none;  // why the measuring helper ended the run early
   bool helper_lost = false;      // the run ended its measuring helper (no report of its own)
   int setup_error = 0;           // errno of a failure to start the run, or 0
   std::size_t out_dropped = 0;   // bytes of standard output beyond what was kept
   std::size_t err_dropped = 0;   // and of standard error
+  // The copies of its streams to files (Job::out_copy, err_copy).
+  bool copied = false;         // they were made
+  bool copy_refused = false;   // they did not fit in the budget
+  int copy_error = 0;          // errno of a failure to make or write one, or 0
+  std::size_t out_copied = 0;  // bytes in the copy of standard output
+  std::size_t err_copied = 0;  // and of standard error
 };
 
 }  // namespace factor::check

@@ -108,7 +108,8 @@ struct Running {
   pid_t pid = -1;
   int in = -1, out = -1, err = -1, info = -1;
   std::size_t written = 0;
-  std::size_t received = 0;  // bytes of output and error together
+  std::size_t received = 0;   // bytes of output and error together
+  Clock::time_point started;  // when the child was forked
   Clock::time_point deadline;
   Clock::time_point kill_at = Clock::time_point::max();  // a helper asked to stop
   Clock::time_point ended;                               // when the child was reaped
@@ -120,6 +121,9 @@ struct Running {
   std::string folder;  // the run's working folder
   std::string info_text;
   Outcome outcome;
+  CopyFile out_copy, err_copy;  // the streams' copies, while made
+  std::size_t copy_room = 0;    // bytes the copies may still take
+  std::size_t reserved = 0;     // of the job's copy budget
 };
 
 // The child of start: its own group, the pipes as its standard streams (and
@@ -188,22 +192,25 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
   for (int fd : {r.in, r.out, r.err, r.info}) {
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
-  r.deadline = Clock::now() +
-               std::chrono::microseconds(static_cast<long long>(job.time_limit_seconds * 1e6));
+  r.started = Clock::now();
+  r.deadline =
+      r.started + std::chrono::microseconds(static_cast<long long>(job.time_limit_seconds * 1e6));
   if (measured) r.deadline += kHelperGrace;  // the helper keeps the limit itself
   if (job.input.empty()) close_fd(r.in);
   return true;
 }
 
 // Reads what fd has, keeping at most keep bytes in into and counting the rest
-// in dropped; closes fd at its end.
+// in dropped, and copying to copy (if any) what copy_room allows; closes fd at
+// its end.
 void drain(int& fd, std::string& into, std::size_t keep, std::size_t& dropped,
-           std::size_t& received) {
+           std::size_t& received, CopyFile* copy = nullptr, std::size_t* copy_room = nullptr) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n > 0) {
       const auto got = static_cast<std::size_t>(n);
+      if (copy != nullptr) write_copy(*copy, buffer, got, *copy_room);
       const std::size_t room = keep > into.size() ? keep - into.size() : 0;
       into.append(buffer, std::min(room, got));
       dropped += got - std::min(room, got);
@@ -248,7 +255,11 @@ bool reap(Running& r) {
   return true;
 }
 
+// Fills in r's outcome from how its child ended and, for a command, from its
+// helper's report; the wall time is the pool's own (fork to reap) unless the
+// helper measured the run itself.
 void finish(Running& r, bool measured) {
+  r.outcome.wall_seconds = std::chrono::duration<double>(r.ended - r.started).count();
   if (!measured) {
     if (WIFEXITED(r.wait_status)) r.outcome.status = WEXITSTATUS(r.wait_status);
     if (WIFSIGNALED(r.wait_status)) r.outcome.signal = WTERMSIG(r.wait_status);
@@ -275,6 +286,8 @@ void finish(Running& r, bool measured) {
   r.outcome.exec_error = report.exec_error;
   r.outcome.setup_error = report.setup_error;
   r.outcome.cpu_seconds = static_cast<double>(report.cpu_microseconds) / 1e6;
+  if (report.exec_error == 0 && report.setup_error == 0)
+    r.outcome.wall_seconds = static_cast<double>(report.wall_microseconds) / 1e6;
   r.outcome.max_rss_kb = report.max_rss_kb;
   r.outcome.status = report.status;
   r.outcome.signal = report.signal;  // of a run ended for its output too: the helper's kill
@@ -326,6 +339,8 @@ void end_all(std::vector<Running>& running, const std::vector<Job>& jobs) {
   for (Running& r : running) {
     if (!r.exited) kill(r.pid, SIGKILL);
     for (int* fd : {&r.in, &r.out, &r.err, &r.info}) close_fd(*fd);
+    close_copy(r.out_copy);
+    close_copy(r.err_copy);
   }
   end_all_descendants();
   for (Running& r : running) {
@@ -375,15 +390,65 @@ struct Pool {
   std::size_t done = 0;  // jobs finished
 };
 
+bool copies_wanted(const Job& job) {
+  return !job.out_copy.name.empty() || !job.err_copy.name.empty();
+}
+
+// Reserves the copies of job in r from its budget: false when the run must
+// wait for the runs going on (others_running) to settle. A refused run goes
+// without copies.
+bool reserve_copies(const Job& job, Running& r, bool others_running) {
+  if (!copies_wanted(job)) return true;
+  const std::size_t bytes = job.copy_cap + job.copy_extra;
+  Reservation got = Reservation::granted;
+  if (job.copy_budget != nullptr) got = reserve(*job.copy_budget, bytes);
+  if (got == Reservation::wait && others_running) return false;
+  r.outcome.copy_refused = got != Reservation::granted;
+  if (got == Reservation::granted && job.copy_budget != nullptr) r.reserved = bytes;
+  return true;
+}
+
+// Makes the copies of a run just started, unless refused: a failure leaves
+// the run without them (Outcome::copy_error).
+void open_copies(Running& r, const Job& job) {
+  if (!copies_wanted(job) || r.outcome.copy_refused) return;
+  r.outcome.copied = true;
+  r.copy_room = job.copy_cap;
+  for (auto [copy, file] : {std::pair{&job.out_copy, &r.out_copy}, {&job.err_copy, &r.err_copy}}) {
+    if (!copy->name.empty() && !open_copy(*copy, *file)) r.outcome.copy_error = file->error;
+  }
+  if (r.outcome.copy_error != 0) {
+    close_copy(r.out_copy);
+    close_copy(r.err_copy);
+  }
+}
+
+// The copies of a finished run closed, their figures in its outcome, and
+// its reservation settled to what they hold and its extra.
+void close_copies(Running& r, const Job& job) {
+  close_copy(r.out_copy);
+  close_copy(r.err_copy);
+  Outcome& o = r.outcome;
+  o.out_copied = r.out_copy.written;
+  o.err_copied = r.err_copy.written;
+  if (o.copy_error == 0) o.copy_error = r.out_copy.error != 0 ? r.out_copy.error : r.err_copy.error;
+  if (job.copy_budget != nullptr && r.reserved > 0)
+    settle(*job.copy_budget, r.reserved, o.out_copied + o.err_copied + job.copy_extra);
+}
+
 // Starts jobs while there is room. Throws PoolError when none can start and
 // none is running.
 void start_more(Pool& pool) {
   while (pool.running.size() < pool.parallel && pool.next < pool.jobs.size()) {
-    pool.running.emplace_back();
-    pool.running.back().job = pool.next;
+    const Job& job = pool.jobs[pool.next];
+    Running run;
+    run.job = pool.next;
+    if (!reserve_copies(job, run, !pool.running.empty())) return;  // once runs have settled
+    pool.running.push_back(std::move(run));
     const char* what = "";
-    if (!start(pool.running.back(), pool.jobs[pool.next], pool.helper, what)) {
+    if (!start(pool.running.back(), job, pool.helper, what)) {
       const int e = errno;
+      if (job.copy_budget != nullptr) settle(*job.copy_budget, pool.running.back().reserved, 0);
       pool.running.pop_back();
       if (pool.running.empty()) {  // nothing to wait for: no run can start at all
         pool_running = 0;
@@ -392,6 +457,7 @@ void start_more(Pool& pool) {
       }
       return;  // try again once a run has ended
     }
+    open_copies(pool.running.back(), job);
     ++pool.next;
   }
 }
@@ -439,8 +505,14 @@ void feed(Running& r, const Job& job) {
 // whether it is finished (its outcome complete).
 bool serve(Running& r, const Job& job, Clock::time_point now) {
   const bool measured = !job.argv.empty();
-  if (r.out >= 0) drain(r.out, r.outcome.out, job.keep_out, r.outcome.out_dropped, r.received);
-  if (r.err >= 0) drain(r.err, r.outcome.err, job.keep_err, r.outcome.err_dropped, r.received);
+  if (r.out >= 0) {
+    drain(r.out, r.outcome.out, job.keep_out, r.outcome.out_dropped, r.received, &r.out_copy,
+          &r.copy_room);
+  }
+  if (r.err >= 0) {
+    drain(r.err, r.outcome.err, job.keep_err, r.outcome.err_dropped, r.received, &r.err_copy,
+          &r.copy_room);
+  }
   if (r.info >= 0) {
     std::size_t ignored = 0, counted = 0;
     drain(r.info, r.info_text, 4096, ignored, counted);
@@ -476,6 +548,7 @@ std::vector<Running>::iterator complete(Pool& pool, std::vector<Running>::iterat
     remove_tree(it->folder);
   }
   const std::size_t finished = it->job;
+  close_copies(*it, pool.jobs[finished]);
   pool.outcomes[finished] = std::move(it->outcome);
   it = pool.running.erase(it);
   ++pool.done;

@@ -5,7 +5,8 @@
 // that the processes of a run whose helper was killed or stopped come here
 // and are ended, and when run_jobs returns no process below it is left.
 // Memory stays bounded whatever the children write: each stream keeps at
-// most Job::keep_out or keep_err bytes and counts the rest.
+// most Job::keep_out or keep_err bytes and counts the rest; a job may have
+// its streams copied to files as they come as well (stream_copy.hpp).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 
 #include "outcome.hpp"
 #include "run_guard.hpp"
+#include "stream_copy.hpp"
 
 namespace factor::check {
 
@@ -36,6 +38,15 @@ struct Job {
   // Bytes kept of standard output and of standard error; the rest is counted.
   std::size_t keep_out = std::numeric_limits<std::size_t>::max();
   std::size_t keep_err = std::numeric_limits<std::size_t>::max();
+  // Copies of standard output and error, written as they are read: at most
+  // copy_cap bytes in the two files together. With a budget, the run
+  // reserves copy_cap and copy_extra (for what the caller writes about it)
+  // before it starts, waiting while other runs' reservations may settle; a
+  // run the budget refuses runs without copies (Outcome::copy_refused).
+  StreamCopy out_copy, err_copy;
+  std::size_t copy_cap = 0;
+  std::size_t copy_extra = 0;
+  CopyBudget* copy_budget = nullptr;
 };
 
 // A failure to start the runs at all (no pipe or process could be made while

@@ -126,8 +126,8 @@ void report(const GuardReport& r) {
   } else if (r.exec_error != 0) {
     dprintf(kReportFd, "exec %d\n", r.exec_error);
   } else {
-    dprintf(kReportFd, "done %d %d %lld %ld %s\n", r.status, r.signal, r.cpu_microseconds,
-            r.max_rss_kb, kStopWords[static_cast<int>(r.stop)]);
+    dprintf(kReportFd, "done %d %d %lld %ld %lld %s\n", r.status, r.signal, r.cpu_microseconds,
+            r.max_rss_kb, r.wall_microseconds, kStopWords[static_cast<int>(r.stop)]);
   }
 }
 
@@ -185,7 +185,8 @@ bool parse_guard_report(const std::string& text, GuardReport& r) {
     } else if (kind == "exec") {
       if (!(words >> r.exec_error) || r.exec_error <= 0) return false;
     } else if (kind == "done") {
-      if (!(words >> r.status >> r.signal >> r.cpu_microseconds >> r.max_rss_kb >> stop))
+      if (!(words >> r.status >> r.signal >> r.cpu_microseconds >> r.max_rss_kb >>
+            r.wall_microseconds >> stop))
         return false;
       const auto* word = std::find(std::begin(kStopWords), std::end(kStopWords), stop);
       if (word == std::end(kStopWords)) return false;
@@ -409,6 +410,8 @@ int measure_main(int argc, char** argv) {
     int status = 0;
     bool reaped = false;
     result.stop = watch_run(a, child, w, &status, reaped);
+    result.wall_microseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - w.started).count();
     end_run(a, child, w, status, reaped, result);
   } else if (child > 0) {
     end_all_descendants(child);

@@ -48,8 +48,9 @@ struct GuardReport {
   int setup_error = 0;  // errno of a failure to prepare the run (fork, folder), or 0
   int status = 0;
   int signal = 0;
-  long long cpu_microseconds = 0;  // of every process of the run
-  long max_rss_kb = 0;             // the largest resident size of the run's processes together
+  long long cpu_microseconds = 0;   // of every process of the run
+  long long wall_microseconds = 0;  // from the run's start to its end or stop
+  long max_rss_kb = 0;              // the largest resident size of the run's processes together
   RunStop stop = RunStop::none;
 };
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "command.hpp"
 #include "cpu_ledger.hpp"
+#include "interpreter.hpp"
 #include "run_folder.hpp"
 #include "temporary_folder.hpp"
 

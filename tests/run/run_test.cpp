@@ -19,6 +19,7 @@
 #include "command.hpp"
 #include "process_pool.hpp"
 #include "process_tree.hpp"
+#include "program_paths.hpp"
 #include "run_process.hpp"
 
 namespace {
@@ -28,7 +29,7 @@ using factor::check::Outcome;
 using factor::check::RunLimits;
 using factor::check::RunStop;
 
-const std::string kHostile = HOSTILE_RUN_PATH;
+using namespace testing_support::programs;
 constexpr unsigned kTestAlarmSeconds = 60;
 
 // What a run's outcome must say.
@@ -86,7 +87,7 @@ Job job_of(const RunCase& c) {
 }
 
 std::vector<std::string> hostile(std::vector<std::string> words) {
-  words.insert(words.begin(), kHostile);
+  words.insert(words.begin(), kHostileRun);
   return words;
 }
 
