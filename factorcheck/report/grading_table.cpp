@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "check_report.hpp"
+#include "shell_words.hpp"
 
 namespace factor::check {
 namespace {
@@ -161,10 +162,10 @@ void print_notes(std::FILE* out, const Grading& g) {
                 seconds_cell(straightforward).c_str(), seconds_cell(reference).c_str(), s.multiple);
   print_lines(out, wrapped(notes, "  ", "   "));
   print_lines(out, wrapped("The straightforward method here: " + g.calibration, "  ", "    "));
-  const std::string again =
-      "One solution in full: factorcheck --" +
-      (s.cases_dir.empty() ? "seed " + std::to_string(g.base_seed) : "cases " + s.cases_dir) +
-      g.options + " " + target_name(s.target) + " SOLUTION";
+  const std::string again = "One solution in full: factorcheck --" +
+                            (s.cases_dir.empty() ? "seed " + std::to_string(g.base_seed)
+                                                 : "cases " + shell_word(s.cases_dir)) +
+                            g.options + " " + target_name(s.target) + " SOLUTION";
   print_lines(out, wrapped(again, "", "    "));
 }
 
