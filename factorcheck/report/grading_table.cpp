@@ -123,18 +123,6 @@ void print_rows(std::FILE* out, const TableRow& heading, const std::vector<Table
   }
 }
 
-// The large instances' CPU time of the straightforward method (as timed
-// here) and of ours: the same for every solution.
-std::pair<double, double> large_times(const Grading& g) {
-  double straightforward = 0, reference = 0;
-  for (std::size_t i = 0; i < g.cases.size(); ++i) {
-    if (g.cases[i].kind != CaseKind::large) continue;
-    if (i < g.timings.size()) straightforward += g.timings[i].straightforward_seconds;
-    reference += g.expected[i].cpu_seconds;
-  }
-  return {straightforward, reference};
-}
-
 void print_notes(std::FILE* out, const Grading& g) {
   const CheckSettings& s = g.settings;
   if (std::any_of(g.runs.begin(), g.runs.end(), [](const SolutionRun& run) { return run.kept; })) {
@@ -179,6 +167,16 @@ std::size_t prefix_bytes(std::string_view text, std::size_t n) {
 }
 
 }  // namespace
+
+std::pair<double, double> large_times(const Grading& g) {
+  double straightforward = 0, reference = 0;
+  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+    if (g.cases[i].kind != CaseKind::large) continue;
+    if (i < g.timings.size()) straightforward += g.timings[i].straightforward_seconds;
+    reference += g.expected[i].cpu_seconds;
+  }
+  return {straightforward, reference};
+}
 
 std::string first_error(const std::string& lines) {
   std::size_t at = lines.find("error");

@@ -130,13 +130,13 @@ std::string table_row(const Grading& g, const SolutionRun& run, unsigned shown) 
 }
 
 // The straightforward method's and our time over the large instances, in
-// the table's foot under the solutions' times.
+// the table's foot under the solutions' times (of every large instance,
+// whichever solution ran first).
 std::string table_foot(const Grading& g) {
-  const Tally t = g.runs.empty() ? Tally{} : tally_of(g, g.runs[0]);
+  const auto [straightforward, ours] = large_times(g);
   std::string text = "<tfoot>";
   for (const auto& [what, seconds] :
-       {std::pair{"the straightforward method", t.straightforward_large_seconds},
-        std::pair{"ours", t.reference_large_seconds}}) {
+       {std::pair{"the straightforward method", straightforward}, std::pair{"ours", ours}}) {
     text += std::string("<tr><td colspan=\"6\">") + what + "</td><td class=\"number\">" +
             figure(seconds, "%.2f s") + "</td><td colspan=\"2\"></td></tr>";
   }
