@@ -205,7 +205,27 @@ INSTANTIATE_TEST_SUITE_P(
         IdCase{"arguments_after_a_path", {"erin/a.out", "x.txt"}, "erin"},
         IdCase{"dots_blanks_and_signs", {"team a.b+c/a.out"}, "team_a_b_c"},
         IdCase{"utf8_kept", {"Dvo\xc5\x99\xc3\xa1k/a.out"}, "Dvo\xc5\x99\xc3\xa1k"},
-        IdCase{"invalid_bytes", {"a\xff\xc5/a.out"}, "a__"}, IdCase{"nothing", {}, "solution"}),
+        IdCase{"invalid_bytes", {"a\xff\xc5/a.out"}, "a__"},
+        // Code points that show nothing or turn the text: "\u202eecila"
+        // would show as "alice", "a\u200bb" and "a\u2028b" as "ab".
+        IdCase{"direction_override",
+               {"\xe2\x80\xae"
+                "ecila/a.out"},
+               "_ecila"},
+        IdCase{"isolate_and_mark", {"\xe2\x81\xa7x\xe2\x80\x8f/a.out"}, "_x_"},
+        IdCase{"zero_width_and_separators",
+               {"a\xe2\x80\x8b\xe2\x80\xa8\xe2\x80\xa9\xef\xbb\xbf"
+                "b/a.out"},
+               "a____b"},
+        IdCase{"blanks_and_c1",
+               {"a\xc2\xa0\xe3\x80\x80\xc2\x85\xc2\xad"
+                "b/a.out"},
+               "a____b"},
+        IdCase{"tags_and_selectors", {"a\xf3\xa0\x80\x81\xef\xb8\x8f/a.out"}, "a__"},
+        IdCase{"letters_beside_them_kept",
+               {"\xc2\x9f\xc2\xa1\xe2\x80\xa7\xe2\x80\xb0\xf0\x9f\x98\x80/a.out"},
+               "_\xc2\xa1\xe2\x80\xa7\xe2\x80\xb0\xf0\x9f\x98\x80"},
+        IdCase{"nothing", {}, "solution"}),
     [](const testing::TestParamInfo<IdCase>& info) { return info.param.name; });
 
 // Clashes are found after the ids are made safe, and numbered in the order
