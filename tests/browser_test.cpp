@@ -92,6 +92,10 @@ const Class& the_class() {
   return graded;
 }
 
+// U+202E, which shows the text after it right to left (in chars: a
+// literal holding it is what a linter rightly refuses in source).
+const std::string kOverride{'\xe2', '\x80', '\xae'};
+
 // The class of hostile names and texts, graded once per test process: a
 // first solution that cannot run (no sources); two paths whose ids clash
 // once made safe ("a b", "a.b"); a folder whose name starts with a
@@ -104,9 +108,8 @@ class HostileClass {
   HostileClass() {
     const fs::path root = folder_.path();
     fs::create_directories(root / "empty");
-    for (const char* folder : {"a b", "a.b",
-                               "\xe2\x80\xae"
-                               "ecila"}) {
+    for (const std::string& folder :
+         {std::string("a b"), std::string("a.b"), kOverride + "ecila"}) {
       fs::create_directories(root / folder);
       fs::create_symlink(WORDFACTOR_PATH, root / folder / "a.out");
     }
@@ -119,14 +122,12 @@ class HostileClass {
                "printf '\\342\\200\\256</pre><i>err' >&2\nexit 3\n");
     fs::permissions(root / "z/run.sh", fs::perms::owner_all);
     write_file(root / "long.c", "#error \"" + std::string(400, 'A') + "\"\nint main(void) {}\n");
-    result_ = run_process("/bin/sh", "",
-                          {"-c", "cd \"$0\" && exec \"$@\"", root.string(), FACTORCHECK_PATH,
-                           "--seed", "3", "--count", "2", "--html", "hostile.html", "--grade",
-                           "wordfactor", "empty", "a b/a.out", "a.b/a.out",
-                           "\xe2\x80\xae"
-                           "ecila/a.out",
-                           "z/run.sh", "long.c"},
-                          "", testing_support::Output::pipe, 120);
+    result_ = run_process(
+        "/bin/sh", "",
+        {"-c", "cd \"$0\" && exec \"$@\"", root.string(), FACTORCHECK_PATH, "--seed", "3",
+         "--count", "2", "--html", "hostile.html", "--grade", "wordfactor", "empty", "a b/a.out",
+         "a.b/a.out", kOverride + "ecila/a.out", "z/run.sh", "long.c"},
+        "", testing_support::Output::pipe, 120);
   }
   const ProcessResult& result() const { return result_; }
   fs::path page() const { return folder_.path() / "hostile.html"; }
@@ -408,7 +409,7 @@ TEST(HtmlPage, OfHostileNamesAndOutputHoldsOnlyEscapedText) {
       {"CDATA's end", "]]&gt;&lt;![CDATA[", "]]>"},
       {"an element of the output", "&lt;svg onload=", "<svg onload"},
       {"U+2028 and U+2029", "\\xe2\\x80\\xa8\\xe2\\x80\\xa9", "\xe2\x80\xa8"},
-      {"a direction override in an id", "id=\"sub-_ecila\"", "id=\"sub-\xe2\x80\xae"},
+      {"a direction override in an id", "id=\"sub-_ecila\"", "id=\"sub-" + kOverride},
       {"the same id after cleaning", "id=\"sub-a_b-2\"", "id=\"sub-a_b-3\""},
       {"markup on the error stream", "\\xe2\\x80\\xae&lt;/pre&gt;&lt;i&gt;err", "<i>"},
       {"a compile error's long line, cut in the table", std::string(60, 'A') + "...</a></td>",

@@ -176,6 +176,11 @@ TEST(CaseTables, NamesAreUniqueAndFitFileNames) {
             factor::check::large_cases(factor::check::Target::longfactor, 9)[0].input);
 }
 
+// U+202E and U+2067, which turn the direction of the text after them (in
+// chars: a string literal holding them is what a linter rightly refuses).
+const std::string kOverride{'\xe2', '\x80', '\xae'};
+const std::string kIsolate{'\xe2', '\x81', '\xa7'};
+
 struct IdCase {
   std::string name;
   std::vector<std::string> command;
@@ -208,11 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         IdCase{"invalid_bytes", {"a\xff\xc5/a.out"}, "a__"},
         // Code points that show nothing or turn the text: "\u202eecila"
         // would show as "alice", "a\u200bb" and "a\u2028b" as "ab".
-        IdCase{"direction_override",
-               {"\xe2\x80\xae"
-                "ecila/a.out"},
-               "_ecila"},
-        IdCase{"isolate_and_mark", {"\xe2\x81\xa7x\xe2\x80\x8f/a.out"}, "_x_"},
+        IdCase{"direction_override", {kOverride + "ecila/a.out"}, "_ecila"},
+        IdCase{"isolate_and_mark", {kIsolate + "x\xe2\x80\x8f/a.out"}, "_x_"},
         IdCase{"zero_width_and_separators",
                {"a\xe2\x80\x8b\xe2\x80\xa8\xe2\x80\xa9\xef\xbb\xbf"
                 "b/a.out"},
