@@ -7,6 +7,10 @@
 // which the script reads as a click would set them), the solution's markup
 // as text with no element of its own, the page's own script allowed and a
 // script slipped into the page refused by its Content-Security-Policy.
+// A second class of hostile names and output (ids that clash once made
+// safe, a direction override, the ends of script and CDATA, invalid UTF-8,
+// a NUL, a line of 300 kB, a long compile error) is checked in the page as
+// written, without a browser, and in the DOM.
 // A screenshot of the class page goes into the build tree
 // (tests/browser/class.png) for a person to look at. Skipped, with the
 // reason, where no Chromium is installed.
@@ -23,7 +27,9 @@
 #include <vector>
 
 #include "emulator_skip.hpp"
+#include "html_assets.hpp"
 #include "run_process.hpp"
+#include "sha256.hpp"
 #include "temporary_folder.hpp"
 #include "utf8.hpp"
 
@@ -42,6 +48,14 @@ const fs::path kBrowserDir = BROWSER_DIR;  // in the build tree
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// How many times part occurs in text.
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
 }
 
 void write_file(const fs::path& path, const std::string& text) {
@@ -350,14 +364,20 @@ TEST(HtmlPage, OfASingleCheckIsSelfContained) {
   EXPECT_NE(page.find("factorcheck --seed 3 --count 1 wordfactor " + std::string(WORDFACTOR_PATH)),
             std::string::npos);
   EXPECT_FALSE(refers_outside(page));
+  // The policy names by their hashes exactly the one script and the one
+  // style sheet that the page holds.
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
-                      "'none'; script-src 'sha256-"),
+                      "'none'; script-src " +
+                      factor::check::csp_hash(factor::check::kPageScript) + "; style-src " +
+                      factor::check::csp_hash(factor::check::kPageStyle) + ";"),
             std::string::npos);
+  EXPECT_NE(page.find("<script>" + std::string(factor::check::kPageScript) + "</script>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<style>" + std::string(factor::check::kPageStyle) + "</style>"),
+            std::string::npos);
+  EXPECT_EQ(count_of(page, "<script"), 1u);
+  EXPECT_EQ(count_of(page, "<style"), 1u);
 }
-
-}  // namespace
-
-namespace {
 
 // Every id that page gives, by how many times it gives it, and every
 // in-page link's target.
@@ -378,13 +398,6 @@ std::pair<std::map<std::string, int>, std::vector<std::string>> anchors_of(
     }
   }
   return {ids, targets};
-}
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
 }
 
 // The hostile class's page as written, whether a browser is installed or
