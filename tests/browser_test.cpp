@@ -28,8 +28,10 @@
 
 #include "emulator_skip.hpp"
 #include "html_assets.hpp"
+#include "html_text.hpp"
 #include "run_process.hpp"
 #include "sha256.hpp"
+#include "shell_words.hpp"
 #include "temporary_folder.hpp"
 #include "utf8.hpp"
 
@@ -344,15 +346,19 @@ TEST_F(Browser, WritesAScreenshotOfTheClassPage) {
   std::printf("screenshot: %s\n", shot.c_str());
 }
 
-// Without a browser: the page of a single check is one row linked to its
-// section in the page as written (what a browser without scripts shows),
-// and it refers to nothing outside itself.
-TEST(HtmlPage, OfASingleCheckIsSelfContained) {
+// Without a browser: the page of a single check (of each program) is one
+// row linked to its section in the page as written (what a browser without
+// scripts shows), with no failure, the repeat line and the chart of the
+// large instances, and it refers to nothing outside itself.
+class SingleCheck : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(SingleCheck, PageIsSelfContained) {
+  const auto [target, program] = GetParam();
   const TemporaryFolder folder;
-  const ProcessResult got = run_process(
-      FACTORCHECK_PATH, "",
-      {"--seed", "3", "--count", "1", "--html", folder / "one.html", "wordfactor", WORDFACTOR_PATH},
-      "", testing_support::Output::pipe, 120);
+  const ProcessResult got =
+      run_process(FACTORCHECK_PATH, "",
+                  {"--seed", "3", "--count", "1", "--html", folder / "one.html", target, program},
+                  "", testing_support::Output::pipe, 120);
   ASSERT_EQ(got.status, 0) << got.out << got.err;
   const std::string page = read_file(folder.path() / "one.html");
   const std::vector<Row> rows = rows_of(page);
@@ -361,8 +367,11 @@ TEST(HtmlPage, OfASingleCheckIsSelfContained) {
   EXPECT_NE(page.find("<section class=\"submission\" id=\"sub-" + rows[0].id + "\">"),
             std::string::npos);
   EXPECT_NE(page.find("<a href=\"#sub-" + rows[0].id + "\">"), std::string::npos);
-  EXPECT_NE(page.find("factorcheck --seed 3 --count 1 wordfactor " + std::string(WORDFACTOR_PATH)),
+  EXPECT_NE(page.find("<h3>Failing cases: none</h3>"), std::string::npos);
+  EXPECT_NE(page.find(std::string("factorcheck --seed 3 --count 1 ") + target + " " +
+                      factor::check::html_text(factor::check::shell_word(program)) + "</pre>"),
             std::string::npos);
+  EXPECT_NE(page.find("<svg class=\"chart\""), std::string::npos);
   EXPECT_FALSE(refers_outside(page));
   // The policy names by their hashes exactly the one script and the one
   // style sheet that the page holds.
@@ -378,6 +387,11 @@ TEST(HtmlPage, OfASingleCheckIsSelfContained) {
   EXPECT_EQ(count_of(page, "<script"), 1u);
   EXPECT_EQ(count_of(page, "<style"), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, SingleCheck,
+                         testing::Values(std::pair{"wordfactor", WORDFACTOR_PATH},
+                                         std::pair{"longfactor", LONGFACTOR_PATH}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 // Every id that page gives, by how many times it gives it, and every
 // in-page link's target.
