@@ -118,7 +118,8 @@ const std::string kOverride{'\xe2', '\x80', '\xae'};
 // direction override (it would show as "alice"); a script whose output
 // holds the ends of a script element and of CDATA, markup, U+2028 and
 // U+2029, invalid UTF-8, a NUL and a line of 300 kB; and a source whose
-// compile error is a line of 400 letters.
+// compile error is a line of 400 letters; a build whose messages start
+// with an empty line and name no error.
 class HostileClass {
  public:
   HostileClass() {
@@ -138,11 +139,15 @@ class HostileClass {
                "printf '\\342\\200\\256</pre><i>err' >&2\nexit 3\n");
     fs::permissions(root / "z/run.sh", fs::perms::owner_all);
     write_file(root / "long.c", "#error \"" + std::string(400, 'A') + "\"\nint main(void) {}\n");
+    fs::create_directories(root / "mk");
+    write_file(root / "mk/sol.c", "int main(void) { return 0; }\n");
+    write_file(root / "mk/Makefile",  // messages after an empty line, make ended at once
+               "solution:\n\t@echo >&2\n\t@echo '</pre><u>make</u>' >&2\n\t@kill -9 $$PPID\n");
     result_ = run_process(
         "/bin/sh", "",
         {"-c", "cd \"$0\" && exec \"$@\"", root.string(), FACTORCHECK_PATH, "--seed", "3",
          "--count", "2", "--html", "hostile.html", "--grade", "wordfactor", "empty", "a b/a.out",
-         "a.b/a.out", kOverride + "ecila/a.out", "z/run.sh", "long.c"},
+         "a.b/a.out", kOverride + "ecila/a.out", "z/run.sh", "long.c", "mk"},
         "", testing_support::Output::pipe, 120);
   }
   const ProcessResult& result() const { return result_; }
@@ -441,6 +446,10 @@ TEST(HtmlPage, OfHostileNamesAndOutputHoldsOnlyEscapedText) {
       {"markup on the error stream", "\\xe2\\x80\\xae&lt;/pre&gt;&lt;i&gt;err", "<i>"},
       {"a compile error's long line, cut in the table", std::string(60, 'A') + "...</a></td>",
        "A</a></td>"},
+      {"a build's messages after an empty line, in the table",
+       "<a href=\"#sub-mk\">&lt;/pre&gt;&lt;u&gt;make&lt;/u&gt;</a>", "<u>"},
+      {"a build's messages after an empty line, in the section",
+       "<pre>\n\n&lt;/pre&gt;&lt;u&gt;make", "<pre>\n&lt;/pre&gt;"},
       {"the path of a folder with a blank, repeated", "wordfactor &#39;a b/a.out&#39;</pre>",
        "wordfactor a b/a.out"},
   };
@@ -453,7 +462,7 @@ TEST(HtmlPage, OfHostileNamesAndOutputHoldsOnlyEscapedText) {
   const auto [ids, targets] = anchors_of(page);
   for (const auto& [id, times] : ids) EXPECT_EQ(times, 1) << id;
   for (const std::string& target : targets) EXPECT_EQ(ids.count(target), 1u) << target;
-  EXPECT_EQ(targets.size(), 15u);  // 6 rows, 3 first failures, 6 back to the table
+  EXPECT_EQ(targets.size(), 18u);  // 7 rows, 4 first failures, 7 back to the table
   // The foot's times are the text table's though the first solution ran
   // no case.
   const std::size_t takes = out.find("straightforward method takes ");
@@ -467,11 +476,11 @@ TEST(HtmlPage, OfHostileNamesAndOutputHoldsOnlyEscapedText) {
 // The same page in the browser: none of its text became an element or ran.
 TEST_F(Browser, ShowsHostileTextAsTextOnly) {
   const std::string dom = dom_of(the_hostile_class().page());
-  EXPECT_NE(dom.find("6 of 6 shown"), std::string::npos) << "the page's script did not run";
+  EXPECT_NE(dom.find("7 of 7 shown"), std::string::npos) << "the page's script did not run";
   EXPECT_EQ(count_of(dom, "<script"), 1u);
   for (const char* element : {"<svg onload", "<b>", "<i>", "data-injected="})
     EXPECT_EQ(dom.find(element), std::string::npos) << element;
-  EXPECT_NE(dom.find("<title>factorcheck: 6 solutions"), std::string::npos);
+  EXPECT_NE(dom.find("<title>factorcheck: 7 solutions"), std::string::npos);
 }
 
 }  // namespace

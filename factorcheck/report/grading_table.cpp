@@ -180,7 +180,9 @@ std::pair<double, double> large_times(const Grading& g) {
 
 std::string first_error(const std::string& lines) {
   std::size_t at = lines.find("error");
-  at = at == std::string::npos ? 0 : lines.rfind('\n', at) + 1;  // npos + 1 is 0
+  if (at == std::string::npos) at = lines.find_first_not_of(" \t\r\n");
+  if (at == std::string::npos) return "";
+  at = lines.rfind('\n', at) + 1;  // npos + 1 is 0
   return lines.substr(at, lines.find('\n', at) - at);
 }
 

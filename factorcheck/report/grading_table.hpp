@@ -34,7 +34,8 @@ std::vector<std::string> wrapped(std::string_view text, const std::string& first
 // not.
 std::pair<double, double> large_times(const Grading& grading);
 
-// Of a build's first lines, the first that names an error, else the first.
+// Of a build's first lines, the first that names an error, else the first
+// that is not blank.
 std::string first_error(const std::string& lines);
 
 // The columns that text takes on a terminal: its code points (no wide
