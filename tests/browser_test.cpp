@@ -7,6 +7,10 @@
 // which the script reads as a click would set them), the solution's markup
 // as text with no element of its own, the page's own script allowed and a
 // script slipped into the page refused by its Content-Security-Policy.
+// A second class of hostile names and output (ids that clash once made
+// safe, a direction override, the ends of script and CDATA, invalid UTF-8,
+// a NUL, a line of 300 kB, a long compile error) is checked in the page as
+// written, without a browser, and in the DOM.
 // A screenshot of the class page goes into the build tree
 // (tests/browser/class.png) for a person to look at. Skipped, with the
 // reason, where no Chromium is installed.
@@ -17,13 +21,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "emulator_skip.hpp"
+#include "html_assets.hpp"
+#include "html_text.hpp"
 #include "run_process.hpp"
+#include "sha256.hpp"
+#include "shell_words.hpp"
 #include "temporary_folder.hpp"
+#include "utf8.hpp"
 
 using testing_support::ProcessResult;
 using testing_support::run_process;
@@ -40,6 +50,14 @@ const fs::path kBrowserDir = BROWSER_DIR;  // in the build tree
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// How many times part occurs in text.
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
 }
 
 void write_file(const fs::path& path, const std::string& text) {
@@ -87,6 +105,61 @@ class Class {
 
 const Class& the_class() {
   static const Class graded;
+  return graded;
+}
+
+// U+202E, which shows the text after it right to left (in chars: a
+// literal holding it is what a linter rightly refuses in source).
+const std::string kOverride{'\xe2', '\x80', '\xae'};
+
+// The class of hostile names and texts, graded once per test process: a
+// first solution that cannot run (no sources); two paths whose ids clash
+// once made safe ("a b", "a.b"); a folder whose name starts with a
+// direction override (it would show as "alice"); a script whose output
+// holds the ends of a script element and of CDATA, markup, U+2028 and
+// U+2029, invalid UTF-8, a NUL and a line of 300 kB; and a source whose
+// compile error is a line of 400 letters; a build whose messages start
+// with an empty line and name no error.
+class HostileClass {
+ public:
+  HostileClass() {
+    const fs::path root = folder_.path();
+    fs::create_directories(root / "empty");
+    for (const std::string& folder :
+         {std::string("a b"), std::string("a.b"), kOverride + "ecila"}) {
+      fs::create_directories(root / folder);
+      fs::create_symlink(WORDFACTOR_PATH, root / folder / "a.out");
+    }
+    fs::create_directories(root / "z");
+    write_file(root / "z/run.sh",
+               "#!/bin/sh\nprintf '\\342\\200\\250\\342\\200\\251\\377\\000NUL</script><script>"
+               "document.title=1</script>]]><![CDATA[<b>x</b>]]><svg onload=\"document.body."
+               "setAttribute(\\047data-injected\\047,1)\">\\n'\n"
+               "head -c 300000 /dev/zero | tr '\\000' A\necho\n"
+               "printf '\\342\\200\\256</pre><i>err' >&2\nexit 3\n");
+    fs::permissions(root / "z/run.sh", fs::perms::owner_all);
+    write_file(root / "long.c", "#error \"" + std::string(400, 'A') + "\"\nint main(void) {}\n");
+    fs::create_directories(root / "mk");
+    write_file(root / "mk/sol.c", "int main(void) { return 0; }\n");
+    write_file(root / "mk/Makefile",  // messages after an empty line, make ended at once
+               "solution:\n\t@echo >&2\n\t@echo '</pre><u>make</u>' >&2\n\t@kill -9 $$PPID\n");
+    result_ = run_process(
+        "/bin/sh", "",
+        {"-c", "cd \"$0\" && exec \"$@\"", root.string(), FACTORCHECK_PATH, "--seed", "3",
+         "--count", "2", "--html", "hostile.html", "--grade", "wordfactor", "empty", "a b/a.out",
+         "a.b/a.out", kOverride + "ecila/a.out", "z/run.sh", "long.c", "mk"},
+        "", testing_support::Output::pipe, 120);
+  }
+  const ProcessResult& result() const { return result_; }
+  fs::path page() const { return folder_.path() / "hostile.html"; }
+
+ private:
+  TemporaryFolder folder_;
+  ProcessResult result_;
+};
+
+const HostileClass& the_hostile_class() {
+  static const HostileClass graded;
   return graded;
 }
 
@@ -278,15 +351,19 @@ TEST_F(Browser, WritesAScreenshotOfTheClassPage) {
   std::printf("screenshot: %s\n", shot.c_str());
 }
 
-// Without a browser: the page of a single check is one row linked to its
-// section in the page as written (what a browser without scripts shows),
-// and it refers to nothing outside itself.
-TEST(HtmlPage, OfASingleCheckIsSelfContained) {
+// Without a browser: the page of a single check (of each program) is one
+// row linked to its section in the page as written (what a browser without
+// scripts shows), with no failure, the repeat line and the chart of the
+// large instances, and it refers to nothing outside itself.
+class SingleCheck : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(SingleCheck, PageIsSelfContained) {
+  const auto [target, program] = GetParam();
   const TemporaryFolder folder;
-  const ProcessResult got = run_process(
-      FACTORCHECK_PATH, "",
-      {"--seed", "3", "--count", "1", "--html", folder / "one.html", "wordfactor", WORDFACTOR_PATH},
-      "", testing_support::Output::pipe, 120);
+  const ProcessResult got =
+      run_process(FACTORCHECK_PATH, "",
+                  {"--seed", "3", "--count", "1", "--html", folder / "one.html", target, program},
+                  "", testing_support::Output::pipe, 120);
   ASSERT_EQ(got.status, 0) << got.out << got.err;
   const std::string page = read_file(folder.path() / "one.html");
   const std::vector<Row> rows = rows_of(page);
@@ -295,12 +372,115 @@ TEST(HtmlPage, OfASingleCheckIsSelfContained) {
   EXPECT_NE(page.find("<section class=\"submission\" id=\"sub-" + rows[0].id + "\">"),
             std::string::npos);
   EXPECT_NE(page.find("<a href=\"#sub-" + rows[0].id + "\">"), std::string::npos);
-  EXPECT_NE(page.find("factorcheck --seed 3 --count 1 wordfactor " + std::string(WORDFACTOR_PATH)),
+  EXPECT_NE(page.find("<h3>Failing cases: none</h3>"), std::string::npos);
+  EXPECT_NE(page.find(std::string("factorcheck --seed 3 --count 1 ") + target + " " +
+                      factor::check::html_text(factor::check::shell_word(program)) + "</pre>"),
             std::string::npos);
+  EXPECT_NE(page.find("<svg class=\"chart\""), std::string::npos);
   EXPECT_FALSE(refers_outside(page));
+  // The policy names by their hashes exactly the one script and the one
+  // style sheet that the page holds.
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
-                      "'none'; script-src 'sha256-"),
+                      "'none'; script-src " +
+                      factor::check::csp_hash(factor::check::kPageScript) + "; style-src " +
+                      factor::check::csp_hash(factor::check::kPageStyle) + ";"),
             std::string::npos);
+  EXPECT_NE(page.find("<script>" + std::string(factor::check::kPageScript) + "</script>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<style>" + std::string(factor::check::kPageStyle) + "</style>"),
+            std::string::npos);
+  EXPECT_EQ(count_of(page, "<script"), 1u);
+  EXPECT_EQ(count_of(page, "<style"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SingleCheck,
+                         testing::Values(std::pair{"wordfactor", WORDFACTOR_PATH},
+                                         std::pair{"longfactor", LONGFACTOR_PATH}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+// Every id that page gives, by how many times it gives it, and every
+// in-page link's target.
+std::pair<std::map<std::string, int>, std::vector<std::string>> anchors_of(
+    const std::string& page) {
+  std::map<std::string, int> ids;
+  std::vector<std::string> targets;
+  for (const auto& [name, into_ids] : {std::pair{" id=\"", true}, std::pair{" href=\"#", false}}) {
+    const std::string start = name;
+    for (std::size_t at = page.find(start); at != std::string::npos; at = page.find(start, at)) {
+      at += start.size();
+      const std::string value = page.substr(at, page.find('"', at) - at);
+      if (into_ids) {
+        ++ids[value];
+      } else {
+        targets.push_back(value);
+      }
+    }
+  }
+  return {ids, targets};
+}
+
+// The hostile class's page as written, whether a browser is installed or
+// not: each text from a solution where it belongs, escaped, and nothing of
+// theirs that a parser would take for markup, an end of an element or of
+// CDATA, or a character that changes the text around it.
+TEST(HtmlPage, OfHostileNamesAndOutputHoldsOnlyEscapedText) {
+  const HostileClass& graded = the_hostile_class();
+  ASSERT_FALSE(graded.result().timed_out);
+  ASSERT_EQ(graded.result().status, 1) << graded.result().out << graded.result().err;
+  const std::string page = read_file(graded.page());
+  const std::string out = graded.result().out;
+  EXPECT_EQ(factor::check::valid_utf8(page), page) << "invalid UTF-8 passed through";
+  EXPECT_LT(page.size(), 200000u) << "a solution's long line is cut, not copied";
+  const struct {
+    const char* what;
+    std::string present;  // in the page
+    std::string absent;   // nowhere in it
+  } checks[] = {
+      {"a NUL of the output", "\\x00NUL", std::string(1, '\0')},
+      {"the end of a script element", "\\x00NUL&lt;/script&gt;&lt;script&gt;", "</script><"},
+      {"CDATA's end", "]]&gt;&lt;![CDATA[", "]]>"},
+      {"an element of the output", "&lt;svg onload=", "<svg onload"},
+      {"U+2028 and U+2029", "\\xe2\\x80\\xa8\\xe2\\x80\\xa9", "\xe2\x80\xa8"},
+      {"a direction override in an id", "id=\"sub-_ecila\"", "id=\"sub-" + kOverride},
+      {"the same id after cleaning", "id=\"sub-a_b-2\"", "id=\"sub-a_b-3\""},
+      {"markup on the error stream", "\\xe2\\x80\\xae&lt;/pre&gt;&lt;i&gt;err", "<i>"},
+      {"a compile error's long line, cut in the table", std::string(60, 'A') + "...</a></td>",
+       "A</a></td>"},
+      {"a build's messages after an empty line, in the table",
+       "<a href=\"#sub-mk\">&lt;/pre&gt;&lt;u&gt;make&lt;/u&gt;</a>", "<u>"},
+      {"a build's messages after an empty line, in the section",
+       "<pre>\n\n&lt;/pre&gt;&lt;u&gt;make", "<pre>\n&lt;/pre&gt;"},
+      {"the path of a folder with a blank, repeated", "wordfactor &#39;a b/a.out&#39;</pre>",
+       "wordfactor a b/a.out"},
+  };
+  for (const auto& c : checks) {
+    EXPECT_NE(page.find(c.present), std::string::npos) << c.what;
+    EXPECT_EQ(page.find(c.absent), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(count_of(page, "<script"), 1u);
+  EXPECT_EQ(count_of(page, "</script"), 1u);
+  const auto [ids, targets] = anchors_of(page);
+  for (const auto& [id, times] : ids) EXPECT_EQ(times, 1) << id;
+  for (const std::string& target : targets) EXPECT_EQ(ids.count(target), 1u) << target;
+  EXPECT_EQ(targets.size(), 18u);  // 7 rows, 4 first failures, 7 back to the table
+  // The foot's times are the text table's though the first solution ran
+  // no case.
+  const std::size_t takes = out.find("straightforward method takes ");
+  ASSERT_NE(takes, std::string::npos) << out;
+  const std::string figure = out.substr(takes + 29, out.find(' ', takes + 29) - takes - 29);
+  EXPECT_NE(page.find("the straightforward method</td><td class=\"number\">" + figure + " s"),
+            std::string::npos)
+      << figure;
+}
+
+// The same page in the browser: none of its text became an element or ran.
+TEST_F(Browser, ShowsHostileTextAsTextOnly) {
+  const std::string dom = dom_of(the_hostile_class().page());
+  EXPECT_NE(dom.find("7 of 7 shown"), std::string::npos) << "the page's script did not run";
+  EXPECT_EQ(count_of(dom, "<script"), 1u);
+  for (const char* element : {"<svg onload", "<b>", "<i>", "data-injected="})
+    EXPECT_EQ(dom.find(element), std::string::npos) << element;
+  EXPECT_NE(dom.find("<title>factorcheck: 7 solutions"), std::string::npos);
 }
 
 }  // namespace

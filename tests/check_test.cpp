@@ -176,6 +176,11 @@ TEST(CaseTables, NamesAreUniqueAndFitFileNames) {
             factor::check::large_cases(factor::check::Target::longfactor, 9)[0].input);
 }
 
+// U+202E and U+2067, which turn the direction of the text after them (in
+// chars: a string literal holding them is what a linter rightly refuses).
+const std::string kOverride{'\xe2', '\x80', '\xae'};
+const std::string kIsolate{'\xe2', '\x81', '\xa7'};
+
 struct IdCase {
   std::string name;
   std::vector<std::string> command;
@@ -205,7 +210,24 @@ INSTANTIATE_TEST_SUITE_P(
         IdCase{"arguments_after_a_path", {"erin/a.out", "x.txt"}, "erin"},
         IdCase{"dots_blanks_and_signs", {"team a.b+c/a.out"}, "team_a_b_c"},
         IdCase{"utf8_kept", {"Dvo\xc5\x99\xc3\xa1k/a.out"}, "Dvo\xc5\x99\xc3\xa1k"},
-        IdCase{"invalid_bytes", {"a\xff\xc5/a.out"}, "a__"}, IdCase{"nothing", {}, "solution"}),
+        IdCase{"invalid_bytes", {"a\xff\xc5/a.out"}, "a__"},
+        // Code points that show nothing or turn the text: "\u202eecila"
+        // would show as "alice", "a\u200bb" and "a\u2028b" as "ab".
+        IdCase{"direction_override", {kOverride + "ecila/a.out"}, "_ecila"},
+        IdCase{"isolate_and_mark", {kIsolate + "x\xe2\x80\x8f/a.out"}, "_x_"},
+        IdCase{"zero_width_and_separators",
+               {"a\xe2\x80\x8b\xe2\x80\xa8\xe2\x80\xa9\xef\xbb\xbf"
+                "b/a.out"},
+               "a____b"},
+        IdCase{"blanks_and_c1",
+               {"a\xc2\xa0\xe3\x80\x80\xc2\x85\xc2\xad"
+                "b/a.out"},
+               "a____b"},
+        IdCase{"tags_and_selectors", {"a\xf3\xa0\x80\x81\xef\xb8\x8f/a.out"}, "a__"},
+        IdCase{"letters_beside_them_kept",
+               {"\xc2\x9f\xc2\xa1\xe2\x80\xa7\xe2\x80\xb0\xf0\x9f\x98\x80/a.out"},
+               "_\xc2\xa1\xe2\x80\xa7\xe2\x80\xb0\xf0\x9f\x98\x80"},
+        IdCase{"nothing", {}, "solution"}),
     [](const testing::TestParamInfo<IdCase>& info) { return info.param.name; });
 
 // Clashes are found after the ids are made safe, and numbered in the order

@@ -366,6 +366,40 @@ TEST(Factorcheck, NotesOptionsOfOursAfterTheCommand) {
   EXPECT_NE(got.out.find(" --count 1 wordfactor "), std::string::npos) << got.out;
 }
 
+// The repeat line of a solution whose path and argument hold a blank and
+// shell metacharacters, pasted into a shell (where factorcheck is a
+// function that runs the one built here), checks the same solution again:
+// the same seed, options and words, so the same line once more.
+TEST(Factorcheck, ItsRepeatLineRepeatsTheCheckInAShell) {
+  const TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "my sol");
+  std::filesystem::create_symlink(kWordfactor, folder / "my sol/a.out");
+  const std::string kLine = "Repeat this check with: ";
+  const auto repeat_line = [&](const ProcessResult& got) {
+    const std::size_t at = got.out.find(kLine);
+    return at == std::string::npos
+               ? std::string()
+               : got.out.substr(at + kLine.size(), got.out.find('\n', at) - at - kLine.size());
+  };
+  const ProcessResult first =
+      run_process("/bin/sh", "",
+                  {"-c", "cd \"$0\" && exec \"$@\"", folder.path().string(), kFactorcheck,
+                   "--count", "1", "--time-factor", "C=2", "wordfactor", "my sol/a.out", "x<&\"y"},
+                  "", testing_support::Output::pipe, 120);
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  const std::string line = repeat_line(first);
+  EXPECT_NE(line.find(" --count 1 --time-factor C=2 wordfactor 'my sol/a.out' 'x<&\"y'"),
+            std::string::npos)
+      << line;
+  const ProcessResult again = run_process(
+      "/bin/sh", "",
+      {"-c", "cd \"$0\" && ours=\"$1\" && factorcheck() { \"$ours\" \"$@\"; } && " + line,
+       folder.path().string(), kFactorcheck},
+      "", testing_support::Output::pipe, 120);
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_EQ(repeat_line(again), line) << again.err;
+}
+
 TEST(Factorcheck, ListsTheEdgeCasesWithTheirDescriptions) {
   const ProcessResult got = check({"--list", "longfactor"});
   EXPECT_EQ(got.status, 0);

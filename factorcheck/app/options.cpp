@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "shell_words.hpp"
+
 namespace factor::check {
 namespace {
 
@@ -59,7 +61,8 @@ struct OptionSpec {
   // Takes the option's value (a flag's: empty); false when it is not valid.
   bool (*take)(Options& o, std::string_view value);
   // Its place in the repeat line (0: not there), and its value as typed
-  // there ("" for a flag), or nothing when it has its default.
+  // there, quoted for a shell where it is free text ("" for a flag), or
+  // nothing when it has its default.
   int repeat = 0;
   Typed (*typed)(const Options& o) = nullptr;
 };
@@ -156,7 +159,10 @@ const OptionSpec kOptions[] = {
        o.sandbox = true;
        return take_text(v, o.sandbox_dir);
      },
-     9, [](const Options& o) { return !o.sandbox_dir.empty() ? Typed(o.sandbox_dir) : Typed(); }},
+     9,
+     [](const Options& o) {
+       return !o.sandbox_dir.empty() ? Typed(shell_word(o.sandbox_dir)) : Typed();
+     }},
     {"", "--weights", "E,G,L",
      "points of the edge cases, the generated and the large\n"
      "instances, each shared in proportion to its cases passed\n"
@@ -183,7 +189,7 @@ const OptionSpec kOptions[] = {
      "of the built-in one (C, C++, Java, Python; man factorcheck)",
      [](Options& o, std::string_view v) { return take_text(v, o.languages_file); }, 13,
      [](const Options& o) {
-       return !o.languages_file.empty() ? Typed(o.languages_file) : Typed();
+       return !o.languages_file.empty() ? Typed(shell_word(o.languages_file)) : Typed();
      }},
     {"", "--time-factor", "LANG=F",
      "the time limits of LANG's submissions times F (default 1;\n"
@@ -201,7 +207,8 @@ const OptionSpec kOptions[] = {
      [](const Options& o) {
        std::string typed;
        for (const auto& [language, factor] : o.time_factors)
-         typed += (typed.empty() ? "" : " --time-factor ") + language + "=" + number_text(factor);
+         typed += (typed.empty() ? "" : " --time-factor ") +
+                  shell_word(language + "=" + number_text(factor));
        return !typed.empty() ? Typed(typed) : Typed();
      }},
     {"", "--build-timeout", "SEC", "CPU time of a submission's build (default 60)",
@@ -260,7 +267,9 @@ const OptionSpec kOptions[] = {
      "only the case NAME (seed-N: a generated one), with its whole\n"
      "difference",
      [](Options& o, std::string_view v) { return take_text(v, o.only_case); }, 10,
-     [](const Options& o) { return !o.only_case.empty() ? Typed(o.only_case) : Typed(); }},
+     [](const Options& o) {
+       return !o.only_case.empty() ? Typed(shell_word(o.only_case)) : Typed();
+     }},
     {"", "--write", "DIR",
      "write every case as DIR/NNNN-NAME.in, .out, .err and .status\n"
      "(the expected results) and DIR/manifest.tsv, instead of\n"

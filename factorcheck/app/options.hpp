@@ -72,7 +72,8 @@ std::vector<std::string> options_of_ours(const std::vector<std::string>& command
 
 // The options that change the cases or the verdicts, as typed on a command
 // line (after --seed), for the repeat line: each one whose value is not its
-// default, with a blank before each.
+// default, with a blank before each, a path or name among the values quoted
+// for a shell (shell_word).
 std::string repeat_options(const Options& o);
 
 // The usage text, for --help and after a usage error.

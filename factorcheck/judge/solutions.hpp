@@ -43,7 +43,10 @@ std::vector<Solution> solutions_from_file(const std::string& path);
 //   "x/../alice/a.out" give "alice"; "../a.out" gives "a.out");
 // - made safe for viewers that split names on '/' and '.': every byte but
 //   ASCII letters, digits, '-' and '_' and valid non-ASCII UTF-8 becomes
-//   '_' ("a.out" gives "a_out"); "solution" where nothing is left.
+//   '_' ("a.out" gives "a_out"), and so does each code point that shows
+//   as nothing or as a blank or that turns the direction of the text
+//   (U+00A0, U+200B, U+2028, U+202E, ...), which would let one id look
+//   like another; "solution" where nothing is left.
 std::string solution_id(const std::vector<std::string>& command);
 
 // The id of s before it is made unique: its given_id made safe as above

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "calibration.hpp"
+#include "shell_words.hpp"
 #include "timing_report.hpp"
 #include "whole_difference.hpp"
 
@@ -216,7 +217,12 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
 }
 
 RunSummaryInfo summary_info(const Grading& g, const SolutionRun& run) {
-  return {run.solution.name, g.settings, g.base_seed, g.cases.size(), g.calibration, g.options};
+  return {shell_command(run.solution.command),
+          g.settings,
+          g.base_seed,
+          g.cases.size(),
+          g.calibration,
+          g.options};
 }
 
 CaseResult case_result(const Grading& g, const SolutionRun& run, std::size_t i) {
@@ -286,7 +292,7 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
 std::string repeat_command(const RunSummaryInfo& info) {
   const std::string from = info.settings.cases_dir.empty()
                                ? "--seed " + std::to_string(info.base_seed)
-                               : "--cases " + info.settings.cases_dir;
+                               : "--cases " + shell_word(info.settings.cases_dir);
   return "factorcheck " + from + info.options + " " + target_name(info.settings.target) + " " +
          info.command;
 }

@@ -25,7 +25,9 @@ std::string failure_text(const CaseResult& result, const RunSummaryInfo& info);
 void print_whole_difference(std::FILE* out, const CaseResult& result);
 
 // The command that repeats the check of info's solution, as the summary's
-// last line gives it: "factorcheck --seed N ... PROGRAM COMMAND".
+// last line gives it: "factorcheck --seed N ... PROGRAM COMMAND", each
+// word that a shell would change quoted (shell_word), so that the line
+// pasted into a terminal runs the same check.
 std::string repeat_command(const RunSummaryInfo& info);
 
 // The summary after all cases.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "check_report.hpp"
+#include "shell_words.hpp"
 
 namespace factor::check {
 namespace {
@@ -122,18 +123,6 @@ void print_rows(std::FILE* out, const TableRow& heading, const std::vector<Table
   }
 }
 
-// The large instances' CPU time of the straightforward method (as timed
-// here) and of ours: the same for every solution.
-std::pair<double, double> large_times(const Grading& g) {
-  double straightforward = 0, reference = 0;
-  for (std::size_t i = 0; i < g.cases.size(); ++i) {
-    if (g.cases[i].kind != CaseKind::large) continue;
-    if (i < g.timings.size()) straightforward += g.timings[i].straightforward_seconds;
-    reference += g.expected[i].cpu_seconds;
-  }
-  return {straightforward, reference};
-}
-
 void print_notes(std::FILE* out, const Grading& g) {
   const CheckSettings& s = g.settings;
   if (std::any_of(g.runs.begin(), g.runs.end(), [](const SolutionRun& run) { return run.kept; })) {
@@ -161,10 +150,10 @@ void print_notes(std::FILE* out, const Grading& g) {
                 seconds_cell(straightforward).c_str(), seconds_cell(reference).c_str(), s.multiple);
   print_lines(out, wrapped(notes, "  ", "   "));
   print_lines(out, wrapped("The straightforward method here: " + g.calibration, "  ", "    "));
-  const std::string again =
-      "One solution in full: factorcheck --" +
-      (s.cases_dir.empty() ? "seed " + std::to_string(g.base_seed) : "cases " + s.cases_dir) +
-      g.options + " " + target_name(s.target) + " SOLUTION";
+  const std::string again = "One solution in full: factorcheck --" +
+                            (s.cases_dir.empty() ? "seed " + std::to_string(g.base_seed)
+                                                 : "cases " + shell_word(s.cases_dir)) +
+                            g.options + " " + target_name(s.target) + " SOLUTION";
   print_lines(out, wrapped(again, "", "    "));
 }
 
@@ -179,9 +168,21 @@ std::size_t prefix_bytes(std::string_view text, std::size_t n) {
 
 }  // namespace
 
+std::pair<double, double> large_times(const Grading& g) {
+  double straightforward = 0, reference = 0;
+  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+    if (g.cases[i].kind != CaseKind::large) continue;
+    if (i < g.timings.size()) straightforward += g.timings[i].straightforward_seconds;
+    reference += g.expected[i].cpu_seconds;
+  }
+  return {straightforward, reference};
+}
+
 std::string first_error(const std::string& lines) {
   std::size_t at = lines.find("error");
-  at = at == std::string::npos ? 0 : lines.rfind('\n', at) + 1;  // npos + 1 is 0
+  if (at == std::string::npos) at = lines.find_first_not_of(" \t\r\n");
+  if (at == std::string::npos) return "";
+  at = lines.rfind('\n', at) + 1;  // npos + 1 is 0
   return lines.substr(at, lines.find('\n', at) - at);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grading.hpp"
@@ -28,7 +29,13 @@ void print_grading_table(std::FILE* out, const Grading& grading);
 std::vector<std::string> wrapped(std::string_view text, const std::string& first_indent,
                                  const std::string& next_indent, std::size_t width = kTableWidth);
 
-// Of a build's first lines, the first that names an error, else the first.
+// The CPU time over the large instances of the straightforward method (as
+// timed here) and of ours: the same for every solution, whether it ran or
+// not.
+std::pair<double, double> large_times(const Grading& grading);
+
+// Of a build's first lines, the first that names an error, else the first
+// that is not blank.
 std::string first_error(const std::string& lines);
 
 // The columns that text takes on a terminal: its code points (no wide

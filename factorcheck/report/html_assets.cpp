@@ -29,6 +29,7 @@ thead th { background: var(--head); white-space: nowrap; }
 thead th[data-key] { cursor: pointer; user-select: none; }
 thead th[aria-sort="ascending"]::after { content: " \25B2"; font-size: 0.75em; }
 thead th[aria-sort="descending"]::after { content: " \25BC"; font-size: 0.75em; }
+tbody td:first-child, tbody td:last-child { overflow-wrap: anywhere; }
 td.number, th.number { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
 tbody tr:nth-child(even) { background: #fafbfc; }
 tbody tr:hover { background: #f0f5ff; }

@@ -26,6 +26,20 @@ std::string case_anchor(const SolutionRun& run, std::size_t i) {
   return section_id(run) + ".case-" + std::to_string(i + 1);
 }
 
+// text cut after kCellPoints code points, with "..." where it was cut: a
+// build's error line can be as long as a line of the student's source, and
+// the class table is a summary (the section shows it whole).
+constexpr std::size_t kCellPoints = 160;
+std::string shortened(const std::string& text) {
+  std::size_t at = 0;
+  // Invariant: text[0, at) holds seen whole code points (with their
+  // continuation bytes).
+  for (std::size_t seen = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xc0) != 0x80 && seen++ == kCellPoints) break;
+  }
+  return at < text.size() ? text.substr(0, at) + "..." : text;
+}
+
 std::string cell(const std::string& text, const std::string& sort = "", bool number = false) {
   return std::string("<td") + (number ? " class=\"number\"" : "") +
          (sort.empty() ? "" : " data-sort=\"" + html_text(sort) + "\"") + ">" + text + "</td>";
@@ -113,7 +127,8 @@ std::string table_row(const Grading& g, const SolutionRun& run, unsigned shown) 
   text += cell(points_text(score.hundredths), points_text(score.hundredths), true);
   if (!run.cannot_run.empty()) {
     for (int k = 0; k < 5; ++k) text += cell("-", "-1", true);
-    const std::string why = run.compile_error ? first_error(run.cannot_run) : run.cannot_run;
+    const std::string why =
+        shortened(run.compile_error ? first_error(run.cannot_run) : run.cannot_run);
     return text +
            cell("<a href=\"#" + html_text(section_id(run)) + "\">" + html_text(why) + "</a>", "0") +
            "</tr>\n";
@@ -130,13 +145,13 @@ std::string table_row(const Grading& g, const SolutionRun& run, unsigned shown) 
 }
 
 // The straightforward method's and our time over the large instances, in
-// the table's foot under the solutions' times.
+// the table's foot under the solutions' times (of every large instance,
+// whichever solution ran first).
 std::string table_foot(const Grading& g) {
-  const Tally t = g.runs.empty() ? Tally{} : tally_of(g, g.runs[0]);
+  const auto [straightforward, ours] = large_times(g);
   std::string text = "<tfoot>";
   for (const auto& [what, seconds] :
-       {std::pair{"the straightforward method", t.straightforward_large_seconds},
-        std::pair{"ours", t.reference_large_seconds}}) {
+       {std::pair{"the straightforward method", straightforward}, std::pair{"ours", ours}}) {
     text += std::string("<tr><td colspan=\"6\">") + what + "</td><td class=\"number\">" +
             figure(seconds, "%.2f s") + "</td><td colspan=\"2\"></td></tr>";
   }
@@ -170,11 +185,13 @@ std::string class_table(const Grading& g, unsigned shown) {
   return text;
 }
 
-// Each line of text in a <pre>, escaped.
+// Each line of text in a <pre>, escaped; a line feed after the tag where
+// text starts with an empty line, since a browser drops the first one.
 std::string preformatted(const std::string& text, const std::string& attributes = "") {
   std::string body = text;
   if (!body.empty() && body.back() == '\n') body.pop_back();
-  return "<pre" + attributes + ">" + html_text(body) + "</pre>\n";
+  return "<pre" + attributes + ">" + (body.starts_with('\n') ? "\n" : "") + html_text(body) +
+         "</pre>\n";
 }
 
 // The failing cases in full as the text report gives them (at most shown),

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "check_report.hpp"
+#include "shell_words.hpp"
 #include "test_set.hpp"
 #include "utf8.hpp"
 
@@ -66,9 +67,7 @@ std::string suite(const Grading& g, const SolutionRun& run) {
       attribute("failures", t.all_failed() - t.not_run) +
       attribute("errors", started ? 0 : g.cases.size()) + attribute("skipped", t.not_run) +
       attribute("time", seconds(time)) + ">\n    <properties>\n";
-  std::string command;
-  for (const std::string& word : run.solution.command)
-    command += (command.empty() ? "" : " ") + word;
+  const std::string command = shell_command(run.solution.command);
   for (const auto& [name, value] :
        {std::pair<const char*, std::string>{"program", target_name(g.settings.target)},
         {"seed", std::to_string(g.base_seed)},
