@@ -12,6 +12,7 @@
 #include <array>
 #include <cassert>
 
+#include "fold_dispatch.hpp"
 #include "multiword_fold.hpp"
 #include "multiword_fold52.hpp"
 #include "prime_groups.hpp"
@@ -226,38 +227,22 @@ Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors)
   return n;
 }
 
-#if FACTOR_X86_AVX2
-namespace {
-// The largest size the fold takes on this processor (which has AVX2): the
-// fold in 52-bit digits by IFMA or, less far, by FMA; else the one in
-// 32-bit digits.
-std::size_t fold_max_limbs() {
-  static_assert(kFold52FmaMaxLimbs >= kRemainderMinLimbs && kFold52FmaMaxLimbs <= kFold52MaxLimbs);
-  if (x86_avx512ifma_available()) return kFold52MaxLimbs;
-  return x86_avx2_fma_available() ? kFold52FmaMaxLimbs : kFoldMaxLimbs;
-}
-}  // namespace
-#endif
-
 LongWay long_way(std::span<const std::uint64_t> n) {
-  static_assert(kFoldMinLimbs == 2 && kRemainderMinLimbs == kFoldMaxLimbs + 1,
+  static_assert(kFold32MinLimbs == 2 && kRemainderMinLimbs == kFold32MaxLimbs + 1,
                 "one way at each size");
+  static_assert(kFold52FmaMaxLimbs >= kRemainderMinLimbs && kFold52MaxLimbs < kRemainderMaxLimbs,
+                "the folds end within the vector residue's sizes");
 #if FACTOR_LONG_GMP
+  static_assert(kFold52MaxLimbs < kGcdMinLimbs, "and before GMP's gcd takes over");
   if (n.size() >= (x86_avx2_available() ? kGcdMinLimbs : kGcdMinLimbsByGroups))
     return LongWay::kGcd;
 #endif
+  if (n.size() >= kFold32MinLimbs && n.size() <= fold_choice().max_limbs) return LongWay::kFold;
 #if FACTOR_X86_AVX2
-  static_assert(kFold52MaxLimbs >= kRemainderMinLimbs && kFold52MaxLimbs < kRemainderMaxLimbs,
-                "the fold in 52-bit digits ends within the vector residue's sizes");
-#if FACTOR_LONG_GMP
-  static_assert(kFold52MaxLimbs < kGcdMinLimbs, "and before GMP's gcd takes over");
+  if (n.size() >= kFold32MinLimbs && x86_avx2_available() && n.size() <= kRemainderMaxLimbs &&
+      primorial_residue_fits(n))
+    return LongWay::kRemainder;
 #endif
-  if (n.size() >= kFoldMinLimbs && x86_avx2_available()) {
-    if (n.size() <= fold_max_limbs()) return LongWay::kFold;
-    if (n.size() <= kRemainderMaxLimbs && primorial_residue_fits(n)) return LongWay::kRemainder;
-  }
-#endif
-  static_cast<void>(n);
   return LongWay::kGroups;
 }
 

@@ -13,7 +13,7 @@
 //     d = gcd(n, P mod n), P the product of the odd primes below 1,000,000,
 //     then holds every other prime that divides n, each once, and only d's
 //     primes are divided out. P mod n (up to a unit) comes from the fold
-//     (multiword_fold.hpp) up to kFoldMaxLimbs limbs, or where the processor
+//     (multiword_fold.hpp) up to kFold32MaxLimbs limbs, or where the processor
 //     has AVX-512 IFMA from the fold in 52-bit digits (multiword_fold52.hpp)
 //     up to kFold52MaxLimbs limbs, and from the vector residue
 //     (primorial_remainder_x86_avx2.hpp) above;

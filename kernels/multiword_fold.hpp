@@ -11,41 +11,29 @@
 #include <span>
 #include <vector>
 
-#include "multiword_fold52.hpp"
+#include "fold_common.hpp"
 #include "primorial.hpp"
 
 namespace factor {
 
 // The sizes of n, in limbs, that the fold takes.
-inline constexpr std::size_t kFoldMinLimbs = 2;
-inline constexpr std::size_t kFoldMaxLimbs = 13;
+inline constexpr std::size_t kFold32MinLimbs = 2;
+inline constexpr std::size_t kFold32MaxLimbs = 13;
 
-// For an odd n of kFoldMinLimbs to kFoldMaxLimbs limbs (least significant
-// first, the top limb not zero): P_s mod n exactly, for every segment s, in
-// residues[s * n.size() .. (s + 1) * n.size()), least significant limb
-// first. The sums run in AVX2 lanes (multiword_fold_x86_avx2.hpp) where
-// they are compiled and the processor has them, else in plain arithmetic,
-// which is slower than the ways the fold replaces: the callers take the
-// fold only where x86_avx2_available().
-void primorial_residues_by_fold(std::span<const std::uint64_t> n,
-                                std::span<std::uint64_t> residues);
+// For an odd n of kFold32MinLimbs to kFold32MaxLimbs limbs (least
+// significant first, the top limb not zero): the remainders P_s mod n, for
+// every segment s, in remainders[s * n.size() .. (s + 1) * n.size()), least
+// significant limb first, by the sums in lanes (kAvx2 or kPortable, which
+// runs_here()). The portable sums are slower than the ways the fold
+// replaces: the dispatch (fold_dispatch.hpp) takes the fold only where the
+// processor has AVX2.
+void primorial_remainders_by_fold32(std::span<const std::uint64_t> n,
+                                    std::span<std::uint64_t> remainders, FoldLanes lanes);
 
-// The same with the portable sums, on every processor.
-void primorial_residues_by_portable_fold(std::span<const std::uint64_t> n,
-                                         std::span<std::uint64_t> residues);
-
-// For an odd n of kFoldMinLimbs to kFold52MaxLimbs limbs (the top limb not
-// zero): a value below n, in n.size() limbs, congruent modulo n to P times
-// a unit (a power of 2^-64), so that gcd(n, it) is the product of the odd
-// primes below 1,000,000 that divide n, each once, and n divides P^e
-// exactly when it divides its e-th power. The one dispatch of the folds:
-// the fold in 52-bit digits (multiword_fold52.hpp) where the processor has
-// AVX-512 IFMA or n is longer than kFoldMaxLimbs, else this one.
-std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n);
-
-// The same by this fold, in 32-bit digits, for n as above, on every
-// processor.
-std::vector<std::uint64_t> primorial_residue_by_fold32(std::span<const std::uint64_t> n);
+// For n as above: a value below n, in n.size() limbs, congruent modulo n to
+// P times a unit, as primorial_residue_by_fold gives, by the sums in lanes.
+std::vector<std::uint64_t> primorial_residue_by_fold32(std::span<const std::uint64_t> n,
+                                                       FoldLanes lanes);
 
 namespace fold_detail {
 

@@ -32,7 +32,6 @@
 #include <bit>
 #include <cassert>
 #include <memory>
-#include <utility>
 
 #include "montgomery.hpp"
 #include "multiword_fold52_x86_avx2.hpp"
@@ -141,10 +140,10 @@ using Block = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, 
 using MakeWeights = void (*)(const std::uint64_t*, std::size_t, std::uint64_t, std::size_t,
                              std::size_t, std::uint64_t*);
 
-// The kernels of one fold: the IFMA ones where the processor has them,
-// else the FMA block where it has AVX2 and FMA (which reads the weights in
-// 51-bit pieces, made by fma_pieces, and P's digits as doubles), or the
-// portable ones. pieces is null where the block reads the 52-bit digits.
+// The kernels of one fold: the IFMA ones, the FMA block (which reads the
+// weights in 51-bit pieces, made by fma_pieces, and P's digits as doubles)
+// or the portable ones. pieces is null where the block reads the 52-bit
+// digits.
 using MakePieces = void (*)(Weights, std::size_t, std::size_t, std::uint64_t*);
 struct Kernels {
   Block block;
@@ -153,20 +152,21 @@ struct Kernels {
 };
 constexpr Kernels kPortable{fold52_detail::block_portable, fold52_detail::weights_portable,
                             nullptr};
-Kernels fma_kernels() {
+// The kernels of lanes.
+Kernels kernels_in([[maybe_unused]] FoldLanes lanes) {
+  assert(lanes == FoldLanes::kPortable || lanes == FoldLanes::kAvx2Fma ||
+         lanes == FoldLanes::kAvx512Ifma);
+  assert(runs_here(lanes));
+#if FACTOR_X86_AVX512
+  if (lanes == FoldLanes::kAvx512Ifma)
+    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma, nullptr};
+#endif
 #if FACTOR_X86_AVX2
-  if (x86_avx2_fma_available())
+  if (lanes == FoldLanes::kAvx2Fma)
     return {fold52_detail::block_avx2fma, fold52_detail::weights_portable,
             fold52_detail::fma_pieces_avx2};
 #endif
   return kPortable;
-}
-Kernels fastest_kernels() {
-#if FACTOR_X86_AVX512
-  if (x86_avx512ifma_available())
-    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma, nullptr};
-#endif
-  return fma_kernels();
 }
 
 // The fold for an n of L limbs (L == 0: of the size of n, set at run time);
@@ -280,52 +280,44 @@ class Fold52 {
   Weights weights_;                              // the weights as the block reads them
 };
 
+// The remainders of every segment.
 template <std::size_t L>
-void fold(std::span<const std::uint64_t> n, std::span<std::uint64_t> residues, Kernels kernels) {
-  const Fold52<L> fold(n, kernels);
-  const auto exact = fold.exact(fold.reduced(kernels));
-  for (std::size_t s = 0; s < kSegments; ++s) {
-    std::copy(exact[s].begin(), exact[s].end(),
-              residues.begin() + static_cast<std::ptrdiff_t>(s * n.size()));
+struct Remainders52 {
+  static void run(std::span<const std::uint64_t> n, std::span<std::uint64_t> remainders,
+                  const Kernels& kernels) {
+    const Fold52<L> fold(n, kernels);
+    const auto exact = fold.exact(fold.reduced(kernels));
+    for (std::size_t s = 0; s < kSegments; ++s) {
+      std::copy(exact[s].begin(), exact[s].end(),
+                remainders.begin() + static_cast<std::ptrdiff_t>(s * n.size()));
+    }
   }
-}
+};
 
+// P times a unit: the product of the segments' reduced values.
 template <std::size_t L>
-std::vector<std::uint64_t> remainder(std::span<const std::uint64_t> n) {
-  const Kernels kernels = fastest_kernels();
-  const Fold52<L> fold(n, kernels);
-  const auto reduced = fold.reduced(kernels);
-  auto product = reduced[0];
-  for (std::size_t s = 1; s < kSegments; ++s)
-    product = fold.modulus().multiply(product, reduced[s]);
-  return {product.begin(), product.end()};
-}
+struct Residue52 {
+  static std::vector<std::uint64_t> run(std::span<const std::uint64_t> n, const Kernels& kernels) {
+    const Fold52<L> fold(n, kernels);
+    const auto reduced = fold.reduced(kernels);
+    auto product = reduced[0];
+    for (std::size_t s = 1; s < kSegments; ++s)
+      product = fold.modulus().multiply(product, reduced[s]);
+    return {product.begin(), product.end()};
+  }
+};
 
-// The instances for the sizes compiled one by one, indexed by the size less
-// kFold52MinLimbs, and the one for the sizes above, set at run time.
+// The sizes compiled one by one, those above with their size set at run
+// time (L == 0).
 constexpr std::size_t kMostCompiled = 13;
-template <std::size_t... I>
-constexpr auto fold_table(std::index_sequence<I...>) {
-  return std::array{&fold<kFold52MinLimbs + I>...};
-}
-template <std::size_t... I>
-constexpr auto remainder_table(std::index_sequence<I...>) {
-  return std::array{&remainder<kFold52MinLimbs + I>...};
-}
-constexpr std::size_t kCompiled = kMostCompiled - kFold52MinLimbs + 1;
-constexpr auto kFolds = fold_table(std::make_index_sequence<kCompiled>());
-constexpr auto kRemainders = remainder_table(std::make_index_sequence<kCompiled>());
-
-auto fold_for(std::size_t size) {
-  return size <= kMostCompiled ? kFolds[size - kFold52MinLimbs] : &fold<0>;
-}
-auto remainder_for(std::size_t size) {
-  return size <= kMostCompiled ? kRemainders[size - kFold52MinLimbs] : &remainder<0>;
+template <template <std::size_t> class Kernel>
+auto for_size(std::size_t size) {
+  return size <= kMostCompiled ? fold_detail::by_size<Kernel, kFold52MinLimbs, kMostCompiled>(size)
+                               : &Kernel<0>::run;
 }
 
 [[maybe_unused]] bool takes(std::span<const std::uint64_t> n) {
-  return n.size() >= kFold52MinLimbs && n.size() <= kFold52MaxLimbs && n[0] % 2 == 1 &&
-         n.back() != 0;
+  return fold_detail::takes<kFold52MinLimbs, kFold52MaxLimbs>(n);
 }
 
 }  // namespace
@@ -416,27 +408,16 @@ void fold52_detail::weights_portable(const std::uint64_t* n, std::size_t k,
   }
 }
 
-void primorial_residues_by_fold52(std::span<const std::uint64_t> n,
-                                  std::span<std::uint64_t> residues) {
-  assert(takes(n) && residues.size() == kSegments * n.size());
-  fold_for(n.size())(n, residues, fastest_kernels());
+void primorial_remainders_by_fold52(std::span<const std::uint64_t> n,
+                                    std::span<std::uint64_t> remainders, FoldLanes lanes) {
+  assert(takes(n) && remainders.size() == kSegments * n.size());
+  for_size<Remainders52>(n.size())(n, remainders, kernels_in(lanes));
 }
 
-void primorial_residues_by_fma_fold52(std::span<const std::uint64_t> n,
-                                      std::span<std::uint64_t> residues) {
-  assert(takes(n) && residues.size() == kSegments * n.size());
-  fold_for(n.size())(n, residues, fma_kernels());
-}
-
-void primorial_residues_by_portable_fold52(std::span<const std::uint64_t> n,
-                                           std::span<std::uint64_t> residues) {
-  assert(takes(n) && residues.size() == kSegments * n.size());
-  fold_for(n.size())(n, residues, kPortable);
-}
-
-std::vector<std::uint64_t> primorial_residue_by_fold52(std::span<const std::uint64_t> n) {
+std::vector<std::uint64_t> primorial_residue_by_fold52(std::span<const std::uint64_t> n,
+                                                       FoldLanes lanes) {
   assert(takes(n));
-  return remainder_for(n.size())(n);
+  return for_size<Residue52>(n.size())(n, kernels_in(lanes));
 }
 
 }  // namespace factor

@@ -16,6 +16,8 @@
 #include <span>
 #include <vector>
 
+#include "fold_common.hpp"
+
 namespace factor {
 
 // The sizes of n, in limbs, that the fold takes: up to where the vector
@@ -25,35 +27,19 @@ namespace factor {
 // their size set at run time.
 inline constexpr std::size_t kFold52MinLimbs = 2;
 inline constexpr std::size_t kFold52MaxLimbs = 75;
-// Where the processor has AVX2 and FMA but no IFMA: the sizes at which
-// this fold, by its FMA block, runs in place of the fold in 32-bit digits
-// (from where it is faster) and of the vector residue (up to where that
-// costs the same): bench/long_bench, BM_ResidueByFold32 against
-// BM_ResidueByFold52 and BM_ShortByFold against BM_ShortByRemainder, in a
-// build with FACTOR_X86_AVX512=OFF.
-inline constexpr std::size_t kFold52FmaMinLimbs = 3;
-inline constexpr std::size_t kFold52FmaMaxLimbs = 30;
-
 // For an odd n of kFold52MinLimbs to kFold52MaxLimbs limbs (least
-// significant first, the top limb not zero): P_s mod n exactly, for every
-// segment s, in residues[s * n.size() .. (s + 1) * n.size()), least
-// significant limb first, by the IFMA sums where the processor has them.
-void primorial_residues_by_fold52(std::span<const std::uint64_t> n,
-                                  std::span<std::uint64_t> residues);
-
-// The same by the FMA block where the processor has AVX2 and FMA (else by
-// the portable one): the way a processor without IFMA folds, on every
-// processor.
-void primorial_residues_by_fma_fold52(std::span<const std::uint64_t> n,
-                                      std::span<std::uint64_t> residues);
-
-// The same with the portable sums, on every processor.
-void primorial_residues_by_portable_fold52(std::span<const std::uint64_t> n,
-                                           std::span<std::uint64_t> residues);
+// significant first, the top limb not zero): the remainders P_s mod n, for
+// every segment s, in remainders[s * n.size() .. (s + 1) * n.size()), least
+// significant limb first, by the kernels of lanes (kAvx512Ifma, kAvx2Fma
+// or kPortable, which runs_here()).
+void primorial_remainders_by_fold52(std::span<const std::uint64_t> n,
+                                    std::span<std::uint64_t> remainders, FoldLanes lanes);
 
 // For n as above: a value below n, in n.size() limbs, congruent modulo n to
-// P times a unit (a power of 2^-64), as primorial_residue_by_fold gives.
-std::vector<std::uint64_t> primorial_residue_by_fold52(std::span<const std::uint64_t> n);
+// P times a unit (a power of 2^-64), as primorial_residue_by_fold gives, by
+// the kernels of lanes.
+std::vector<std::uint64_t> primorial_residue_by_fold52(std::span<const std::uint64_t> n,
+                                                       FoldLanes lanes);
 
 namespace fold52_detail {
 

@@ -6,10 +6,11 @@
 #include <cassert>
 #include <vector>
 
+#include "fold_common.hpp"
+#include "fold_dispatch.hpp"
 #include "montgomery.hpp"
 #include "multiword_fold.hpp"
 #include "primorial.hpp"
-#include "simd.hpp"
 #include "word_arithmetic.hpp"
 
 namespace factor {
@@ -37,7 +38,12 @@ bool is_zero(const std::array<std::uint64_t, L>& w) {
 constexpr std::size_t side_by_side(std::size_t limbs) { return limbs <= 3 ? 4 : 2; }
 
 template <std::size_t L>
-bool fixed_is_smooth(std::span<const std::uint64_t> n_limbs, bool by_fold) {
+struct Smooth {
+  static bool run(std::span<const std::uint64_t> n_limbs, bool by_fold);
+};
+
+template <std::size_t L>
+bool Smooth<L>::run(std::span<const std::uint64_t> n_limbs, bool by_fold) {
   constexpr std::size_t kSideBySide = side_by_side(L);
   static_assert(kPrimorialSegments % kSideBySide == 0);
   using Value = typename Modulus<L>::Value;
@@ -66,26 +72,16 @@ bool fixed_is_smooth(std::span<const std::uint64_t> n_limbs, bool by_fold) {
 }
 
 bool is_smooth_by(std::span<const std::uint64_t> n, bool by_fold) {
-  assert(n.size() >= kCriterionMinLimbs && n.size() <= kCriterionMaxLimbs);
-  assert(n[0] % 2 == 1 && n.back() != 0);
-  static_assert(kCriterionMinLimbs == 2 && kCriterionMaxLimbs == 6);
-  switch (n.size()) {
-    case 2:
-      return fixed_is_smooth<2>(n, by_fold);
-    case 3:
-      return fixed_is_smooth<3>(n, by_fold);
-    case 4:
-      return fixed_is_smooth<4>(n, by_fold);
-    case 5:
-      return fixed_is_smooth<5>(n, by_fold);
-    default:
-      return fixed_is_smooth<6>(n, by_fold);
-  }
+  assert((fold_detail::takes<kCriterionMinLimbs, kCriterionMaxLimbs>(n)));
+  return fold_detail::by_size<Smooth, kCriterionMinLimbs, kCriterionMaxLimbs>(n.size())(n, by_fold);
 }
 
 }  // namespace
 
-bool odd_is_smooth(std::span<const std::uint64_t> n) { return is_smooth_by(n, x86_avx2_available()); }
+bool odd_is_smooth(std::span<const std::uint64_t> n) {
+  static_assert(kCriterionMaxLimbs <= kFold32MaxLimbs, "every fold takes the criterion's sizes");
+  return is_smooth_by(n, n.size() <= fold_choice().max_limbs);
+}
 
 bool odd_is_smooth_by_rows(std::span<const std::uint64_t> n) { return is_smooth_by(n, false); }
 

@@ -10,8 +10,10 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fold_dispatch.hpp"
 #include "limb_product.hpp"
 #include "long_support.hpp"
 #include "long_trial_division.hpp"
@@ -100,7 +102,7 @@ Limbs product_of_primes_from(std::size_t first, std::size_t limbs) {
 std::vector<Limbs> fold_moduli() {
   std::mt19937_64 random(41);
   std::vector<Limbs> moduli;
-  for (std::size_t size = factor::kFoldMinLimbs; size <= factor::kFoldMaxLimbs; ++size) {
+  for (std::size_t size = factor::kFold32MinLimbs; size <= factor::kFold32MaxLimbs; ++size) {
     moduli.push_back(Limbs(size, UINT64_MAX));
     Limbs least(size, 0);
     least[0] = 1;
@@ -131,25 +133,28 @@ std::vector<Limbs> fold_moduli() {
 // the portable ones, against the same remainders, made once for each
 // modulus: at the sizes the 32-bit fold takes, and for the 52-bit fold at
 // the first sizes set at run time too.
-TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
-  using Residues = void (*)(std::span<const std::uint64_t>, std::span<std::uint64_t>);
+TEST(Fold, RemaindersEqualTheStraightforwardOnes) {
+  using Remainders =
+      void (*)(std::span<const std::uint64_t>, std::span<std::uint64_t>, factor::FoldLanes);
   struct Way {
     const char* name;
-    Residues residues;
+    Remainders remainders;
+    factor::FoldLanes lanes;
     std::size_t max_limbs;
     bool runs;  // the vector ways only where the processor has their lanes
   };
+  using factor::FoldLanes;
   const Way all_ways[] = {
-      {"32-bit digits, AVX2", factor::primorial_residues_by_fold, factor::kFoldMaxLimbs,
-       factor::x86_avx2_available()},
-      {"32-bit digits, portable", factor::primorial_residues_by_portable_fold,
-       factor::kFoldMaxLimbs, true},
-      {"52-bit digits, AVX-512 IFMA", factor::primorial_residues_by_fold52, factor::kFold52MaxLimbs,
-       factor::x86_avx512ifma_available()},
-      {"52-bit digits, portable", factor::primorial_residues_by_portable_fold52,
+      {"32-bit digits, AVX2", factor::primorial_remainders_by_fold32, FoldLanes::kAvx2,
+       factor::kFold32MaxLimbs, factor::runs_here(FoldLanes::kAvx2)},
+      {"32-bit digits, portable", factor::primorial_remainders_by_fold32, FoldLanes::kPortable,
+       factor::kFold32MaxLimbs, true},
+      {"52-bit digits, AVX-512 IFMA", factor::primorial_remainders_by_fold52,
+       FoldLanes::kAvx512Ifma, factor::kFold52MaxLimbs, factor::runs_here(FoldLanes::kAvx512Ifma)},
+      {"52-bit digits, portable", factor::primorial_remainders_by_fold52, FoldLanes::kPortable,
        factor::kFold52MaxLimbs, true},
-      {"52-bit digits, AVX2 FMA", factor::primorial_residues_by_fma_fold52, factor::kFold52MaxLimbs,
-       factor::x86_avx2_fma_available()},
+      {"52-bit digits, AVX2 FMA", factor::primorial_remainders_by_fold52, FoldLanes::kAvx2Fma,
+       factor::kFold52MaxLimbs, factor::runs_here(FoldLanes::kAvx2Fma)},
   };
   std::string not_run;
   const std::vector<Way> ways = runnable(std::span<const Way>(all_ways), not_run);
@@ -167,10 +172,10 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
       expected.push_back(straightforward_residue(s, n));
     for (const Way& way : ways) {
       if (size > way.max_limbs) continue;
-      Limbs residues(factor::kPrimorialSegments * size);
-      way.residues(n, residues);
+      Limbs remainders(factor::kPrimorialSegments * size);
+      way.remainders(n, remainders, way.lanes);
       for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
-        const auto at = residues.begin() + static_cast<std::ptrdiff_t>(s * size);
+        const auto at = remainders.begin() + static_cast<std::ptrdiff_t>(s * size);
         ASSERT_EQ(Limbs(at, at + static_cast<std::ptrdiff_t>(size)), expected[s])
             << way.name << ", " << size << " limbs, top limb " << n.back() << ", segment " << s;
       }
@@ -189,15 +194,15 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
 // give the same residues, for n of all ones and a random n.
 TEST(Fold52, VectorAndPortableAgreeAtEverySizeSetAtRunTime) {
 #if FACTOR_X86_AVX2
-  using Residues = void (*)(std::span<const std::uint64_t>, std::span<std::uint64_t>);
+  using factor::FoldLanes;
   struct Way {
     const char* name;
-    Residues residues;
+    FoldLanes lanes;
     bool runs;
   };
   const Way all_ways[] = {
-      {"AVX-512 IFMA", factor::primorial_residues_by_fold52, factor::x86_avx512ifma_available()},
-      {"AVX2 FMA", factor::primorial_residues_by_fma_fold52, factor::x86_avx2_fma_available()},
+      {"AVX-512 IFMA", FoldLanes::kAvx512Ifma, factor::runs_here(FoldLanes::kAvx512Ifma)},
+      {"AVX2 FMA", FoldLanes::kAvx2Fma, factor::runs_here(FoldLanes::kAvx2Fma)},
   };
   std::string not_run;
   const std::vector<Way> ways = runnable(std::span<const Way>(all_ways), not_run);
@@ -207,10 +212,10 @@ TEST(Fold52, VectorAndPortableAgreeAtEverySizeSetAtRunTime) {
   for (std::size_t size = 14; size <= factor::kFold52MaxLimbs; ++size) {
     for (const Limbs& n : {Limbs(size, UINT64_MAX), odd_with_bits(random, 64 * size - 5)}) {
       Limbs portable(factor::kPrimorialSegments * size);
-      factor::primorial_residues_by_portable_fold52(n, portable);
+      factor::primorial_remainders_by_fold52(n, portable, FoldLanes::kPortable);
       for (const Way& way : ways) {
         Limbs fold(portable.size());
-        way.residues(n, fold);
+        factor::primorial_remainders_by_fold52(n, fold, way.lanes);
         ASSERT_EQ(fold, portable) << way.name << ", " << size << " limbs";
       }
     }
@@ -480,7 +485,7 @@ TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
   std::mt19937_64 random(43);
   const auto primes = factor::build_prime_table();
   std::vector<std::size_t> sizes;
-  for (std::size_t size = factor::kFoldMinLimbs; size <= factor::kFoldMaxLimbs + 2; ++size)
+  for (std::size_t size = factor::kFold32MinLimbs; size <= factor::kFold32MaxLimbs + 2; ++size)
     sizes.push_back(size);
   sizes.insert(sizes.end(), {33, factor::kFold52MaxLimbs - 1, factor::kFold52MaxLimbs});
   for (const std::size_t size : sizes) {
@@ -499,14 +504,16 @@ TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
       for (const std::uint64_t f : factors) n = times(n, f);
       ASSERT_EQ(n.size(), size);
       const std::string expected = small_primes_product(n).to_decimal();
-      for (const auto fold :
-           {&factor::primorial_residue_by_fold32, &factor::primorial_residue_by_fold52}) {
-        if (fold == &factor::primorial_residue_by_fold32 && size > factor::kFoldMaxLimbs) continue;
-        const Natural r = Natural::from_limbs(fold(n.limbs()));
-        ASSERT_EQ(Natural::gcd(n, r).to_decimal(), expected)
-            << size << " limbs, round " << round
-            << (fold == &factor::primorial_residue_by_fold32 ? ", 32-bit digits"
-                                                             : ", 52-bit digits");
+      const auto& choice = factor::fold_choice();
+      std::vector<std::pair<const char*, Limbs>> residues = {
+          {"52-bit digits", factor::primorial_residue_by_fold52(n.limbs(), choice.lanes52)},
+          {"the dispatch", factor::primorial_residue_by_fold(n.limbs())}};
+      if (size <= factor::kFold32MaxLimbs)
+        residues.emplace_back("32-bit digits",
+                              factor::primorial_residue_by_fold32(n.limbs(), choice.lanes32));
+      for (const auto& [name, r] : residues) {
+        ASSERT_EQ(Natural::gcd(n, Natural::from_limbs(r)).to_decimal(), expected)
+            << size << " limbs, round " << round << ", " << name;
       }
     }
   }

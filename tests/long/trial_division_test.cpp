@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "decimal_product.hpp"
+#include "fold_dispatch.hpp"
 #include "limb_product.hpp"
 #include "long_support.hpp"
 #include "long_trial_division.hpp"
@@ -231,7 +232,7 @@ Natural by_way(Natural n, std::vector<PrimePower>& factors) {
 // The ways that can run on n here, the dispatch first.
 std::vector<NamedWay> ways_for(const Natural& n) {
   std::vector<NamedWay> ways = {{"dispatch", factor::trial_divide_long}};
-  if (n.size() >= factor::kFoldMinLimbs && n.size() <= factor::kFold52MaxLimbs)
+  if (n.size() >= factor::kFold32MinLimbs && n.size() <= factor::kFold52MaxLimbs)
     ways.push_back({"fold", by_way<factor::LongWay::kFold>});
 #if FACTOR_X86_AVX2
   if (n.size() >= 2 && factor::x86_avx2_available() && factor::primorial_residue_fits(n.limbs()))
@@ -258,7 +259,7 @@ void expect_ways_agree(const Natural& n, const std::string& what) {
 
 // The limbs at which the dispatch changes ways, where it does here.
 std::vector<std::size_t> switches() {
-  std::vector<std::size_t> at = {factor::kFoldMinLimbs, factor::kRemainderMinLimbs,
+  std::vector<std::size_t> at = {factor::kFold32MinLimbs, factor::kRemainderMinLimbs,
                                  factor::kRemainderMaxLimbs};
   // Where the processor has FMA but no IFMA: the 52-bit fold from
   // kFold52FmaMinLimbs, the remainder after kFold52FmaMaxLimbs; with IFMA,
@@ -314,7 +315,7 @@ TEST(LongWays, AgreeOnNumbersThatShrinkAcrossASwitch) {
 // Every size at which trial_divide_long changes its way, in this build and
 // on this processor, at T - 1, T and T + 1: from one word (the groups and
 // the word kernel) to the fold where the vector kernels run; from the fold
-// (to kFoldMaxLimbs, kFold52FmaMaxLimbs with FMA but no IFMA, or
+// (to kFold32MaxLimbs, kFold52FmaMaxLimbs with FMA but no IFMA, or
 // kFold52MaxLimbs with IFMA) to the vector remainder; from the remainder to the groups again above
 // kRemainderMaxLimbs, or with GMP to its gcd from kGcdMinLimbs
 // (kGcdMinLimbsByGroups where the groups run).
@@ -328,8 +329,8 @@ TEST(LongKernel, WaysSwitchAtTheirSizes) {
   const bool vector = factor::x86_avx2_available();
   const std::size_t fold_end = factor::x86_avx512ifma_available() ? factor::kFold52MaxLimbs
                                : factor::x86_avx2_fma_available() ? factor::kFold52FmaMaxLimbs
-                                                                  : factor::kFoldMaxLimbs;
-  std::vector<Switch> switches = {{"two limbs", factor::kFoldMinLimbs, LongWay::kGroups,
+                                                                  : factor::kFold32MaxLimbs;
+  std::vector<Switch> switches = {{"two limbs", factor::kFold32MinLimbs, LongWay::kGroups,
                                    vector ? LongWay::kFold : LongWay::kGroups}};
   if (vector)
     switches.push_back({"the fold's end", fold_end + 1, LongWay::kFold, LongWay::kRemainder});
@@ -369,7 +370,7 @@ void expect_same_as_groups(const Natural& n, const std::string& what) {
   std::vector<factor::PrimePower> fast;
   const Natural fast_rest = factor::trial_divide_long(n, fast);
   expect_same(fast, fast_rest, groups, groups_rest, what + ", the kernel");
-  if (n.size() >= factor::kFoldMinLimbs && n.size() <= factor::kFold52MaxLimbs) {
+  if (n.size() >= factor::kFold32MinLimbs && n.size() <= factor::kFold52MaxLimbs) {
     std::vector<factor::PrimePower> fold;
     const Natural fold_rest = factor::trial_divide_long_by(factor::LongWay::kFold, n, fold);
     expect_same(fold, fold_rest, groups, groups_rest, what + ", the fold");
@@ -392,7 +393,7 @@ TEST(LongKernel, FoldWayAgreesWithTheGroups) {
   const auto primes = factor::build_prime_table();
   const std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;  // a prime
   std::vector<std::size_t> sizes;
-  for (std::size_t size = 1; size <= factor::kFoldMaxLimbs + 2; ++size) sizes.push_back(size);
+  for (std::size_t size = 1; size <= factor::kFold32MaxLimbs + 2; ++size) sizes.push_back(size);
   sizes.insert(sizes.end(), {factor::kFold52FmaMaxLimbs, factor::kFold52FmaMaxLimbs + 1,
                              factor::kFold52MaxLimbs, factor::kFold52MaxLimbs + 1});
   for (const std::size_t size : sizes) {
