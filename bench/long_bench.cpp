@@ -74,7 +74,7 @@ void BM_FastKernel(benchmark::State& state) {
 }
 BENCHMARK(BM_FastKernel)->Apply(lengths);
 
-// The groups' residues alone, the kernel's way below kRemainderMinLimbs
+// The groups' residues alone, the kernel's way below kVectorResidueMinLimbs
 // and without the vector remainder: where they cross is the threshold.
 void BM_GroupsKernel(benchmark::State& state) {
   run_on_hard_number(state, factor::trial_divide_long_by_groups);
@@ -187,7 +187,7 @@ void BM_ResidueByFold52(benchmark::State& state) {
 BENCHMARK(BM_ResidueByFold52)->Apply(fold_lengths);
 
 void BM_ShortByRemainder(benchmark::State& state) {
-  run_on_large_primes(state, by_way<factor::LongWay::kRemainder>);
+  run_on_large_primes(state, by_way<factor::LongWay::kVectorResidue>);
 }
 BENCHMARK(BM_ShortByRemainder)->Apply(short_lengths);
 
@@ -279,7 +279,7 @@ void BM_WayRemainder(benchmark::State& state) {
     state.SkipWithError("no AVX2 on this processor");
     return;
   }
-  run_way(state, by_way<factor::LongWay::kRemainder>);
+  run_way(state, by_way<factor::LongWay::kVectorResidue>);
 }
 BENCHMARK(BM_WayRemainder)->Apply(way_lengths);
 #endif

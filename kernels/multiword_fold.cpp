@@ -40,11 +40,11 @@ namespace factor {
 namespace {
 
 using fold_detail::kBlockRows;
-using fold_detail::kPieceBits;
+using fold_detail::kPieceBits32;
 using fold_detail::Modulus;
 
 constexpr std::size_t kPositions = 2 * kBlockRows;
-constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kPieceBits) - 1;
+constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kPieceBits32) - 1;
 // A sum of kPositions products of a 32-bit digit and a piece cannot wrap.
 static_assert(uint128{kPositions} * 0xFFFFFFFFu * kPieceMask <= UINT64_MAX);
 // The weight above the block's positions is 2^(64 2^kSquarings) mod n.
@@ -53,7 +53,9 @@ constexpr int kSquarings = std::countr_zero(kBlockRows);
 static_assert(64 << kSquarings == 32 * kPositions);
 static_assert(kBlockRows > kFold32MaxLimbs + 1, "room for the rows of P beside S's");
 
-constexpr std::size_t pieces_for(std::size_t bits) { return (bits + kPieceBits - 1) / kPieceBits; }
+constexpr std::size_t pieces_for(std::size_t bits) {
+  return (bits + kPieceBits32 - 1) / kPieceBits32;
+}
 constexpr std::size_t kMaxPieces = pieces_for(64 * kFold32MaxLimbs);
 
 using BlockSums = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
@@ -96,20 +98,20 @@ class Fold {
     const Value whole = n_.multiply(half, half);
     Value one{};
     one[0] = 1;
-    constexpr std::size_t kChains = 4;
-    constexpr std::size_t kChain = kPositions / kChains;
-    static_assert(kSquarings >= 2 && kChain * kChains == kPositions);
-    std::array<Value, kChains> w = {n_.multiply(quarter, one), n_.multiply(half, one),
-                                    n_.multiply(three, one), n_.multiply(whole, one)};
+    constexpr std::size_t kWeightChains32 = 4;
+    constexpr std::size_t kChainLength = kPositions / kWeightChains32;
+    static_assert(kSquarings >= 2 && kChainLength * kWeightChains32 == kPositions);
+    std::array<Value, kWeightChains32> w = {n_.multiply(quarter, one), n_.multiply(half, one),
+                                            n_.multiply(three, one), n_.multiply(whole, one)};
     // The weights themselves first, in place of their pieces; then the
     // pieces from the lowest position up (each position's last group may
     // spill into the next's, which is written after it).
     const std::unique_ptr<Value[]> weights(new Value[kPositions]);
     // (The steps of all chains before their stores: a store between two
     // steps keeps the chains in memory, ten times slower.)
-    for (std::size_t d = kChain; d-- > 0;) {
-      for (std::size_t c = 0; c < kChains; ++c) w[c] = n_.template down<32>(w[c]);
-      for (std::size_t c = 0; c < kChains; ++c) weights[c * kChain + d] = w[c];
+    for (std::size_t d = kChainLength; d-- > 0;) {
+      for (std::size_t c = 0; c < kWeightChains32; ++c) w[c] = n_.template down<32>(w[c]);
+      for (std::size_t c = 0; c < kWeightChains32; ++c) weights[c * kChainLength + d] = w[c];
     }
     for (std::size_t d = 0; d < kPositions; ++d) cut(weights[d], pieces_.get() + d * count_);
     t_ = t;
@@ -156,7 +158,7 @@ class Fold {
 
  private:
   // Eight pieces of 24 bits fill three limbs.
-  static_assert(kPieceBits == 24);
+  static_assert(kPieceBits32 == 24);
   static constexpr std::size_t kGroupPieces = 8;
   static constexpr std::size_t kGroups = (L + 2) / 3;
 
@@ -190,7 +192,7 @@ class Fold {
       std::uint64_t top = 0;
       std::size_t j = 0;
       for (std::size_t i = 0; i < count_; ++i) {
-        const std::size_t bit = kPieceBits * i;
+        const std::size_t bit = kPieceBits32 * i;
         if (bit >= 64 * (j + 1)) {
           carried[j * kPrimorialSegments + s] = static_cast<std::uint64_t>(acc);
           acc = (acc >> 64) | (uint128{top} << 64);

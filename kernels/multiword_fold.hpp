@@ -39,11 +39,11 @@ namespace fold_detail {
 
 // The sums of one block, for rows [0, rows) of block (kPrimorialSegments
 // limbs a row, two 32-bit digits a limb, the low one first) and the pieces
-// of the weights (pieces[d * count + i]: piece i, of kPieceBits bits, of the
+// of the weights (pieces[d * count + i]: piece i, of kPieceBits32 bits, of the
 // weight of digit position d): sums[i * kPrimorialSegments + s] is the sum
 // over the positions d of segment s's digit d times piece i of weight d.
 // This portable form, and its twin in AVX2 lanes, give the same sums.
-inline constexpr int kPieceBits = 24;
+inline constexpr int kPieceBits32 = 24;
 inline constexpr std::size_t kBlockRows = 128;
 void block_sums_portable(const std::uint64_t* block, std::size_t rows, const std::uint64_t* pieces,
                          std::size_t count, std::uint64_t* sums);

@@ -21,7 +21,7 @@
 namespace factor {
 
 // The sizes of n, in limbs, that the fold takes: up to where the vector
-// residue (primorial_remainder_x86_avx2.hpp) costs the same, about 1,450
+// residue (primorial_residue_x86_avx2.hpp) costs the same, about 1,450
 // digits (bench/long_bench, BM_ShortByFold against BM_ShortByRemainder).
 // The sizes up to 13 limbs are compiled one by one; those above run with
 // their size set at run time.
@@ -67,11 +67,10 @@ std::size_t primorial_digit52_rows();
 const std::uint64_t* primorial_digits52_as_doubles();
 
 // The pieces of the weights w_d of a block's positions: piece i (below
-// 2^52) of w_d at pieces[d * stride + i], for i < count <= stride.
+// 2^52) of w_d at pieces[d * count + i], for i < count.
 struct Weights {
   const std::uint64_t* pieces;
   std::size_t count;
-  std::size_t stride;
 };
 
 // One block of the fold for all segments. Its positions are rows of
@@ -98,16 +97,16 @@ constexpr std::size_t fma_pieces_for(std::size_t bits) {
 }
 void fma_pieces(Weights weights, std::size_t positions, std::size_t count, std::uint64_t* out);
 
-// The weights of a block's positions in kChains chains of chain positions
+// The weights of a block's positions in kWeightChains52 chains of chain positions
 // each: for an odd n of k digits (n, below 2^52 each) and minus_inverse =
 // -n^-1 mod 2^52, and for each chain c a value w < n whose k digits stand
 // at position (c + 1) chain, makes at every position c chain + e, e < chain,
 // the digits of w 2^(-52 (chain - e)) mod n, one step w 2^-52 mod n at a
-// time; the digits of position d at pieces + d * stride. This portable form,
+// time; the digits of position d at pieces + d * k. This portable form,
 // and its twin in IFMA lanes, give the same digits.
-inline constexpr std::size_t kChains = 8;
+inline constexpr std::size_t kWeightChains52 = 8;
 void weights_portable(const std::uint64_t* n, std::size_t k, std::uint64_t minus_inverse,
-                      std::size_t chain, std::size_t stride, std::uint64_t* pieces);
+                      std::size_t chain, std::uint64_t* pieces);
 
 }  // namespace fold52_detail
 

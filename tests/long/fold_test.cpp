@@ -24,7 +24,7 @@
 #include "natural.hpp"
 #include "prime_table.hpp"
 #include "primorial.hpp"
-#include "primorial_remainder_x86_avx2.hpp"
+#include "primorial_residue_x86_avx2.hpp"
 #include "simd.hpp"
 #include "word_arithmetic.hpp"
 
@@ -230,9 +230,9 @@ TEST(Fold52, VectorAndPortableAgreeAtEverySizeSetAtRunTime) {
 // The weights' chains, portable and in IFMA lanes, against 2^(52 d) mod n
 // by doublings, every digit of the buffers but the tops filled with a
 // pattern first: each chain from its top (placed at (c + 1) chain) down to
-// c chain; with a spare digit in each position's room, and without.
+// c chain.
 using MakeWeights = void (*)(const std::uint64_t*, std::size_t, std::uint64_t, std::size_t,
-                             std::size_t, std::uint64_t*);
+                             std::uint64_t*);
 void expect_powers_of_two(MakeWeights weights) {
   namespace d = factor::fold52_detail;
   std::mt19937_64 random(71);
@@ -241,7 +241,7 @@ void expect_powers_of_two(MakeWeights weights) {
     for (const Limbs& n : {Limbs(size, UINT64_MAX), odd_with_bits(random, 64 * size - 7)}) {
       const std::size_t bits = 64 * size - static_cast<std::size_t>(std::countl_zero(n.back()));
       const std::size_t k = (bits + 51) / 52, chain = 32;
-      const std::size_t positions = d::kChains * chain;
+      const std::size_t positions = d::kWeightChains52 * chain;
       // w_d by doublings modulo n, in 52-bit digits.
       const auto digits_of = [&](const Limbs& v) {
         Limbs out(k, 0);
@@ -277,18 +277,14 @@ void expect_powers_of_two(MakeWeights weights) {
       }
       const Limbs n_digits = digits_of(n);
       const std::uint64_t minus_inverse = (0 - factor::inverse_mod_2_64(n[0])) & d::kDigitMask;
-      for (const std::size_t stride : {k, k + 1}) {
-        {
-          Limbs pieces((positions + 1) * stride, 0x5A5A5A5A5A5A5A5Au);
-          for (std::size_t c = 0; c < d::kChains; ++c)
-            std::copy(w[(c + 1) * chain].begin(), w[(c + 1) * chain].end(),
-                      pieces.begin() + static_cast<std::ptrdiff_t>((c + 1) * chain * stride));
-          weights(n_digits.data(), k, minus_inverse, chain, stride, pieces.data());
-          for (std::size_t p = 0; p < positions; ++p)
-            for (std::size_t i = 0; i < k; ++i)
-              ASSERT_EQ(pieces[p * stride + i], w[p][i]) << size << " limbs, position " << p;
-        }
-      }
+      Limbs pieces((positions + 1) * k, 0x5A5A5A5A5A5A5A5Au);
+      for (std::size_t c = 0; c < d::kWeightChains52; ++c)
+        std::copy(w[(c + 1) * chain].begin(), w[(c + 1) * chain].end(),
+                  pieces.begin() + static_cast<std::ptrdiff_t>((c + 1) * chain * k));
+      weights(n_digits.data(), k, minus_inverse, chain, pieces.data());
+      for (std::size_t p = 0; p < positions; ++p)
+        for (std::size_t i = 0; i < k; ++i)
+          ASSERT_EQ(pieces[p * k + i], w[p][i]) << size << " limbs, position " << p;
     }
   }
 }
@@ -301,7 +297,7 @@ TEST(Fold52, IfmaWeightsEqualThePowersOfTwo) {
 #if FACTOR_X86_AVX512
   if (!factor::x86_avx512ifma_available()) GTEST_SKIP() << kNoIfma;
   expect_powers_of_two(factor::fold52_detail::weights_avx512ifma);
-#elif FACTOR_X86_AVX2
+#elif FACTOR_X86_SIMD
   GTEST_SKIP() << kNoAvx512Kernels;
 #else
   GTEST_SKIP() << kNoVectorKernels;
@@ -351,12 +347,11 @@ void expect_block_digits_at_the_bounds(Block kernel) {
         std::uint64_t* block = storage.data();
         std::uint64_t* carried_rows = block + rows * kSegments;
         for (std::size_t i = 0; i < (rows + carried) * kSegments; ++i) block[i] = value();
-        const std::size_t stride = count + 1;
-        Limbs pieces(d::kPositions * stride);
+        Limbs pieces(d::kPositions * count);
         for (std::size_t p = 0; p < d::kPositions; ++p)
-          for (std::size_t i = 0; i < stride; ++i) pieces[p * stride + i] = i < count ? value() : 0;
+          for (std::size_t i = 0; i < count; ++i) pieces[p * count + i] = value();
         const std::size_t out_rows = count + 2;
-        const d::Weights weights{pieces.data(), count, stride};
+        const d::Weights weights{pieces.data(), count};
         alignas(64) std::array<std::uint64_t, 18 * kSegments> digits{};
         kernel(block, rows, carried_rows, carried, weights, digits.data(), out_rows);
         // The straightforward sum of each segment, in 52-bit digits.
@@ -364,7 +359,7 @@ void expect_block_digits_at_the_bounds(Block kernel) {
           std::vector<uint128> column(out_rows + 2, 0);
           for (std::size_t p = 0; p < rows + carried; ++p) {
             for (std::size_t i = 0; i < count; ++i) {
-              const uint128 product = uint128{block[p * kSegments + s]} * pieces[p * stride + i];
+              const uint128 product = uint128{block[p * kSegments + s]} * pieces[p * count + i];
               column[i] += product & kTop;
               column[i + 1] += product >> 52;
             }
@@ -392,7 +387,7 @@ TEST(Fold52, IfmaBlockDigitsAtTheBounds) {
 #if FACTOR_X86_AVX512
   if (!factor::x86_avx512ifma_available()) GTEST_SKIP() << kNoIfma;
   expect_block_digits_at_the_bounds(factor::fold52_detail::block_avx512ifma);
-#elif FACTOR_X86_AVX2
+#elif FACTOR_X86_SIMD
   GTEST_SKIP() << kNoAvx512Kernels;
 #else
   GTEST_SKIP() << kNoVectorKernels;
@@ -414,7 +409,7 @@ void block_by_fma(const std::uint64_t* block, std::size_t rows, const std::uint6
   alignas(64) static std::array<std::uint64_t, d::kPositions * kSegments> doubles;
   for (std::size_t i = 0; i < rows * kSegments; ++i)
     doubles[i] = std::bit_cast<std::uint64_t>(static_cast<double>(block[i]));
-  d::block_avx2fma(doubles.data(), rows, carried, carried_rows, {pieces.data(), count, count}, out,
+  d::block_avx2fma(doubles.data(), rows, carried, carried_rows, {pieces.data(), count}, out,
                    out_rows);
 }
 #endif
@@ -445,7 +440,7 @@ void expect_carried_digits_hold_the_largest_sum(Block kernel) {
       pieces[p * count + count - 1] = (std::uint64_t{1} << (bits - 52 * (count - 1))) - 1;
     const std::size_t carried = d::carried_digits(bits);
     std::vector<std::uint64_t> out((carried + 2) * kSegments);
-    kernel(block.data(), d::kPositions, nullptr, 0, {pieces.data(), count, count}, out.data(),
+    kernel(block.data(), d::kPositions, nullptr, 0, {pieces.data(), count}, out.data(),
            carried + 2);
     for (std::size_t i = carried * kSegments; i < out.size(); ++i)
       ASSERT_EQ(out[i], 0u) << bits << " bits";
