@@ -139,22 +139,22 @@ TEST(Fold, RemaindersEqualTheStraightforwardOnes) {
   struct Way {
     const char* name;
     Remainders remainders;
-    factor::FoldLanes lanes;
     std::size_t max_limbs;
+    factor::FoldLanes lanes;
     bool runs;  // the vector ways only where the processor has their lanes
   };
   using factor::FoldLanes;
   const Way all_ways[] = {
-      {"32-bit digits, AVX2", factor::primorial_remainders_by_fold32, FoldLanes::kAvx2,
-       factor::kFold32MaxLimbs, factor::runs_here(FoldLanes::kAvx2)},
-      {"32-bit digits, portable", factor::primorial_remainders_by_fold32, FoldLanes::kPortable,
-       factor::kFold32MaxLimbs, true},
+      {"32-bit digits, AVX2", factor::primorial_remainders_by_fold32, factor::kFold32MaxLimbs,
+       FoldLanes::kAvx2, factor::runs_here(FoldLanes::kAvx2)},
+      {"32-bit digits, portable", factor::primorial_remainders_by_fold32, factor::kFold32MaxLimbs,
+       FoldLanes::kPortable, true},
       {"52-bit digits, AVX-512 IFMA", factor::primorial_remainders_by_fold52,
-       FoldLanes::kAvx512Ifma, factor::kFold52MaxLimbs, factor::runs_here(FoldLanes::kAvx512Ifma)},
-      {"52-bit digits, portable", factor::primorial_remainders_by_fold52, FoldLanes::kPortable,
-       factor::kFold52MaxLimbs, true},
-      {"52-bit digits, AVX2 FMA", factor::primorial_remainders_by_fold52, FoldLanes::kAvx2Fma,
-       factor::kFold52MaxLimbs, factor::runs_here(FoldLanes::kAvx2Fma)},
+       factor::kFold52MaxLimbs, FoldLanes::kAvx512Ifma, factor::runs_here(FoldLanes::kAvx512Ifma)},
+      {"52-bit digits, portable", factor::primorial_remainders_by_fold52, factor::kFold52MaxLimbs,
+       FoldLanes::kPortable, true},
+      {"52-bit digits, AVX2 FMA", factor::primorial_remainders_by_fold52, factor::kFold52MaxLimbs,
+       FoldLanes::kAvx2Fma, factor::runs_here(FoldLanes::kAvx2Fma)},
   };
   std::string not_run;
   const std::vector<Way> ways = runnable(std::span<const Way>(all_ways), not_run);
