@@ -20,14 +20,21 @@
 namespace factor::fold_detail {
 
 // The low word of a b + c + carry, the high word left in carry; at most
-// (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1, so it never wraps. One 128-bit
-// sum: the folds' reductions and the criterion's rows measured no slower
-// so than in words, and the folds' run-time sizes faster (bench/long_bench).
+// (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1, so it never wraps. Written in
+// words, not as one 128-bit sum: compilers keep words in registers where
+// they spill 128-bit temporaries (the criterion's rows, bench/long_bench's
+// BM_CandidateByCriterion in a portable build).
 [[gnu::always_inline]] inline std::uint64_t multiply_add(std::uint64_t a, std::uint64_t b,
                                                          std::uint64_t c, std::uint64_t& carry) {
-  const uint128 t = uint128{a} * b + c + carry;
-  carry = static_cast<std::uint64_t>(t >> 64);
-  return static_cast<std::uint64_t>(t);
+  const uint128 product = uint128{a} * b;
+  std::uint64_t low = static_cast<std::uint64_t>(product);
+  std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+  low += c;
+  high += low < c;
+  low += carry;
+  high += low < carry;
+  carry = high;
+  return low;
 }
 
 // N limbs in a fixed array, or for N == 0 in a vector of a size set at run
