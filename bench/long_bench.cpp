@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "decimal_product.hpp"
+#include "fold_dispatch.hpp"
 #include "limb_product.hpp"
 #include "long_factorization.hpp"
 #include "long_trial_division.hpp"
@@ -73,7 +74,7 @@ void BM_FastKernel(benchmark::State& state) {
 }
 BENCHMARK(BM_FastKernel)->Apply(lengths);
 
-// The groups' residues alone, the kernel's way below kRemainderMinLimbs
+// The groups' residues alone, the kernel's way below kVectorResidueMinLimbs
 // and without the vector remainder: where they cross is the threshold.
 void BM_GroupsKernel(benchmark::State& state) {
   run_on_hard_number(state, factor::trial_divide_long_by_groups);
@@ -135,7 +136,7 @@ void fold_lengths(benchmark::internal::Benchmark* benchmark) {
   lengths_up_to(benchmark, factor::kFold52MaxLimbs);
 }
 void fold32_lengths(benchmark::internal::Benchmark* benchmark) {
-  lengths_up_to(benchmark, factor::kFoldMaxLimbs);
+  lengths_up_to(benchmark, factor::kFold32MaxLimbs);
 }
 
 // A kernel on 16 numbers of state.range(0) digits with no factor below 10^6,
@@ -166,25 +167,27 @@ void BM_ShortByFold(benchmark::State& state) {
 BENCHMARK(BM_ShortByFold)->Apply(fold_lengths);
 
 // The folds' residues alone, in 32-bit digits (AVX2 or portable sums) and
-// in 52-bit digits (IFMA or portable), on the same numbers.
-template <std::vector<std::uint64_t> (*kResidue)(std::span<const std::uint64_t>)>
-void run_residue(benchmark::State& state) {
+// in 52-bit digits (IFMA, FMA or portable), each in the lanes that the
+// dispatch gives it here, on the same numbers.
+using FoldResidue = std::vector<std::uint64_t> (*)(std::span<const std::uint64_t>,
+                                                   factor::FoldLanes);
+void run_residue(benchmark::State& state, FoldResidue residue, factor::FoldLanes lanes) {
   const factor::Natural n = factor::Natural::from_digits(
       product_of_large_primes(static_cast<std::size_t>(state.range(0)), 0));
-  for (auto _ : state) benchmark::DoNotOptimize(kResidue(n.limbs()));
+  for (auto _ : state) benchmark::DoNotOptimize(residue(n.limbs(), lanes));
   state.SetLabel(std::to_string(n.size()) + " limbs");
 }
 void BM_ResidueByFold32(benchmark::State& state) {
-  run_residue<factor::primorial_residue_by_fold32>(state);
+  run_residue(state, factor::primorial_residue_by_fold32, factor::fold_choice().lanes32);
 }
 BENCHMARK(BM_ResidueByFold32)->Apply(fold32_lengths);
 void BM_ResidueByFold52(benchmark::State& state) {
-  run_residue<factor::primorial_residue_by_fold52>(state);
+  run_residue(state, factor::primorial_residue_by_fold52, factor::fold_choice().lanes52);
 }
 BENCHMARK(BM_ResidueByFold52)->Apply(fold_lengths);
 
 void BM_ShortByRemainder(benchmark::State& state) {
-  run_on_large_primes(state, by_way<factor::LongWay::kRemainder>);
+  run_on_large_primes(state, by_way<factor::LongWay::kVectorResidue>);
 }
 BENCHMARK(BM_ShortByRemainder)->Apply(short_lengths);
 
@@ -276,7 +279,7 @@ void BM_WayRemainder(benchmark::State& state) {
     state.SkipWithError("no AVX2 on this processor");
     return;
   }
-  run_way(state, by_way<factor::LongWay::kRemainder>);
+  run_way(state, by_way<factor::LongWay::kVectorResidue>);
 }
 BENCHMARK(BM_WayRemainder)->Apply(way_lengths);
 #endif

@@ -58,7 +58,7 @@ TEST(Fold52Fma, BlockSplitsSingleProductsExactly) {
       row[s] = std::bit_cast<std::uint64_t>(static_cast<double>(c.y[s]));
     const std::uint64_t piece = std::bit_cast<std::uint64_t>(static_cast<double>(c.x));
     alignas(64) std::array<std::uint64_t, 3 * kSegments> out{};
-    d::block_avx2fma(row.data(), 1, nullptr, 0, {&piece, 1, 1}, out.data(), 3);
+    d::block_avx2fma(row.data(), 1, nullptr, 0, {&piece, 1}, out.data(), 3);
     for (std::size_t s = 0; s < kSegments; ++s) {
       const uint128 p = uint128{c.y[s]} * c.x;
       const uint128 back =
@@ -93,29 +93,27 @@ TEST(Fold52Fma, PiecesCutTheWeightsBits) {
 #endif
   std::mt19937_64 random(71);
   for (const std::size_t count : {1, 2, 7, 50, 51, 52, 60}) {
-    for (const std::size_t stride : {count, count + 1}) {
-      for (const bool largest : {true, false}) {
-        constexpr std::size_t kPositions = 5;
-        std::vector<std::uint64_t> digits(kPositions * stride, 0x5A5A5A5A5A5A5A5Au);
-        for (std::size_t p = 0; p < kPositions; ++p)
-          for (std::size_t j = 0; j < count; ++j)
-            digits[p * stride + j] = largest ? kTop52 : random() & kTop52;
-        const std::size_t pieces = d::fma_pieces_for(52 * count);
-        for (const Cut cut : cuts) {
-          std::vector<std::uint64_t> out(kPositions * pieces);
-          cut({digits.data(), count, stride}, kPositions, pieces, out.data());
-          for (std::size_t p = 0; p < kPositions; ++p) {
-            for (std::size_t i = 0; i < pieces; ++i) {
-              std::uint64_t expected = 0;
-              for (std::size_t b = 0; b < 51; ++b) {
-                const std::size_t bit = 51 * i + b;
-                if (bit < 52 * count)
-                  expected |= ((digits[p * stride + bit / 52] >> (bit % 52)) & 1) << b;
-              }
-              ASSERT_EQ(std::bit_cast<double>(out[p * pieces + i]), static_cast<double>(expected))
-                  << count << " digits, position " << p << ", piece " << i
-                  << (cut == cuts.front() ? "" : ", AVX2");
+    for (const bool largest : {true, false}) {
+      constexpr std::size_t kPositions = 5;
+      std::vector<std::uint64_t> digits(kPositions * count);
+      for (std::size_t p = 0; p < kPositions; ++p)
+        for (std::size_t j = 0; j < count; ++j)
+          digits[p * count + j] = largest ? kTop52 : random() & kTop52;
+      const std::size_t pieces = d::fma_pieces_for(52 * count);
+      for (const Cut cut : cuts) {
+        std::vector<std::uint64_t> out(kPositions * pieces);
+        cut({digits.data(), count}, kPositions, pieces, out.data());
+        for (std::size_t p = 0; p < kPositions; ++p) {
+          for (std::size_t i = 0; i < pieces; ++i) {
+            std::uint64_t expected = 0;
+            for (std::size_t b = 0; b < 51; ++b) {
+              const std::size_t bit = 51 * i + b;
+              if (bit < 52 * count)
+                expected |= ((digits[p * count + bit / 52] >> (bit % 52)) & 1) << b;
             }
+            ASSERT_EQ(std::bit_cast<double>(out[p * pieces + i]), static_cast<double>(expected))
+                << count << " digits, position " << p << ", piece " << i
+                << (cut == cuts.front() ? "" : ", AVX2");
           }
         }
       }

@@ -10,8 +10,10 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fold_dispatch.hpp"
 #include "limb_product.hpp"
 #include "long_support.hpp"
 #include "long_trial_division.hpp"
@@ -22,7 +24,7 @@
 #include "natural.hpp"
 #include "prime_table.hpp"
 #include "primorial.hpp"
-#include "primorial_remainder_x86_avx2.hpp"
+#include "primorial_residue_x86_avx2.hpp"
 #include "simd.hpp"
 #include "word_arithmetic.hpp"
 
@@ -100,7 +102,7 @@ Limbs product_of_primes_from(std::size_t first, std::size_t limbs) {
 std::vector<Limbs> fold_moduli() {
   std::mt19937_64 random(41);
   std::vector<Limbs> moduli;
-  for (std::size_t size = factor::kFoldMinLimbs; size <= factor::kFoldMaxLimbs; ++size) {
+  for (std::size_t size = factor::kFold32MinLimbs; size <= factor::kFold32MaxLimbs; ++size) {
     moduli.push_back(Limbs(size, UINT64_MAX));
     Limbs least(size, 0);
     least[0] = 1;
@@ -131,25 +133,28 @@ std::vector<Limbs> fold_moduli() {
 // the portable ones, against the same remainders, made once for each
 // modulus: at the sizes the 32-bit fold takes, and for the 52-bit fold at
 // the first sizes set at run time too.
-TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
-  using Residues = void (*)(std::span<const std::uint64_t>, std::span<std::uint64_t>);
+TEST(Fold, RemaindersEqualTheStraightforwardOnes) {
+  using Remainders =
+      void (*)(std::span<const std::uint64_t>, std::span<std::uint64_t>, factor::FoldLanes);
   struct Way {
     const char* name;
-    Residues residues;
+    Remainders remainders;
     std::size_t max_limbs;
+    factor::FoldLanes lanes;
     bool runs;  // the vector ways only where the processor has their lanes
   };
+  using factor::FoldLanes;
   const Way all_ways[] = {
-      {"32-bit digits, AVX2", factor::primorial_residues_by_fold, factor::kFoldMaxLimbs,
-       factor::x86_avx2_available()},
-      {"32-bit digits, portable", factor::primorial_residues_by_portable_fold,
-       factor::kFoldMaxLimbs, true},
-      {"52-bit digits, AVX-512 IFMA", factor::primorial_residues_by_fold52, factor::kFold52MaxLimbs,
-       factor::x86_avx512ifma_available()},
-      {"52-bit digits, portable", factor::primorial_residues_by_portable_fold52,
-       factor::kFold52MaxLimbs, true},
-      {"52-bit digits, AVX2 FMA", factor::primorial_residues_by_fma_fold52, factor::kFold52MaxLimbs,
-       factor::x86_avx2_fma_available()},
+      {"32-bit digits, AVX2", factor::primorial_remainders_by_fold32, factor::kFold32MaxLimbs,
+       FoldLanes::kAvx2, factor::runs_here(FoldLanes::kAvx2)},
+      {"32-bit digits, portable", factor::primorial_remainders_by_fold32, factor::kFold32MaxLimbs,
+       FoldLanes::kPortable, true},
+      {"52-bit digits, AVX-512 IFMA", factor::primorial_remainders_by_fold52,
+       factor::kFold52MaxLimbs, FoldLanes::kAvx512Ifma, factor::runs_here(FoldLanes::kAvx512Ifma)},
+      {"52-bit digits, portable", factor::primorial_remainders_by_fold52, factor::kFold52MaxLimbs,
+       FoldLanes::kPortable, true},
+      {"52-bit digits, AVX2 FMA", factor::primorial_remainders_by_fold52, factor::kFold52MaxLimbs,
+       FoldLanes::kAvx2Fma, factor::runs_here(FoldLanes::kAvx2Fma)},
   };
   std::string not_run;
   const std::vector<Way> ways = runnable(std::span<const Way>(all_ways), not_run);
@@ -167,10 +172,10 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
       expected.push_back(straightforward_residue(s, n));
     for (const Way& way : ways) {
       if (size > way.max_limbs) continue;
-      Limbs residues(factor::kPrimorialSegments * size);
-      way.residues(n, residues);
+      Limbs remainders(factor::kPrimorialSegments * size);
+      way.remainders(n, remainders, way.lanes);
       for (std::size_t s = 0; s < factor::kPrimorialSegments; ++s) {
-        const auto at = residues.begin() + static_cast<std::ptrdiff_t>(s * size);
+        const auto at = remainders.begin() + static_cast<std::ptrdiff_t>(s * size);
         ASSERT_EQ(Limbs(at, at + static_cast<std::ptrdiff_t>(size)), expected[s])
             << way.name << ", " << size << " limbs, top limb " << n.back() << ", segment " << s;
       }
@@ -189,15 +194,15 @@ TEST(Fold, ResiduesEqualTheStraightforwardRemainders) {
 // give the same residues, for n of all ones and a random n.
 TEST(Fold52, VectorAndPortableAgreeAtEverySizeSetAtRunTime) {
 #if FACTOR_X86_AVX2
-  using Residues = void (*)(std::span<const std::uint64_t>, std::span<std::uint64_t>);
+  using factor::FoldLanes;
   struct Way {
     const char* name;
-    Residues residues;
+    FoldLanes lanes;
     bool runs;
   };
   const Way all_ways[] = {
-      {"AVX-512 IFMA", factor::primorial_residues_by_fold52, factor::x86_avx512ifma_available()},
-      {"AVX2 FMA", factor::primorial_residues_by_fma_fold52, factor::x86_avx2_fma_available()},
+      {"AVX-512 IFMA", FoldLanes::kAvx512Ifma, factor::runs_here(FoldLanes::kAvx512Ifma)},
+      {"AVX2 FMA", FoldLanes::kAvx2Fma, factor::runs_here(FoldLanes::kAvx2Fma)},
   };
   std::string not_run;
   const std::vector<Way> ways = runnable(std::span<const Way>(all_ways), not_run);
@@ -207,10 +212,10 @@ TEST(Fold52, VectorAndPortableAgreeAtEverySizeSetAtRunTime) {
   for (std::size_t size = 14; size <= factor::kFold52MaxLimbs; ++size) {
     for (const Limbs& n : {Limbs(size, UINT64_MAX), odd_with_bits(random, 64 * size - 5)}) {
       Limbs portable(factor::kPrimorialSegments * size);
-      factor::primorial_residues_by_portable_fold52(n, portable);
+      factor::primorial_remainders_by_fold52(n, portable, FoldLanes::kPortable);
       for (const Way& way : ways) {
         Limbs fold(portable.size());
-        way.residues(n, fold);
+        factor::primorial_remainders_by_fold52(n, fold, way.lanes);
         ASSERT_EQ(fold, portable) << way.name << ", " << size << " limbs";
       }
     }
@@ -225,9 +230,9 @@ TEST(Fold52, VectorAndPortableAgreeAtEverySizeSetAtRunTime) {
 // The weights' chains, portable and in IFMA lanes, against 2^(52 d) mod n
 // by doublings, every digit of the buffers but the tops filled with a
 // pattern first: each chain from its top (placed at (c + 1) chain) down to
-// c chain; with a spare digit in each position's room, and without.
+// c chain.
 using MakeWeights = void (*)(const std::uint64_t*, std::size_t, std::uint64_t, std::size_t,
-                             std::size_t, std::uint64_t*);
+                             std::uint64_t*);
 void expect_powers_of_two(MakeWeights weights) {
   namespace d = factor::fold52_detail;
   std::mt19937_64 random(71);
@@ -236,7 +241,7 @@ void expect_powers_of_two(MakeWeights weights) {
     for (const Limbs& n : {Limbs(size, UINT64_MAX), odd_with_bits(random, 64 * size - 7)}) {
       const std::size_t bits = 64 * size - static_cast<std::size_t>(std::countl_zero(n.back()));
       const std::size_t k = (bits + 51) / 52, chain = 32;
-      const std::size_t positions = d::kChains * chain;
+      const std::size_t positions = d::kWeightChains52 * chain;
       // w_d by doublings modulo n, in 52-bit digits.
       const auto digits_of = [&](const Limbs& v) {
         Limbs out(k, 0);
@@ -272,18 +277,14 @@ void expect_powers_of_two(MakeWeights weights) {
       }
       const Limbs n_digits = digits_of(n);
       const std::uint64_t minus_inverse = (0 - factor::inverse_mod_2_64(n[0])) & d::kDigitMask;
-      for (const std::size_t stride : {k, k + 1}) {
-        {
-          Limbs pieces((positions + 1) * stride, 0x5A5A5A5A5A5A5A5Au);
-          for (std::size_t c = 0; c < d::kChains; ++c)
-            std::copy(w[(c + 1) * chain].begin(), w[(c + 1) * chain].end(),
-                      pieces.begin() + static_cast<std::ptrdiff_t>((c + 1) * chain * stride));
-          weights(n_digits.data(), k, minus_inverse, chain, stride, pieces.data());
-          for (std::size_t p = 0; p < positions; ++p)
-            for (std::size_t i = 0; i < k; ++i)
-              ASSERT_EQ(pieces[p * stride + i], w[p][i]) << size << " limbs, position " << p;
-        }
-      }
+      Limbs pieces((positions + 1) * k, 0x5A5A5A5A5A5A5A5Au);
+      for (std::size_t c = 0; c < d::kWeightChains52; ++c)
+        std::copy(w[(c + 1) * chain].begin(), w[(c + 1) * chain].end(),
+                  pieces.begin() + static_cast<std::ptrdiff_t>((c + 1) * chain * k));
+      weights(n_digits.data(), k, minus_inverse, chain, pieces.data());
+      for (std::size_t p = 0; p < positions; ++p)
+        for (std::size_t i = 0; i < k; ++i)
+          ASSERT_EQ(pieces[p * k + i], w[p][i]) << size << " limbs, position " << p;
     }
   }
 }
@@ -296,7 +297,7 @@ TEST(Fold52, IfmaWeightsEqualThePowersOfTwo) {
 #if FACTOR_X86_AVX512
   if (!factor::x86_avx512ifma_available()) GTEST_SKIP() << kNoIfma;
   expect_powers_of_two(factor::fold52_detail::weights_avx512ifma);
-#elif FACTOR_X86_AVX2
+#elif FACTOR_X86_SIMD
   GTEST_SKIP() << kNoAvx512Kernels;
 #else
   GTEST_SKIP() << kNoVectorKernels;
@@ -346,12 +347,11 @@ void expect_block_digits_at_the_bounds(Block kernel) {
         std::uint64_t* block = storage.data();
         std::uint64_t* carried_rows = block + rows * kSegments;
         for (std::size_t i = 0; i < (rows + carried) * kSegments; ++i) block[i] = value();
-        const std::size_t stride = count + 1;
-        Limbs pieces(d::kPositions * stride);
+        Limbs pieces(d::kPositions * count);
         for (std::size_t p = 0; p < d::kPositions; ++p)
-          for (std::size_t i = 0; i < stride; ++i) pieces[p * stride + i] = i < count ? value() : 0;
+          for (std::size_t i = 0; i < count; ++i) pieces[p * count + i] = value();
         const std::size_t out_rows = count + 2;
-        const d::Weights weights{pieces.data(), count, stride};
+        const d::Weights weights{pieces.data(), count};
         alignas(64) std::array<std::uint64_t, 18 * kSegments> digits{};
         kernel(block, rows, carried_rows, carried, weights, digits.data(), out_rows);
         // The straightforward sum of each segment, in 52-bit digits.
@@ -359,7 +359,7 @@ void expect_block_digits_at_the_bounds(Block kernel) {
           std::vector<uint128> column(out_rows + 2, 0);
           for (std::size_t p = 0; p < rows + carried; ++p) {
             for (std::size_t i = 0; i < count; ++i) {
-              const uint128 product = uint128{block[p * kSegments + s]} * pieces[p * stride + i];
+              const uint128 product = uint128{block[p * kSegments + s]} * pieces[p * count + i];
               column[i] += product & kTop;
               column[i + 1] += product >> 52;
             }
@@ -387,7 +387,7 @@ TEST(Fold52, IfmaBlockDigitsAtTheBounds) {
 #if FACTOR_X86_AVX512
   if (!factor::x86_avx512ifma_available()) GTEST_SKIP() << kNoIfma;
   expect_block_digits_at_the_bounds(factor::fold52_detail::block_avx512ifma);
-#elif FACTOR_X86_AVX2
+#elif FACTOR_X86_SIMD
   GTEST_SKIP() << kNoAvx512Kernels;
 #else
   GTEST_SKIP() << kNoVectorKernels;
@@ -409,7 +409,7 @@ void block_by_fma(const std::uint64_t* block, std::size_t rows, const std::uint6
   alignas(64) static std::array<std::uint64_t, d::kPositions * kSegments> doubles;
   for (std::size_t i = 0; i < rows * kSegments; ++i)
     doubles[i] = std::bit_cast<std::uint64_t>(static_cast<double>(block[i]));
-  d::block_avx2fma(doubles.data(), rows, carried, carried_rows, {pieces.data(), count, count}, out,
+  d::block_avx2fma(doubles.data(), rows, carried, carried_rows, {pieces.data(), count}, out,
                    out_rows);
 }
 #endif
@@ -440,7 +440,7 @@ void expect_carried_digits_hold_the_largest_sum(Block kernel) {
       pieces[p * count + count - 1] = (std::uint64_t{1} << (bits - 52 * (count - 1))) - 1;
     const std::size_t carried = d::carried_digits(bits);
     std::vector<std::uint64_t> out((carried + 2) * kSegments);
-    kernel(block.data(), d::kPositions, nullptr, 0, {pieces.data(), count, count}, out.data(),
+    kernel(block.data(), d::kPositions, nullptr, 0, {pieces.data(), count}, out.data(),
            carried + 2);
     for (std::size_t i = carried * kSegments; i < out.size(); ++i)
       ASSERT_EQ(out[i], 0u) << bits << " bits";
@@ -480,7 +480,7 @@ TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
   std::mt19937_64 random(43);
   const auto primes = factor::build_prime_table();
   std::vector<std::size_t> sizes;
-  for (std::size_t size = factor::kFoldMinLimbs; size <= factor::kFoldMaxLimbs + 2; ++size)
+  for (std::size_t size = factor::kFold32MinLimbs; size <= factor::kFold32MaxLimbs + 2; ++size)
     sizes.push_back(size);
   sizes.insert(sizes.end(), {33, factor::kFold52MaxLimbs - 1, factor::kFold52MaxLimbs});
   for (const std::size_t size : sizes) {
@@ -499,14 +499,16 @@ TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
       for (const std::uint64_t f : factors) n = times(n, f);
       ASSERT_EQ(n.size(), size);
       const std::string expected = small_primes_product(n).to_decimal();
-      for (const auto fold :
-           {&factor::primorial_residue_by_fold32, &factor::primorial_residue_by_fold52}) {
-        if (fold == &factor::primorial_residue_by_fold32 && size > factor::kFoldMaxLimbs) continue;
-        const Natural r = Natural::from_limbs(fold(n.limbs()));
-        ASSERT_EQ(Natural::gcd(n, r).to_decimal(), expected)
-            << size << " limbs, round " << round
-            << (fold == &factor::primorial_residue_by_fold32 ? ", 32-bit digits"
-                                                             : ", 52-bit digits");
+      const auto& choice = factor::fold_choice();
+      std::vector<std::pair<const char*, Limbs>> residues = {
+          {"52-bit digits", factor::primorial_residue_by_fold52(n.limbs(), choice.lanes52)},
+          {"the dispatch", factor::primorial_residue_by_fold(n.limbs())}};
+      if (size <= factor::kFold32MaxLimbs)
+        residues.emplace_back("32-bit digits",
+                              factor::primorial_residue_by_fold32(n.limbs(), choice.lanes32));
+      for (const auto& [name, r] : residues) {
+        ASSERT_EQ(Natural::gcd(n, Natural::from_limbs(r)).to_decimal(), expected)
+            << size << " limbs, round " << round << ", " << name;
       }
     }
   }

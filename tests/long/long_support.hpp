@@ -81,7 +81,7 @@ std::vector<std::vector<factor::PrimePower>> resume_cases(int start_limbs);
 #if FACTOR_X86_AVX512
 inline constexpr const char* kNoIfma =
     "the processor has no AVX-512 IFMA: the emulated build (FACTOR_EMULATE_SIMD) runs this kernel";
-#elif FACTOR_X86_AVX2
+#elif FACTOR_X86_SIMD
 inline constexpr const char* kNoAvx512Kernels =
     "this build leaves the AVX-512 kernels out (FACTOR_X86_AVX512=OFF)";
 #endif

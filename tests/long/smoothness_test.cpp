@@ -186,10 +186,52 @@ TEST(Smoothness, CriterionOnTheHighestPowersOfEachSize) {
         const factor::Natural n = factor::Natural::from_digits(text);
         ASSERT_EQ(n.size(), limbs) << text;
         EXPECT_EQ(factor::odd_is_smooth(n.limbs()), smooth) << text;
+        EXPECT_EQ(factor::odd_is_smooth_by_rows(n.limbs()), smooth) << text << ", by rows";
       }
     }
   }
   EXPECT_EQ(largest_power_below(3, 128), power(3, 80));
+}
+
+// The criterion, by the fold and by the rows, at the limits of its limbs
+// against the groups' trial division: every limb 2^64 - 1, the least odd
+// number of each size, a top limb of 1 over limbs of 2^64 - 1, products of
+// the first primes and of the last ones (where a segment's remainder is 0
+// and the rows may end on n itself), and those times 1,000,003.
+TEST(Smoothness, CriterionAtTheLimitsOfItsLimbs) {
+  const auto primes = factor::build_prime_table();
+  for (std::size_t limbs = factor::kCriterionMinLimbs; limbs <= factor::kCriterionMaxLimbs;
+       ++limbs) {
+    std::vector<factor::Natural> numbers;
+    numbers.push_back(factor::Natural::from_limbs(std::vector<std::uint64_t>(limbs, UINT64_MAX)));
+    std::vector<std::uint64_t> least(limbs, 0);
+    least[0] = 1;
+    least.back() = 1;
+    numbers.push_back(factor::Natural::from_limbs(least));
+    std::vector<std::uint64_t> top_one(limbs, UINT64_MAX);
+    top_one.back() = 1;
+    numbers.push_back(factor::Natural::from_limbs(top_one));
+    for (const bool last : {false, true}) {
+      factor::Natural smooth(1);
+      for (std::size_t k = last ? primes.size() - 1 : 1; smooth.size() < limbs; last ? --k : ++k) {
+        const factor::Natural next = times(smooth, primes[k]);
+        if (next.size() > limbs) break;
+        smooth = next;
+      }
+      if (smooth.size() == limbs) numbers.push_back(smooth);
+      const factor::Natural rough = times(smooth, 1000003);
+      if (rough.size() == limbs) numbers.push_back(rough);
+    }
+    for (const factor::Natural& n : numbers) {
+      ASSERT_EQ(n.size(), limbs);
+      std::vector<factor::PrimePower> factors;
+      const factor::Natural rest = factor::trial_divide_long_by_groups(n, factors);
+      const bool smooth = rest.size() == 1 && rest.low() == 1;
+      const std::string text = n.to_decimal();
+      EXPECT_EQ(factor::odd_is_smooth(n.limbs()), smooth) << text;
+      EXPECT_EQ(factor::odd_is_smooth_by_rows(n.limbs()), smooth) << text << ", by rows";
+    }
+  }
 }
 
 // The generator's criterion against the test itself on smooth numbers of

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "decimal_product.hpp"
+#include "fold_dispatch.hpp"
 #include "limb_product.hpp"
 #include "long_support.hpp"
 #include "long_trial_division.hpp"
@@ -21,7 +22,7 @@
 #include "natural.hpp"
 #include "plain_word_model.hpp"
 #include "prime_table.hpp"
-#include "primorial_remainder_x86_avx2.hpp"
+#include "primorial_residue_x86_avx2.hpp"
 #include "simd.hpp"
 #include "word_arithmetic.hpp"
 
@@ -61,8 +62,9 @@ TEST(PrimorialRemainder, GcdHoldsEachSmallPrimeOnce) {
       }
     }
     const factor::Natural n = factor::Natural::from_digits(text);
-    ASSERT_TRUE(factor::primorial_residue_fits(n.limbs()));
-    const factor::Natural r = factor::Natural::from_limbs(factor::primorial_residue(n.limbs()));
+    ASSERT_TRUE(factor::vector_residue_fits(n.limbs()));
+    const factor::Natural r =
+        factor::Natural::from_limbs(factor::primorial_residue_by_vector(n.limbs()));
     ASSERT_EQ(bounded_gcd(n, r).to_decimal(), small_primes_product(n))
         << text.size() << " digits, round " << round;
   }
@@ -120,7 +122,7 @@ TEST(LongKernel, RemainderWayAgreesWithTheGroups) {
 TEST(LongKernel, ResumesAfterTheSmallestPrimesAtEveryBoundary) {
   std::vector<factor::LongWay> ways = {factor::LongWay::kFold};
 #if FACTOR_X86_AVX2
-  if (factor::x86_avx2_available()) ways.push_back(factor::LongWay::kRemainder);
+  if (factor::x86_avx2_available()) ways.push_back(factor::LongWay::kVectorResidue);
 #endif
   for (const int start_limbs : {8, 2}) {
     const auto cases = resume_cases(start_limbs);
@@ -231,11 +233,11 @@ Natural by_way(Natural n, std::vector<PrimePower>& factors) {
 // The ways that can run on n here, the dispatch first.
 std::vector<NamedWay> ways_for(const Natural& n) {
   std::vector<NamedWay> ways = {{"dispatch", factor::trial_divide_long}};
-  if (n.size() >= factor::kFoldMinLimbs && n.size() <= factor::kFold52MaxLimbs)
+  if (n.size() >= factor::kFold32MinLimbs && n.size() <= factor::kFold52MaxLimbs)
     ways.push_back({"fold", by_way<factor::LongWay::kFold>});
 #if FACTOR_X86_AVX2
-  if (n.size() >= 2 && factor::x86_avx2_available() && factor::primorial_residue_fits(n.limbs()))
-    ways.push_back({"remainder", by_way<factor::LongWay::kRemainder>});
+  if (n.size() >= 2 && factor::x86_avx2_available() && factor::vector_residue_fits(n.limbs()))
+    ways.push_back({"remainder", by_way<factor::LongWay::kVectorResidue>});
 #endif
 #if FACTOR_LONG_GMP
   ways.push_back({"gcd", factor::trial_divide_long_by_gcd});
@@ -258,8 +260,8 @@ void expect_ways_agree(const Natural& n, const std::string& what) {
 
 // The limbs at which the dispatch changes ways, where it does here.
 std::vector<std::size_t> switches() {
-  std::vector<std::size_t> at = {factor::kFoldMinLimbs, factor::kRemainderMinLimbs,
-                                 factor::kRemainderMaxLimbs};
+  std::vector<std::size_t> at = {factor::kFold32MinLimbs, factor::kVectorResidueMinLimbs,
+                                 factor::kVectorResidueMaxLimbs};
   // Where the processor has FMA but no IFMA: the 52-bit fold from
   // kFold52FmaMinLimbs, the remainder after kFold52FmaMaxLimbs; with IFMA,
   // the remainder after kFold52MaxLimbs.
@@ -303,20 +305,20 @@ TEST(LongWays, AgreeOnNumbersThatShrinkAcrossASwitch) {
     expect_ways_agree(Natural::from_limbs(a), "2^k 3^5 1000003 from " + std::to_string(at));
   }
   Limbs power = {1};
-  while (power.size() < factor::kRemainderMaxLimbs + 2) multiply_limbs(power, 999983);
+  while (power.size() < factor::kVectorResidueMaxLimbs + 2) multiply_limbs(power, 999983);
   multiply_limbs(power, 1000003);
   expect_ways_agree(Natural::from_limbs(power), "999983^k 1000003");
   Limbs to_one_word = {1000003};
-  while (to_one_word.size() < factor::kRemainderMaxLimbs + 2) multiply_limbs(to_one_word, 30);
+  while (to_one_word.size() < factor::kVectorResidueMaxLimbs + 2) multiply_limbs(to_one_word, 30);
   expect_ways_agree(Natural::from_limbs(to_one_word), "30^k 1000003");
 }
 
 // Every size at which trial_divide_long changes its way, in this build and
 // on this processor, at T - 1, T and T + 1: from one word (the groups and
 // the word kernel) to the fold where the vector kernels run; from the fold
-// (to kFoldMaxLimbs, kFold52FmaMaxLimbs with FMA but no IFMA, or
+// (to kFold32MaxLimbs, kFold52FmaMaxLimbs with FMA but no IFMA, or
 // kFold52MaxLimbs with IFMA) to the vector remainder; from the remainder to the groups again above
-// kRemainderMaxLimbs, or with GMP to its gcd from kGcdMinLimbs
+// kVectorResidueMaxLimbs, or with GMP to its gcd from kGcdMinLimbs
 // (kGcdMinLimbsByGroups where the groups run).
 TEST(LongKernel, WaysSwitchAtTheirSizes) {
   using factor::LongWay;
@@ -328,18 +330,18 @@ TEST(LongKernel, WaysSwitchAtTheirSizes) {
   const bool vector = factor::x86_avx2_available();
   const std::size_t fold_end = factor::x86_avx512ifma_available() ? factor::kFold52MaxLimbs
                                : factor::x86_avx2_fma_available() ? factor::kFold52FmaMaxLimbs
-                                                                  : factor::kFoldMaxLimbs;
-  std::vector<Switch> switches = {{"two limbs", factor::kFoldMinLimbs, LongWay::kGroups,
+                                                                  : factor::kFold32MaxLimbs;
+  std::vector<Switch> switches = {{"two limbs", factor::kFold32MinLimbs, LongWay::kGroups,
                                    vector ? LongWay::kFold : LongWay::kGroups}};
   if (vector)
-    switches.push_back({"the fold's end", fold_end + 1, LongWay::kFold, LongWay::kRemainder});
+    switches.push_back({"the fold's end", fold_end + 1, LongWay::kFold, LongWay::kVectorResidue});
 #if FACTOR_LONG_GMP
   switches.push_back({"GMP's gcd", vector ? factor::kGcdMinLimbs : factor::kGcdMinLimbsByGroups,
-                      vector ? LongWay::kRemainder : LongWay::kGroups, LongWay::kGcd});
+                      vector ? LongWay::kVectorResidue : LongWay::kGroups, LongWay::kGcd});
 #else
   if (vector) {
-    switches.push_back({"the remainder's end", factor::kRemainderMaxLimbs + 1, LongWay::kRemainder,
-                        LongWay::kGroups});
+    switches.push_back({"the remainder's end", factor::kVectorResidueMaxLimbs + 1,
+                        LongWay::kVectorResidue, LongWay::kGroups});
   }
 #endif
   const auto way = [](std::size_t limbs) { return factor::long_way(Limbs(limbs, UINT64_MAX)); };
@@ -369,7 +371,7 @@ void expect_same_as_groups(const Natural& n, const std::string& what) {
   std::vector<factor::PrimePower> fast;
   const Natural fast_rest = factor::trial_divide_long(n, fast);
   expect_same(fast, fast_rest, groups, groups_rest, what + ", the kernel");
-  if (n.size() >= factor::kFoldMinLimbs && n.size() <= factor::kFold52MaxLimbs) {
+  if (n.size() >= factor::kFold32MinLimbs && n.size() <= factor::kFold52MaxLimbs) {
     std::vector<factor::PrimePower> fold;
     const Natural fold_rest = factor::trial_divide_long_by(factor::LongWay::kFold, n, fold);
     expect_same(fold, fold_rest, groups, groups_rest, what + ", the fold");
@@ -377,7 +379,7 @@ void expect_same_as_groups(const Natural& n, const std::string& what) {
   if (!factor::x86_avx2_available()) return;
   std::vector<factor::PrimePower> remainder;
   const Natural remainder_rest =
-      factor::trial_divide_long_by(factor::LongWay::kRemainder, n, remainder);
+      factor::trial_divide_long_by(factor::LongWay::kVectorResidue, n, remainder);
   expect_same(remainder, remainder_rest, groups, groups_rest, what + ", the remainder");
 }
 
@@ -392,7 +394,7 @@ TEST(LongKernel, FoldWayAgreesWithTheGroups) {
   const auto primes = factor::build_prime_table();
   const std::uint64_t mersenne_61 = (std::uint64_t{1} << 61) - 1;  // a prime
   std::vector<std::size_t> sizes;
-  for (std::size_t size = 1; size <= factor::kFoldMaxLimbs + 2; ++size) sizes.push_back(size);
+  for (std::size_t size = 1; size <= factor::kFold32MaxLimbs + 2; ++size) sizes.push_back(size);
   sizes.insert(sizes.end(), {factor::kFold52FmaMaxLimbs, factor::kFold52FmaMaxLimbs + 1,
                              factor::kFold52MaxLimbs, factor::kFold52MaxLimbs + 1});
   for (const std::size_t size : sizes) {

@@ -7,6 +7,6 @@
 
 #if FACTOR_EMULATE_SIMD
 #include "emulated_intrinsics.hpp"
-#elif FACTOR_X86_AVX2
+#elif FACTOR_X86_SIMD
 #include <immintrin.h>
 #endif

@@ -30,10 +30,8 @@
 #include <bit>
 #include <cassert>
 #include <memory>
-#include <utility>
 
 #include "montgomery.hpp"
-#include "multiword_fold52.hpp"
 #include "multiword_fold_x86_avx2.hpp"
 #include "simd.hpp"
 #include "word_arithmetic.hpp"
@@ -42,29 +40,33 @@ namespace factor {
 namespace {
 
 using fold_detail::kBlockRows;
-using fold_detail::kPieceBits;
+using fold_detail::kPieceBits32;
 using fold_detail::Modulus;
 
 constexpr std::size_t kPositions = 2 * kBlockRows;
-constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kPieceBits) - 1;
+constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kPieceBits32) - 1;
 // A sum of kPositions products of a 32-bit digit and a piece cannot wrap.
 static_assert(uint128{kPositions} * 0xFFFFFFFFu * kPieceMask <= UINT64_MAX);
 // The weight above the block's positions is 2^(64 2^kSquarings) mod n.
 static_assert(std::has_single_bit(kBlockRows));
 constexpr int kSquarings = std::countr_zero(kBlockRows);
 static_assert(64 << kSquarings == 32 * kPositions);
-static_assert(kBlockRows > kFoldMaxLimbs + 1, "room for the rows of P beside S's");
+static_assert(kBlockRows > kFold32MaxLimbs + 1, "room for the rows of P beside S's");
 
-constexpr std::size_t pieces_for(std::size_t bits) { return (bits + kPieceBits - 1) / kPieceBits; }
-constexpr std::size_t kMaxPieces = pieces_for(64 * kFoldMaxLimbs);
+constexpr std::size_t pieces_for(std::size_t bits) {
+  return (bits + kPieceBits32 - 1) / kPieceBits32;
+}
+constexpr std::size_t kMaxPieces = pieces_for(64 * kFold32MaxLimbs);
 
 using BlockSums = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
                            std::uint64_t*);
 
-// The vector sums where the processor has them, else the portable ones.
-BlockSums fastest_sums() {
+// The sums of lanes.
+BlockSums sums_in([[maybe_unused]] FoldLanes lanes) {
+  assert(lanes == FoldLanes::kPortable || lanes == FoldLanes::kAvx2);
+  assert(runs_here(lanes));
 #if FACTOR_X86_AVX2
-  if (x86_avx2_available()) return fold_detail::block_sums_avx2;
+  if (lanes == FoldLanes::kAvx2) return fold_detail::block_sums_avx2;
 #endif
   return fold_detail::block_sums_portable;
 }
@@ -96,20 +98,20 @@ class Fold {
     const Value whole = n_.multiply(half, half);
     Value one{};
     one[0] = 1;
-    constexpr std::size_t kChains = 4;
-    constexpr std::size_t kChain = kPositions / kChains;
-    static_assert(kSquarings >= 2 && kChain * kChains == kPositions);
-    std::array<Value, kChains> w = {n_.multiply(quarter, one), n_.multiply(half, one),
-                                    n_.multiply(three, one), n_.multiply(whole, one)};
+    constexpr std::size_t kWeightChains32 = 4;
+    constexpr std::size_t kChainLength = kPositions / kWeightChains32;
+    static_assert(kSquarings >= 2 && kChainLength * kWeightChains32 == kPositions);
+    std::array<Value, kWeightChains32> w = {n_.multiply(quarter, one), n_.multiply(half, one),
+                                            n_.multiply(three, one), n_.multiply(whole, one)};
     // The weights themselves first, in place of their pieces; then the
     // pieces from the lowest position up (each position's last group may
     // spill into the next's, which is written after it).
     const std::unique_ptr<Value[]> weights(new Value[kPositions]);
     // (The steps of all chains before their stores: a store between two
     // steps keeps the chains in memory, ten times slower.)
-    for (std::size_t d = kChain; d-- > 0;) {
-      for (std::size_t c = 0; c < kChains; ++c) w[c] = n_.template down<32>(w[c]);
-      for (std::size_t c = 0; c < kChains; ++c) weights[c * kChain + d] = w[c];
+    for (std::size_t d = kChainLength; d-- > 0;) {
+      for (std::size_t c = 0; c < kWeightChains32; ++c) w[c] = n_.template down<32>(w[c]);
+      for (std::size_t c = 0; c < kWeightChains32; ++c) weights[c * kChainLength + d] = w[c];
     }
     for (std::size_t d = 0; d < kPositions; ++d) cut(weights[d], pieces_.get() + d * count_);
     t_ = t;
@@ -156,7 +158,7 @@ class Fold {
 
  private:
   // Eight pieces of 24 bits fill three limbs.
-  static_assert(kPieceBits == 24);
+  static_assert(kPieceBits32 == 24);
   static constexpr std::size_t kGroupPieces = 8;
   static constexpr std::size_t kGroups = (L + 2) / 3;
 
@@ -190,7 +192,7 @@ class Fold {
       std::uint64_t top = 0;
       std::size_t j = 0;
       for (std::size_t i = 0; i < count_; ++i) {
-        const std::size_t bit = kPieceBits * i;
+        const std::size_t bit = kPieceBits32 * i;
         if (bit >= 64 * (j + 1)) {
           carried[j * kPrimorialSegments + s] = static_cast<std::uint64_t>(acc);
           acc = (acc >> 64) | (uint128{top} << 64);
@@ -216,42 +218,35 @@ class Fold {
   Value t_;                                  // T = 2^(64 (L + 1)) mod n
 };
 
+// The remainders of every segment.
 template <std::size_t L>
-void fold(std::span<const std::uint64_t> n, std::span<std::uint64_t> residues,
-          BlockSums block_sums) {
-  const Fold<L> fold(n);
-  const auto reduced = fold.reduced(block_sums);
-  for (std::size_t s = 0; s < kPrimorialSegments; ++s) {
-    const auto r = fold.exact(reduced[s]);
-    std::copy(r.begin(), r.end(), residues.begin() + static_cast<std::ptrdiff_t>(s * L));
+struct Remainders32 {
+  static void run(std::span<const std::uint64_t> n, std::span<std::uint64_t> remainders,
+                  BlockSums block_sums) {
+    const Fold<L> fold(n);
+    const auto reduced = fold.reduced(block_sums);
+    for (std::size_t s = 0; s < kPrimorialSegments; ++s) {
+      const auto r = fold.exact(reduced[s]);
+      std::copy(r.begin(), r.end(), remainders.begin() + static_cast<std::ptrdiff_t>(s * L));
+    }
   }
-}
+};
 
+// P times a unit: the product of the segments' reduced values.
 template <std::size_t L>
-std::vector<std::uint64_t> remainder(std::span<const std::uint64_t> n) {
-  const Fold<L> fold(n);
-  const auto reduced = fold.reduced(fastest_sums());
-  auto product = reduced[0];
-  for (std::size_t s = 1; s < kPrimorialSegments; ++s)
-    product = fold.modulus().multiply(product, reduced[s]);
-  return {product.begin(), product.end()};
-}
-
-// The instances for every size, indexed by the size less kFoldMinLimbs.
-template <std::size_t... I>
-constexpr auto fold_table(std::index_sequence<I...>) {
-  return std::array{&fold<kFoldMinLimbs + I>...};
-}
-template <std::size_t... I>
-constexpr auto remainder_table(std::index_sequence<I...>) {
-  return std::array{&remainder<kFoldMinLimbs + I>...};
-}
-constexpr std::size_t kSizes = kFoldMaxLimbs - kFoldMinLimbs + 1;
-constexpr auto kFolds = fold_table(std::make_index_sequence<kSizes>());
-constexpr auto kRemainders = remainder_table(std::make_index_sequence<kSizes>());
+struct Residue32 {
+  static std::vector<std::uint64_t> run(std::span<const std::uint64_t> n, BlockSums block_sums) {
+    const Fold<L> fold(n);
+    const auto reduced = fold.reduced(block_sums);
+    auto product = reduced[0];
+    for (std::size_t s = 1; s < kPrimorialSegments; ++s)
+      product = fold.modulus().multiply(product, reduced[s]);
+    return {product.begin(), product.end()};
+  }
+};
 
 [[maybe_unused]] bool takes(std::span<const std::uint64_t> n) {
-  return n.size() >= kFoldMinLimbs && n.size() <= kFoldMaxLimbs && n[0] % 2 == 1 && n.back() != 0;
+  return fold_detail::takes<kFold32MinLimbs, kFold32MaxLimbs>(n);
 }
 
 }  // namespace
@@ -272,30 +267,18 @@ void fold_detail::block_sums_portable(const std::uint64_t* block, std::size_t ro
   }
 }
 
-void primorial_residues_by_fold(std::span<const std::uint64_t> n,
-                                std::span<std::uint64_t> residues) {
-  assert(takes(n) && residues.size() == kPrimorialSegments * n.size());
-  kFolds[n.size() - kFoldMinLimbs](n, residues, fastest_sums());
+void primorial_remainders_by_fold32(std::span<const std::uint64_t> n,
+                                    std::span<std::uint64_t> remainders, FoldLanes lanes) {
+  assert(takes(n) && remainders.size() == kPrimorialSegments * n.size());
+  fold_detail::by_size<Remainders32, kFold32MinLimbs, kFold32MaxLimbs>(n.size())(n, remainders,
+                                                                                 sums_in(lanes));
 }
 
-void primorial_residues_by_portable_fold(std::span<const std::uint64_t> n,
-                                         std::span<std::uint64_t> residues) {
-  assert(takes(n) && residues.size() == kPrimorialSegments * n.size());
-  kFolds[n.size() - kFoldMinLimbs](n, residues, fold_detail::block_sums_portable);
-}
-
-std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n) {
-  static_assert(kFold52MinLimbs == kFoldMinLimbs && kFold52MaxLimbs >= kFoldMaxLimbs,
-                "the fold in 52-bit digits takes every size this one does");
-  if (n.size() > kFoldMaxLimbs || x86_avx512ifma_available() ||
-      (n.size() >= kFold52FmaMinLimbs && x86_avx2_fma_available()))
-    return primorial_residue_by_fold52(n);
-  return primorial_residue_by_fold32(n);
-}
-
-std::vector<std::uint64_t> primorial_residue_by_fold32(std::span<const std::uint64_t> n) {
+std::vector<std::uint64_t> primorial_residue_by_fold32(std::span<const std::uint64_t> n,
+                                                       FoldLanes lanes) {
   assert(takes(n));
-  return kRemainders[n.size() - kFoldMinLimbs](n);
+  return fold_detail::by_size<Residue32, kFold32MinLimbs, kFold32MaxLimbs>(n.size())(
+      n, sums_in(lanes));
 }
 
 }  // namespace factor

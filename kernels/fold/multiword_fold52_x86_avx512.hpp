@@ -23,7 +23,7 @@ void block_avx512ifma(const std::uint64_t* block, std::size_t rows, const std::u
 // weights_portable's digits, one chain in each lane, where
 // x86_avx512ifma_available().
 void weights_avx512ifma(const std::uint64_t* n, std::size_t k, std::uint64_t minus_inverse,
-                        std::size_t chain, std::size_t stride, std::uint64_t* pieces);
+                        std::size_t chain, std::uint64_t* pieces);
 
 }  // namespace factor::fold52_detail
 #endif

@@ -4,7 +4,7 @@
 // primorial's residue by the fold (multiword_fold.hpp; in 52-bit digits,
 // multiword_fold52.hpp, and up to kFold52MaxLimbs limbs where the processor
 // has AVX-512 IFMA) or, above the fold's sizes, by the vector residue
-// (primorial_remainder_x86_avx2.hpp) in their place, where they are compiled
+// (primorial_residue_x86_avx2.hpp) in their place, where they are compiled
 // and the processor has AVX2.
 #include "long_trial_division.hpp"
 
@@ -12,11 +12,12 @@
 #include <array>
 #include <cassert>
 
+#include "fold_dispatch.hpp"
 #include "multiword_fold.hpp"
 #include "multiword_fold52.hpp"
 #include "prime_groups.hpp"
 #include "prime_table.hpp"
-#include "primorial_remainder_x86_avx2.hpp"
+#include "primorial_residue_x86_avx2.hpp"
 #include "simd.hpp"
 #include "word_arithmetic.hpp"
 #include "word_trial_division.hpp"
@@ -52,8 +53,8 @@ void divide_group(Natural& n, const PrimeGroup& group, std::uint64_t c,
 // whose limbs stay in registers; twelve above, where each limb is loaded
 // from memory once per pass. Both measured in bench/long_bench (fewer chains
 // leave the sweep latency-bound; the figures in docs/benchmarks.md).
-constexpr std::size_t kWays = 8;
-constexpr std::size_t kWideWays = 12;
+constexpr std::size_t kBatchGroups = 8;
+constexpr std::size_t kWideBatchGroups = 12;
 constexpr std::size_t kLargestFixed = 6;
 template <std::size_t W>
 using Residues = std::array<std::uint64_t, W>;
@@ -124,13 +125,15 @@ std::size_t sweep_fixed(std::span<const std::uint64_t> n, std::size_t g,
                         std::span<const PrimeGroup> groups) {
   std::array<std::uint64_t, L> limbs;
   std::copy_n(n.begin(), L, limbs.begin());
-  return sweep<kWays>(limbs, g, groups);
+  return sweep<kBatchGroups>(limbs, g, groups);
 }
 
 // The batch width for a number of the given size.
-std::size_t ways(const Natural& n) { return n.size() > kLargestFixed ? kWideWays : kWays; }
+std::size_t batch_width(const Natural& n) {
+  return n.size() > kLargestFixed ? kWideBatchGroups : kBatchGroups;
+}
 
-// The first batch from g on, of ways(n) groups, in which a prime divides n.
+// The first batch from g on, of batch_width(n) groups, in which a prime divides n.
 std::size_t find_batch(const Natural& n, std::size_t g, std::span<const PrimeGroup> groups) {
   static_assert(kLargestFixed == 6);
   switch (n.size()) {
@@ -145,7 +148,7 @@ std::size_t find_batch(const Natural& n, std::size_t g, std::span<const PrimeGro
     case 6:
       return sweep_fixed<6>(n.limbs(), g, groups);
     default:
-      return sweep<kWideWays>(n.limbs(), g, groups);
+      return sweep<kWideBatchGroups>(n.limbs(), g, groups);
   }
 }
 
@@ -167,14 +170,14 @@ void divide_batch(Natural& n, std::size_t g, std::span<const PrimeGroup> groups,
 std::size_t divide_batches(Natural& n, std::size_t g, std::span<const PrimeGroup> groups,
                            std::vector<PrimePower>& factors) {
   while (n.size() > 1) {
-    const std::size_t width = ways(n);
+    const std::size_t width = batch_width(n);
     if (g + width > groups.size()) break;
     g = find_batch(n, g, groups);
     if (g + width > groups.size()) break;
-    if (width == kWays) {
-      divide_batch<kWays>(n, g, groups, factors);
+    if (width == kBatchGroups) {
+      divide_batch<kBatchGroups>(n, g, groups, factors);
     } else {
-      divide_batch<kWideWays>(n, g, groups, factors);
+      divide_batch<kWideBatchGroups>(n, g, groups, factors);
     }
     g += width;
   }
@@ -190,13 +193,13 @@ std::size_t divide_batches(Natural& n, std::size_t g, std::span<const PrimeGroup
 std::vector<std::uint64_t> residue_by([[maybe_unused]] LongWay way,
                                       std::span<const std::uint64_t> n) {
 #if FACTOR_X86_AVX2
-  if (way == LongWay::kRemainder) return primorial_residue(n);
+  if (way == LongWay::kVectorResidue) return primorial_residue_by_vector(n);
 #endif
   assert(way == LongWay::kFold);
   return primorial_residue_by_fold(n);
 }
 
-Natural divide_by_remainder(LongWay way, Natural n, std::vector<PrimePower>& factors) {
+Natural divide_by_residue(LongWay way, Natural n, std::vector<PrimePower>& factors) {
   Natural d = Natural::gcd(n, Natural::from_limbs(residue_by(way, n.limbs())));
   if (d.size() == 1 && d.low() == 1) return n;
   std::vector<PrimePower> primes_of_d;
@@ -226,38 +229,23 @@ Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors)
   return n;
 }
 
-#if FACTOR_X86_AVX2
-namespace {
-// The largest size the fold takes on this processor (which has AVX2): the
-// fold in 52-bit digits by IFMA or, less far, by FMA; else the one in
-// 32-bit digits.
-std::size_t fold_max_limbs() {
-  static_assert(kFold52FmaMaxLimbs >= kRemainderMinLimbs && kFold52FmaMaxLimbs <= kFold52MaxLimbs);
-  if (x86_avx512ifma_available()) return kFold52MaxLimbs;
-  return x86_avx2_fma_available() ? kFold52FmaMaxLimbs : kFoldMaxLimbs;
-}
-}  // namespace
-#endif
-
 LongWay long_way(std::span<const std::uint64_t> n) {
-  static_assert(kFoldMinLimbs == 2 && kRemainderMinLimbs == kFoldMaxLimbs + 1,
+  static_assert(kFold32MinLimbs == 2 && kVectorResidueMinLimbs == kFold32MaxLimbs + 1,
                 "one way at each size");
+  static_assert(
+      kFold52FmaMaxLimbs >= kVectorResidueMinLimbs && kFold52MaxLimbs < kVectorResidueMaxLimbs,
+      "the folds end within the vector residue's sizes");
 #if FACTOR_LONG_GMP
+  static_assert(kFold52MaxLimbs < kGcdMinLimbs, "and before GMP's gcd takes over");
   if (n.size() >= (x86_avx2_available() ? kGcdMinLimbs : kGcdMinLimbsByGroups))
     return LongWay::kGcd;
 #endif
+  if (n.size() >= kFold32MinLimbs && n.size() <= fold_choice().max_limbs) return LongWay::kFold;
 #if FACTOR_X86_AVX2
-  static_assert(kFold52MaxLimbs >= kRemainderMinLimbs && kFold52MaxLimbs < kRemainderMaxLimbs,
-                "the fold in 52-bit digits ends within the vector residue's sizes");
-#if FACTOR_LONG_GMP
-  static_assert(kFold52MaxLimbs < kGcdMinLimbs, "and before GMP's gcd takes over");
+  if (n.size() >= kFold32MinLimbs && x86_avx2_available() && n.size() <= kVectorResidueMaxLimbs &&
+      vector_residue_fits(n))
+    return LongWay::kVectorResidue;
 #endif
-  if (n.size() >= kFoldMinLimbs && x86_avx2_available()) {
-    if (n.size() <= fold_max_limbs()) return LongWay::kFold;
-    if (n.size() <= kRemainderMaxLimbs && primorial_residue_fits(n)) return LongWay::kRemainder;
-  }
-#endif
-  static_cast<void>(n);
   return LongWay::kGroups;
 }
 
@@ -277,14 +265,14 @@ Natural trial_divide_long_by(LongWay way, Natural n, std::vector<PrimePower>& fa
   // it, or it is one word.
   const std::size_t first = divide_small_primes(n, factors);
   if (n.size() <= 1) return Natural(trial_divide_word(n.low(), first, factors));
-  return divide_by_remainder(way, std::move(n), factors);
+  return divide_by_residue(way, std::move(n), factors);
 }
 
 std::size_t divide_small_primes(Natural& n, std::vector<PrimePower>& factors) {
   assert(n.size() >= 2);
   if (const std::uint64_t twos = n.strip_twos(); twos != 0) factors.push_back({2, twos});
   const std::span<const PrimeGroup> groups = prime_groups();
-  static_assert(kSmallGroups % kWays == 0, "whole batches only: candidates have few limbs");
+  static_assert(kSmallGroups % kBatchGroups == 0, "whole batches only: candidates have few limbs");
   const std::size_t g = divide_batches(n, 0, groups.first(kSmallGroups), factors);
   return groups[g].first;
 }

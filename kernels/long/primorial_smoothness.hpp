@@ -35,4 +35,8 @@ inline constexpr std::size_t kCriterionMaxLimbs = 6;
 // n lies below 1,000,000.
 bool odd_is_smooth(std::span<const std::uint64_t> n);
 
+// The same by Montgomery's rows over the segments' limbs, the portable way,
+// on every processor.
+bool odd_is_smooth_by_rows(std::span<const std::uint64_t> n);
+
 }  // namespace factor

@@ -13,10 +13,10 @@
 //     d = gcd(n, P mod n), P the product of the odd primes below 1,000,000,
 //     then holds every other prime that divides n, each once, and only d's
 //     primes are divided out. P mod n (up to a unit) comes from the fold
-//     (multiword_fold.hpp) up to kFoldMaxLimbs limbs, or where the processor
+//     (multiword_fold.hpp) up to kFold32MaxLimbs limbs, or where the processor
 //     has AVX-512 IFMA from the fold in 52-bit digits (multiword_fold52.hpp)
 //     up to kFold52MaxLimbs limbs, and from the vector residue
-//     (primorial_remainder_x86_avx2.hpp) above;
+//     (primorial_residue_x86_avx2.hpp) above;
 //   - from kGcdMinLimbs limbs on, where the program is built with GMP
 //     (FACTOR_LONG_GMP), d = gcd(n, P) by GMP in place of both, each of d's
 //     primes removed from n by mpz_remove, whose exponent costs no division
@@ -48,9 +48,9 @@ Natural trial_divide_long_by_groups(Natural n, std::vector<PrimePower>& factors)
 // The ways of trial_divide_long above the smallest primes, chosen by the
 // size of n.
 enum class LongWay {
-  kGroups,     // the groups alone: one word, no vector kernels, or above kRemainderMaxLimbs
-  kFold,       // gcd(n, P mod n) with P mod n by the fold
-  kRemainder,  // gcd(n, P mod n) with P mod n by the vector residue
+  kGroups,         // the groups alone: one word, no vector kernels, or above kVectorResidueMaxLimbs
+  kFold,           // gcd(n, P mod n) with P mod n by the fold
+  kVectorResidue,  // gcd(n, P mod n) with P mod n by the vector residue
 #if FACTOR_LONG_GMP
   kGcd,  // gcd(n, P) by GMP, and mpz_remove (trial_divide_long_by_gcd)
 #endif
@@ -59,8 +59,8 @@ LongWay long_way(std::span<const std::uint64_t> n);
 
 // trial_divide_long by the given way, for the benchmarks and tests that set
 // the ways side by side: kFold for n of up to kFold52MaxLimbs limbs (by the
-// portable sums where the processor lacks AVX2 or IFMA), kRemainder for n that
-// primorial_residue_fits() where the processor has AVX2, kGcd for any n
+// portable sums where the processor lacks AVX2 or IFMA), kVectorResidue for n that
+// vector_residue_fits() where the processor has AVX2, kGcd for any n
 // where the program is built with GMP, and kGroups everywhere. The result is
 // the same by every way.
 Natural trial_divide_long_by(LongWay way, Natural n, std::vector<PrimePower>& factors);
@@ -69,10 +69,10 @@ Natural trial_divide_long_by(LongWay way, Natural n, std::vector<PrimePower>& fa
 // (multiword_fold.hpp) above the smallest primes where the processor lacks
 // IFMA (measured in bench/long_bench); where it has them, from
 // kFold52MaxLimbs + 1 on.
-inline constexpr std::size_t kRemainderMinLimbs = 14;
+inline constexpr std::size_t kVectorResidueMinLimbs = 14;
 // Limbs above which the groups take over again from the vector residue,
 // where the two cross without GMP (bench/long_bench, BM_Way*).
-inline constexpr std::size_t kRemainderMaxLimbs = 780;
+inline constexpr std::size_t kVectorResidueMaxLimbs = 780;
 
 #if FACTOR_LONG_GMP
 // The same by GMP: the factors 2, then d = gcd(n, P) with P the product of

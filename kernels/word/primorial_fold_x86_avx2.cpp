@@ -32,13 +32,13 @@ namespace {
 // vector sums (bench/word_bench; the figures in docs/benchmarks.md).
 constexpr std::size_t kFoldRows = 128;
 constexpr std::size_t kPositions = 2 * kFoldRows;
-constexpr int kPieceBits = 22;
-constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kPieceBits) - 1;
+constexpr int kWordPieceBits = 22;
+constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kWordPieceBits) - 1;
 // Each lane sums kPositions products of a 32-bit digit and a piece below
 // 2^22, and must not wrap.
-static_assert(kPositions <= (std::uint64_t{1} << (64 - 32 - kPieceBits)));
+static_assert(kPositions <= (std::uint64_t{1} << (64 - 32 - kWordPieceBits)));
 // The pieces: 22 + 22 + 20 bits hold any weight below 2^64.
-static_assert(2 * kPieceBits + 20 == 64);
+static_assert(2 * kWordPieceBits + 20 == 64);
 static_assert(kPrimorialSegments == 8, "two vectors of four segments");
 
 struct Weights {
@@ -64,8 +64,8 @@ void make_weights(std::uint64_t n, std::uint64_t inverse, Weights& weights) {
   for (std::size_t d = 0; d < kPositions; d += 4) {
     for (std::size_t k = 0; k < 4; ++k) {
       weights.pieces[d + k][0] = w[k] & kPieceMask;
-      weights.pieces[d + k][1] = (w[k] >> kPieceBits) & kPieceMask;
-      weights.pieces[d + k][2] = w[k] >> (2 * kPieceBits);
+      weights.pieces[d + k][1] = (w[k] >> kWordPieceBits) & kPieceMask;
+      weights.pieces[d + k][2] = w[k] >> (2 * kWordPieceBits);
       w[k] = montgomery_multiply(w[k], two_192, n, inverse);
     }
   }
@@ -85,7 +85,8 @@ void make_weights(std::uint64_t n, std::uint64_t inverse, Weights& weights) {
 // this step directly.
 std::uint64_t fold_block(std::uint64_t r, std::uint64_t a0, std::uint64_t a1, std::uint64_t a2,
                          std::uint64_t carry, std::uint64_t n, std::uint64_t inverse) {
-  const uint128 sum = uint128{a0} + (uint128{a1} << kPieceBits) + (uint128{a2} << (2 * kPieceBits));
+  const uint128 sum =
+      uint128{a0} + (uint128{a1} << kWordPieceBits) + (uint128{a2} << (2 * kWordPieceBits));
   const uint128 t = uint128{r} * carry + sum;
   const std::uint64_t top = t < sum;
   const std::uint64_t q0 = static_cast<std::uint64_t>(t) * inverse;

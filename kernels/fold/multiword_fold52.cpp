@@ -32,7 +32,6 @@
 #include <bit>
 #include <cassert>
 #include <memory>
-#include <utility>
 
 #include "montgomery.hpp"
 #include "multiword_fold52_x86_avx2.hpp"
@@ -139,12 +138,12 @@ const AlignedDigits& digits52_as_doubles() {
 using Block = void (*)(const std::uint64_t*, std::size_t, const std::uint64_t*, std::size_t,
                        Weights, std::uint64_t*, std::size_t);
 using MakeWeights = void (*)(const std::uint64_t*, std::size_t, std::uint64_t, std::size_t,
-                             std::size_t, std::uint64_t*);
+                             std::uint64_t*);
 
-// The kernels of one fold: the IFMA ones where the processor has them,
-// else the FMA block where it has AVX2 and FMA (which reads the weights in
-// 51-bit pieces, made by fma_pieces, and P's digits as doubles), or the
-// portable ones. pieces is null where the block reads the 52-bit digits.
+// The kernels of one fold: the IFMA ones, the FMA block (which reads the
+// weights in 51-bit pieces, made by fma_pieces, and P's digits as doubles)
+// or the portable ones. pieces is null where the block reads the 52-bit
+// digits.
 using MakePieces = void (*)(Weights, std::size_t, std::size_t, std::uint64_t*);
 struct Kernels {
   Block block;
@@ -153,20 +152,21 @@ struct Kernels {
 };
 constexpr Kernels kPortable{fold52_detail::block_portable, fold52_detail::weights_portable,
                             nullptr};
-Kernels fma_kernels() {
+// The kernels of lanes.
+Kernels kernels_in([[maybe_unused]] FoldLanes lanes) {
+  assert(lanes == FoldLanes::kPortable || lanes == FoldLanes::kAvx2Fma ||
+         lanes == FoldLanes::kAvx512Ifma);
+  assert(runs_here(lanes));
+#if FACTOR_X86_AVX512
+  if (lanes == FoldLanes::kAvx512Ifma)
+    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma, nullptr};
+#endif
 #if FACTOR_X86_AVX2
-  if (x86_avx2_fma_available())
+  if (lanes == FoldLanes::kAvx2Fma)
     return {fold52_detail::block_avx2fma, fold52_detail::weights_portable,
             fold52_detail::fma_pieces_avx2};
 #endif
   return kPortable;
-}
-Kernels fastest_kernels() {
-#if FACTOR_X86_AVX512
-  if (x86_avx512ifma_available())
-    return {fold52_detail::block_avx512ifma, fold52_detail::weights_avx512ifma, nullptr};
-#endif
-  return fma_kernels();
 }
 
 // The fold for an n of L limbs (L == 0: of the size of n, set at run time);
@@ -183,13 +183,13 @@ class Fold52 {
         carried_(carried_digits(n_.bits())),
         t_(n_.two_to_64_l_plus_64()),
         pieces_(new std::uint64_t[(kPositions + 1) * count_]),
-        weights_{pieces_.get(), count_, count_} {
+        weights_{pieces_.get(), count_} {
     make_pieces(n_limbs, kernels.weights);
     if (kernels.pieces != nullptr) {
       const std::size_t count = fold52_detail::fma_pieces_for(n_.bits());
       fma_pieces_.reset(new std::uint64_t[kPositions * count]);
       kernels.pieces(weights_, kPositions, count, fma_pieces_.get());
-      weights_ = {fma_pieces_.get(), count, count};
+      weights_ = {fma_pieces_.get(), count};
     }
   }
 
@@ -249,8 +249,8 @@ class Fold52 {
   // unit in them would not do: the carried digits, which hold it already,
   // would take it again with their weights.)
   void make_pieces(std::span<const std::uint64_t> n_limbs, MakeWeights weights) {
-    constexpr std::size_t kChains = fold52_detail::kChains;
-    constexpr std::size_t chain = kPositions / kChains;
+    constexpr std::size_t kWeightChains52 = fold52_detail::kWeightChains52;
+    constexpr std::size_t chain = kPositions / kWeightChains52;
     static_assert(chain * kDigitBits % 64 == 0, "the chains' tops are powers of 2^64");
     // The tops at their positions (c + 1) chain, the last one past the
     // block's: 2^(64 e (c + 1)) in Montgomery's form, e limbs to the first
@@ -261,14 +261,13 @@ class Fold52 {
     Value one = n_.zero();
     one[0] = 1;
     std::uint64_t* const pieces = pieces_.get();
-    for (std::size_t c = 0; c < kChains; ++c) {
+    for (std::size_t c = 0; c < kWeightChains52; ++c) {
       if (c != 0) top = n_.multiply(top, first);
       to_digits(n_.multiply(top, one), pieces + (c + 1) * chain * count_, count_);
     }
     std::vector<std::uint64_t> n(count_);
     to_digits(n_limbs, n.data(), count_);
-    weights(n.data(), count_, (0 - inverse_mod_2_64(n_limbs[0])) & kDigitMask, chain, count_,
-            pieces);
+    weights(n.data(), count_, (0 - inverse_mod_2_64(n_limbs[0])) & kDigitMask, chain, pieces);
   }
 
   Modulus<L> n_;
@@ -280,52 +279,44 @@ class Fold52 {
   Weights weights_;                              // the weights as the block reads them
 };
 
+// The remainders of every segment.
 template <std::size_t L>
-void fold(std::span<const std::uint64_t> n, std::span<std::uint64_t> residues, Kernels kernels) {
-  const Fold52<L> fold(n, kernels);
-  const auto exact = fold.exact(fold.reduced(kernels));
-  for (std::size_t s = 0; s < kSegments; ++s) {
-    std::copy(exact[s].begin(), exact[s].end(),
-              residues.begin() + static_cast<std::ptrdiff_t>(s * n.size()));
+struct Remainders52 {
+  static void run(std::span<const std::uint64_t> n, std::span<std::uint64_t> remainders,
+                  const Kernels& kernels) {
+    const Fold52<L> fold(n, kernels);
+    const auto exact = fold.exact(fold.reduced(kernels));
+    for (std::size_t s = 0; s < kSegments; ++s) {
+      std::copy(exact[s].begin(), exact[s].end(),
+                remainders.begin() + static_cast<std::ptrdiff_t>(s * n.size()));
+    }
   }
-}
+};
 
+// P times a unit: the product of the segments' reduced values.
 template <std::size_t L>
-std::vector<std::uint64_t> remainder(std::span<const std::uint64_t> n) {
-  const Kernels kernels = fastest_kernels();
-  const Fold52<L> fold(n, kernels);
-  const auto reduced = fold.reduced(kernels);
-  auto product = reduced[0];
-  for (std::size_t s = 1; s < kSegments; ++s)
-    product = fold.modulus().multiply(product, reduced[s]);
-  return {product.begin(), product.end()};
-}
+struct Residue52 {
+  static std::vector<std::uint64_t> run(std::span<const std::uint64_t> n, const Kernels& kernels) {
+    const Fold52<L> fold(n, kernels);
+    const auto reduced = fold.reduced(kernels);
+    auto product = reduced[0];
+    for (std::size_t s = 1; s < kSegments; ++s)
+      product = fold.modulus().multiply(product, reduced[s]);
+    return {product.begin(), product.end()};
+  }
+};
 
-// The instances for the sizes compiled one by one, indexed by the size less
-// kFold52MinLimbs, and the one for the sizes above, set at run time.
+// The sizes compiled one by one, those above with their size set at run
+// time (L == 0).
 constexpr std::size_t kMostCompiled = 13;
-template <std::size_t... I>
-constexpr auto fold_table(std::index_sequence<I...>) {
-  return std::array{&fold<kFold52MinLimbs + I>...};
-}
-template <std::size_t... I>
-constexpr auto remainder_table(std::index_sequence<I...>) {
-  return std::array{&remainder<kFold52MinLimbs + I>...};
-}
-constexpr std::size_t kCompiled = kMostCompiled - kFold52MinLimbs + 1;
-constexpr auto kFolds = fold_table(std::make_index_sequence<kCompiled>());
-constexpr auto kRemainders = remainder_table(std::make_index_sequence<kCompiled>());
-
-auto fold_for(std::size_t size) {
-  return size <= kMostCompiled ? kFolds[size - kFold52MinLimbs] : &fold<0>;
-}
-auto remainder_for(std::size_t size) {
-  return size <= kMostCompiled ? kRemainders[size - kFold52MinLimbs] : &remainder<0>;
+template <template <std::size_t> class Kernel>
+auto for_size(std::size_t size) {
+  return size <= kMostCompiled ? fold_detail::by_size<Kernel, kFold52MinLimbs, kMostCompiled>(size)
+                               : &Kernel<0>::run;
 }
 
 [[maybe_unused]] bool takes(std::span<const std::uint64_t> n) {
-  return n.size() >= kFold52MinLimbs && n.size() <= kFold52MaxLimbs && n[0] % 2 == 1 &&
-         n.back() != 0;
+  return fold_detail::takes<kFold52MinLimbs, kFold52MaxLimbs>(n);
 }
 
 }  // namespace
@@ -340,12 +331,12 @@ void fold52_detail::block_portable(const std::uint64_t* block, std::size_t rows,
                                    const std::uint64_t* carried, std::size_t carried_rows,
                                    Weights weights, std::uint64_t* out, std::size_t out_rows) {
   const std::size_t count = weights.count;
-  assert(rows + carried_rows <= kPositions && count <= weights.stride);
+  assert(rows + carried_rows <= kPositions);
   std::vector<std::uint64_t> low(count * kSegments), high(count * kSegments);
   for (std::size_t d = 0; d < rows + carried_rows; ++d) {
     const std::uint64_t* const row =
         d < rows ? block + d * kSegments : carried + (d - rows) * kSegments;
-    const std::uint64_t* const piece = weights.pieces + d * weights.stride;
+    const std::uint64_t* const piece = weights.pieces + d * count;
     for (std::size_t i = 0; i < count; ++i) {
       for (std::size_t s = 0; s < kSegments; ++s) {
         const uint128 product = uint128{row[s]} * piece[i];
@@ -377,7 +368,7 @@ void fold52_detail::fma_pieces(Weights weights, std::size_t positions, std::size
     const unsigned shift = bit % kDigitBits;
     const bool next = digit + 1 < weights.count;
     const std::uint64_t* at = weights.pieces + digit;
-    for (std::size_t d = 0; d < positions; ++d, at += weights.stride) {
+    for (std::size_t d = 0; d < positions; ++d, at += weights.count) {
       std::uint64_t piece = digit < weights.count ? at[0] >> shift : 0;
       if (next) piece |= at[1] << (kDigitBits - shift);
       out[d * count + i] = piece & kPieceMask;
@@ -391,52 +382,41 @@ void fold52_detail::fma_pieces(Weights weights, std::size_t positions, std::size
 
 void fold52_detail::weights_portable(const std::uint64_t* n, std::size_t k,
                                      std::uint64_t minus_inverse, std::size_t chain,
-                                     std::size_t stride, std::uint64_t* pieces) {
+                                     std::uint64_t* pieces) {
   // The chains' steps side by side, whose products overlap; each digit goes
   // through memory one at a time (a wider copy of digits just stored would
   // wait for their stores). Each column is below 2^104 + 2^53, its carry
   // below 2^53.
-  const std::size_t gap = chain * stride;
+  const std::size_t gap = chain * k;
   for (std::size_t d = chain; d-- > 0;) {
-    std::uint64_t* const at = pieces + d * stride;
-    std::uint64_t q[kChains], carry[kChains];
-    for (std::size_t c = 0; c < kChains; ++c) {
-      const std::uint64_t* const w = at + c * gap + stride;
+    std::uint64_t* const at = pieces + d * k;
+    std::uint64_t q[kWeightChains52], carry[kWeightChains52];
+    for (std::size_t c = 0; c < kWeightChains52; ++c) {
+      const std::uint64_t* const w = at + c * gap + k;
       q[c] = (w[0] * minus_inverse) & kDigitMask;
       carry[c] = static_cast<std::uint64_t>((uint128{q[c]} * n[0] + w[0]) >> kDigitBits);
     }
     for (std::size_t j = 1; j < k; ++j) {
-      for (std::size_t c = 0; c < kChains; ++c) {
-        const uint128 t = uint128{q[c]} * n[j] + at[c * gap + stride + j] + carry[c];
+      for (std::size_t c = 0; c < kWeightChains52; ++c) {
+        const uint128 t = uint128{q[c]} * n[j] + at[c * gap + k + j] + carry[c];
         at[c * gap + j - 1] = static_cast<std::uint64_t>(t) & kDigitMask;
         carry[c] = static_cast<std::uint64_t>(t >> kDigitBits);
       }
     }
-    for (std::size_t c = 0; c < kChains; ++c) at[c * gap + k - 1] = carry[c];
+    for (std::size_t c = 0; c < kWeightChains52; ++c) at[c * gap + k - 1] = carry[c];
   }
 }
 
-void primorial_residues_by_fold52(std::span<const std::uint64_t> n,
-                                  std::span<std::uint64_t> residues) {
-  assert(takes(n) && residues.size() == kSegments * n.size());
-  fold_for(n.size())(n, residues, fastest_kernels());
+void primorial_remainders_by_fold52(std::span<const std::uint64_t> n,
+                                    std::span<std::uint64_t> remainders, FoldLanes lanes) {
+  assert(takes(n) && remainders.size() == kSegments * n.size());
+  for_size<Remainders52>(n.size())(n, remainders, kernels_in(lanes));
 }
 
-void primorial_residues_by_fma_fold52(std::span<const std::uint64_t> n,
-                                      std::span<std::uint64_t> residues) {
-  assert(takes(n) && residues.size() == kSegments * n.size());
-  fold_for(n.size())(n, residues, fma_kernels());
-}
-
-void primorial_residues_by_portable_fold52(std::span<const std::uint64_t> n,
-                                           std::span<std::uint64_t> residues) {
-  assert(takes(n) && residues.size() == kSegments * n.size());
-  fold_for(n.size())(n, residues, kPortable);
-}
-
-std::vector<std::uint64_t> primorial_residue_by_fold52(std::span<const std::uint64_t> n) {
+std::vector<std::uint64_t> primorial_residue_by_fold52(std::span<const std::uint64_t> n,
+                                                       FoldLanes lanes) {
   assert(takes(n));
-  return remainder_for(n.size())(n);
+  return for_size<Residue52>(n.size())(n, kernels_in(lanes));
 }
 
 }  // namespace factor

@@ -1,6 +1,6 @@
 // The product P of the odd primes below 1,000,000 in one piece, in digits of
 // 26 bits, made at build time (make_prime_tables.cpp), for the remainder of
-// P by a long number (primorial_remainder_x86_avx2.hpp).
+// P by a long number (primorial_residue_x86_avx2.hpp).
 #pragma once
 
 #include <cstdint>

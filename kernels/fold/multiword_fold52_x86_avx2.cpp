@@ -174,7 +174,7 @@ void block_avx2fma(const std::uint64_t* block, std::size_t rows, const std::uint
                    std::size_t carried_rows, Weights weights, std::uint64_t* out,
                    std::size_t out_rows) {
   const std::size_t count = weights.count;
-  assert(rows + carried_rows <= kPositions && count <= weights.stride && count <= kMostPieces);
+  assert(rows + carried_rows <= kPositions && count <= kMostPieces);
   std::array<std::uint64_t, (kMostPieces + 1) * kSegments> columns;
   std::fill_n(columns.begin(), (count + 1) * kSegments, 0);
   // As few passes as the registers allow, of sizes as equal as can be, for
@@ -185,8 +185,7 @@ void block_avx2fma(const std::uint64_t* block, std::size_t rows, const std::uint
     for (std::size_t p = 0; p < passes; ++p) {
       const std::size_t size = (count - first) / (passes - p);
       kPasses[size](block + half, rows, carried_rows == 0 ? carried : carried + half, carried_rows,
-                    weights.pieces + first, weights.stride,
-                    columns.data() + first * kSegments + half);
+                    weights.pieces + first, count, columns.data() + first * kSegments + half);
       first += size;
     }
   }
@@ -214,7 +213,7 @@ void fma_pieces_avx2(Weights weights, std::size_t positions, std::size_t count,
   const auto top = static_cast<long long>(weights.count);
   for (std::size_t d = 0; d < positions; ++d) {
     const auto* const digits =
-        reinterpret_cast<const long long*>(weights.pieces + d * weights.stride);
+        reinterpret_cast<const long long*>(weights.pieces + d * weights.count);
     std::uint64_t* const pieces = out + d * count;
     for (std::size_t v = 0; v < vectors; ++v) {
       const long long i = static_cast<long long>(kLanes) * static_cast<long long>(v);

@@ -1,4 +1,4 @@
-// The primorial's remainder by a long odd number: Montgomery's reduction of
+// The primorial's residue modulo a long odd number: Montgomery's reduction of
 // P, digit by digit from the lowest, with the multiples of the modulus
 // added in 64-bit vector lanes (AVX2) and their carries left for later.
 //
@@ -19,7 +19,7 @@
 // A == P beta^-S (mod N), and A <= N. The next block's digits are found as
 // soon as the pass has updated their lanes, so that the carries' chain
 // overlaps the rest of the pass.
-#include "primorial_remainder_x86_avx2.hpp"
+#include "primorial_residue_x86_avx2.hpp"
 
 #if FACTOR_X86_AVX2
 #include <algorithm>
@@ -201,14 +201,14 @@ std::vector<std::uint64_t> residue_of_digits(const std::vector<std::uint64_t>& n
 
 }  // namespace
 
-bool primorial_residue_fits(std::span<const std::uint64_t> n) {
+bool vector_residue_fits(std::span<const std::uint64_t> n) {
   // N' = (c n + 1) / beta^8 <= n, since c < beta^8: N' has no more digits
   // than n, and the one digit more allowed here is slack.
   return (64 * n.size() + kBits - 1) / kBits + 1 <= kMaxDigits;
 }
 
-std::vector<std::uint64_t> primorial_residue(std::span<const std::uint64_t> n) {
-  assert(n.size() >= 2 && n[0] % 2 == 1 && n.back() != 0 && primorial_residue_fits(n));
+std::vector<std::uint64_t> primorial_residue_by_vector(std::span<const std::uint64_t> n) {
+  assert(n.size() >= 2 && n[0] % 2 == 1 && n.back() != 0 && vector_residue_fits(n));
   assert(x86_avx2_available());
   return residue_of_digits(digits_of(n));
 }

@@ -1,9 +1,10 @@
 // Montgomery's arithmetic modulo an odd number of a fixed count of limbs,
 // or of a count set at run time, the setting of both folds
-// (multiword_fold.hpp, multiword_fold52.hpp): Montgomery's reduction,
-// product and powers, 2^(64 (L + 1)) mod n, and the division of a residue
-// by a power of two below 2^64 (the 32-bit fold's step between weights; the
-// 52-bit fold steps in its own digits).
+// (multiword_fold.hpp, multiword_fold52.hpp) and of the smoothness
+// criterion (primorial_smoothness.hpp): Montgomery's reduction, its rows
+// one limb at a time, product and powers, 2^(64 (L + 1)) mod n, and the
+// division of a residue by a power of two below 2^64 (the 32-bit fold's
+// step between weights; the 52-bit fold steps in its own digits).
 #pragma once
 
 #include <array>
@@ -19,12 +20,21 @@
 namespace factor::fold_detail {
 
 // The low word of a b + c + carry, the high word left in carry; at most
-// (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1, so it never wraps.
+// (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1, so it never wraps. Written in
+// words, not as one 128-bit sum: compilers keep words in registers where
+// they spill 128-bit temporaries (the criterion's rows, bench/long_bench's
+// BM_CandidateByCriterion in a portable build).
 [[gnu::always_inline]] inline std::uint64_t multiply_add(std::uint64_t a, std::uint64_t b,
                                                          std::uint64_t c, std::uint64_t& carry) {
-  const uint128 t = uint128{a} * b + c + carry;
-  carry = static_cast<std::uint64_t>(t >> 64);
-  return static_cast<std::uint64_t>(t);
+  const uint128 product = uint128{a} * b;
+  std::uint64_t low = static_cast<std::uint64_t>(product);
+  std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+  low += c;
+  high += low < c;
+  low += carry;
+  high += low < carry;
+  carry = high;
+  return low;
 }
 
 // N limbs in a fixed array, or for N == 0 in a vector of a size set at run
@@ -90,7 +100,28 @@ class Modulus {
     subtract_once(&t[rows], t[rows + l], out);
   }
 
-  // a b 2^(-64 L) mod n, for a, b < n (a b < n^2 < R n).
+  // One row of Montgomery's reduction with a limb x added:
+  // w <- (w + x + q n) / 2^64, q making the lowest limb vanish. For w <= n
+  // the result is <= n again: (n + 2^64 - 1 + (2^64 - 1) n) / 2^64 < n + 1.
+  // So over the limbs of X from the lowest, with w = 0 at first, w stays
+  // <= n and ends congruent to X 2^(-64 rows); not reduced further (n
+  // stands for 0), which multiply() below takes as it is.
+  [[gnu::always_inline]] void add_row(Value& w, std::uint64_t x) const {
+    const std::size_t l = size();
+    const std::uint64_t low = w[0] + x;
+    const std::uint64_t overflow = low < x;
+    const std::uint64_t q = low * minus_inverse_;
+    // q n_0 + low ends in a zero word; its high word is at most 2^64 - 2
+    // when low overflowed (then low <= 2^64 - 2), so adding the overflow
+    // cannot wrap.
+    std::uint64_t carry = 0;
+    multiply_add(q, n_[0], low, carry);  // the low word is zero
+    carry += overflow;
+    for (std::size_t j = 1; j < l; ++j) w[j - 1] = multiply_add(q, n_[j], w[j], carry);
+    w[l - 1] = carry;  // the sum is below 2^(64 (L + 1)) since w' <= n
+  }
+
+  // a b 2^(-64 L) mod n, for a, b <= n (a b <= n^2 < R n).
   Value multiply(const Value& a, const Value& b) const {
     const std::size_t l = size();
     Limbs<kWide> t = wide();
@@ -104,7 +135,7 @@ class Modulus {
     return out;
   }
 
-  // x^e in Montgomery's form (x R^(1 - e) mod n), for x < n and e >= 1, by
+  // x^e in Montgomery's form (x R^(1 - e) mod n), for x <= n and e >= 1, by
   // squarings from the top bit of e.
   Value power(const Value& x, std::size_t e) const {
     Value y = x;

@@ -85,7 +85,7 @@ void block_avx512ifma(const std::uint64_t* block, std::size_t rows, const std::u
                       std::size_t carried_rows, Weights weights, std::uint64_t* out,
                       std::size_t out_rows) {
   const std::size_t count = weights.count;
-  assert(rows + carried_rows <= kPositions && count <= weights.stride && count < out_rows);
+  assert(rows + carried_rows <= kPositions && count < out_rows);
   Columns columns{_mm512_setzero_si512(), _mm512_setzero_si512()};
   // As few passes as the registers allow, of sizes as equal as can be; each
   // writes the digits of its pieces.
@@ -93,7 +93,7 @@ void block_avx512ifma(const std::uint64_t* block, std::size_t rows, const std::u
   std::size_t first = 0;
   for (std::size_t p = 0; p < passes; ++p) {
     const std::size_t size = (count - first) / (passes - p);
-    kPasses[size](block, rows, carried, carried_rows, weights.pieces + first, weights.stride,
+    kPasses[size](block, rows, carried, carried_rows, weights.pieces + first, count,
                   out + first * kPrimorialSegments, columns);
     first += size;
   }
@@ -109,9 +109,9 @@ void block_avx512ifma(const std::uint64_t* block, std::size_t rows, const std::u
 
 FACTOR_TARGET("avx512f,avx512ifma")
 void weights_avx512ifma(const std::uint64_t* n, std::size_t k, std::uint64_t minus_inverse,
-                        std::size_t chain, std::size_t stride, std::uint64_t* pieces) {
-  static_assert(kChains == 8, "a chain in each lane");
-  const auto gap = static_cast<long long>(chain) * static_cast<long long>(stride);
+                        std::size_t chain, std::uint64_t* pieces) {
+  static_assert(kWeightChains52 == 8, "a chain in each lane");
+  const auto gap = static_cast<long long>(chain) * static_cast<long long>(k);
   // Chain c's digits at offsets c gap (in digits) from its position's.
   const __m512i offsets =
       _mm512_set_epi64(7 * gap, 6 * gap, 5 * gap, 4 * gap, 3 * gap, 2 * gap, gap, 0);
@@ -120,9 +120,9 @@ void weights_avx512ifma(const std::uint64_t* n, std::size_t k, std::uint64_t min
   const __m512i zero = _mm512_setzero_si512();
   // The chains' weights, digit j of each in the lanes of row j: the tops
   // first. (The unmasked gather warns in GCC 12.)
-  std::vector<std::uint64_t> rows(kChains * k);
+  std::vector<std::uint64_t> rows(kWeightChains52 * k);
   std::uint64_t* const w = rows.data();
-  const std::uint64_t* const tops = pieces + chain * stride;
+  const std::uint64_t* const tops = pieces + chain * k;
   for (std::size_t j = 0; j < k; ++j)
     _mm512_storeu_si512(w + 8 * j, _mm512_mask_i64gather_epi64(zero, 0xFF, offsets, tops + j, 8));
   for (std::size_t d = chain; d-- > 0;) {
@@ -134,7 +134,7 @@ void weights_avx512ifma(const std::uint64_t* n, std::size_t k, std::uint64_t min
     const __m512i n0 = _mm512_set1_epi64(static_cast<long long>(n[0]));
     __m512i carry = _mm512_maskz_srli_epi64(0xFF, _mm512_madd52lo_epu64(w0, q, n0), kDigitBits);
     __m512i high = _mm512_madd52hi_epu64(zero, q, n0);
-    std::uint64_t* const at = pieces + d * stride;
+    std::uint64_t* const at = pieces + d * k;
     for (std::size_t j = 1; j < k; ++j) {
       const __m512i nj = _mm512_set1_epi64(static_cast<long long>(n[j]));
       const __m512i wj = _mm512_loadu_si512(w + 8 * j);

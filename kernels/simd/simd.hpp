@@ -1,15 +1,17 @@
-// The one switch for processor-specific code. FACTOR_X86_AVX2 is 1 where the
-// x86 vector kernels (the *_x86_avx2.cpp files) are compiled: an x86-64
-// target, GCC or Clang (for their target attributes and processor check),
-// and a build without FACTOR_PORTABLE; or any target in the emulated build
-// (FACTOR_EMULATE_SIMD, set by CMake), where the same files compile against
-// software intrinsics (emulated_intrinsics.hpp) and always run, so that
-// their tests run on every processor. 0 elsewhere, where only the portable
-// kernels exist. FACTOR_X86_AVX512 is 1 where, besides, the AVX-512 kernels
-// (the *_x86_avx512.cpp files) are: a build without FACTOR_NO_X86_AVX512
-// (CMake's FACTOR_X86_AVX512=OFF, which leaves a processor with AVX-512, or
-// the emulated build, the AVX2 kernels, to measure and test them). Whether
-// they run is then asked of the processor, once for each instruction set.
+// The one switch for processor-specific code, one macro for each
+// instruction set. FACTOR_X86_SIMD is 1 where x86 vector code compiles: an
+// x86-64 target, GCC or Clang (for their target attributes and processor
+// check), and a build without FACTOR_PORTABLE; or any target in the
+// emulated build (FACTOR_EMULATE_SIMD, set by CMake), where the same files
+// compile against software intrinsics (emulated_intrinsics.hpp) and always
+// run, so that their tests run on every processor. 0 elsewhere, where only
+// the portable kernels exist. Within it, FACTOR_X86_AVX2 gates the AVX2
+// kernels (the *_x86_avx2.cpp files, some of which also use FMA) and
+// FACTOR_X86_AVX512 the AVX-512 ones (the *_x86_avx512.cpp files), the
+// latter left out by FACTOR_NO_X86_AVX512 (CMake's FACTOR_X86_AVX512=OFF,
+// which leaves a processor with AVX-512, or the emulated build, the AVX2
+// kernels, to measure and test them). Whether they run is then asked of the
+// processor, once for each instruction set.
 #pragma once
 
 #if FACTOR_EMULATE_SIMD && FACTOR_PORTABLE
@@ -17,18 +19,24 @@
 #endif
 
 #if FACTOR_EMULATE_SIMD
-#define FACTOR_X86_AVX2 1
+#define FACTOR_X86_SIMD 1
 // No target attributes: the software intrinsics are plain code.
 #define FACTOR_TARGET(isa)
 #elif defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !FACTOR_PORTABLE
-#define FACTOR_X86_AVX2 1
+#define FACTOR_X86_SIMD 1
 // The instruction sets a vector kernel's function is compiled for.
 #define FACTOR_TARGET(isa) __attribute__((target(isa)))
+#else
+#define FACTOR_X86_SIMD 0
+#endif
+
+#if FACTOR_X86_SIMD
+#define FACTOR_X86_AVX2 1
 #else
 #define FACTOR_X86_AVX2 0
 #endif
 
-#if FACTOR_X86_AVX2 && !FACTOR_NO_X86_AVX512
+#if FACTOR_X86_SIMD && !FACTOR_NO_X86_AVX512
 #define FACTOR_X86_AVX512 1
 #else
 #define FACTOR_X86_AVX512 0

@@ -16,44 +16,30 @@
 #include <span>
 #include <vector>
 
+#include "fold_common.hpp"
+
 namespace factor {
 
 // The sizes of n, in limbs, that the fold takes: up to where the vector
-// residue (primorial_remainder_x86_avx2.hpp) costs the same, about 1,450
+// residue (primorial_residue_x86_avx2.hpp) costs the same, about 1,450
 // digits (bench/long_bench, BM_ShortByFold against BM_ShortByRemainder).
 // The sizes up to 13 limbs are compiled one by one; those above run with
 // their size set at run time.
 inline constexpr std::size_t kFold52MinLimbs = 2;
 inline constexpr std::size_t kFold52MaxLimbs = 75;
-// Where the processor has AVX2 and FMA but no IFMA: the sizes at which
-// this fold, by its FMA block, runs in place of the fold in 32-bit digits
-// (from where it is faster) and of the vector residue (up to where that
-// costs the same): bench/long_bench, BM_ResidueByFold32 against
-// BM_ResidueByFold52 and BM_ShortByFold against BM_ShortByRemainder, in a
-// build with FACTOR_X86_AVX512=OFF.
-inline constexpr std::size_t kFold52FmaMinLimbs = 3;
-inline constexpr std::size_t kFold52FmaMaxLimbs = 30;
-
 // For an odd n of kFold52MinLimbs to kFold52MaxLimbs limbs (least
-// significant first, the top limb not zero): P_s mod n exactly, for every
-// segment s, in residues[s * n.size() .. (s + 1) * n.size()), least
-// significant limb first, by the IFMA sums where the processor has them.
-void primorial_residues_by_fold52(std::span<const std::uint64_t> n,
-                                  std::span<std::uint64_t> residues);
-
-// The same by the FMA block where the processor has AVX2 and FMA (else by
-// the portable one): the way a processor without IFMA folds, on every
-// processor.
-void primorial_residues_by_fma_fold52(std::span<const std::uint64_t> n,
-                                      std::span<std::uint64_t> residues);
-
-// The same with the portable sums, on every processor.
-void primorial_residues_by_portable_fold52(std::span<const std::uint64_t> n,
-                                           std::span<std::uint64_t> residues);
+// significant first, the top limb not zero): the remainders P_s mod n, for
+// every segment s, in remainders[s * n.size() .. (s + 1) * n.size()), least
+// significant limb first, by the kernels of lanes (kAvx512Ifma, kAvx2Fma
+// or kPortable, which runs_here()).
+void primorial_remainders_by_fold52(std::span<const std::uint64_t> n,
+                                    std::span<std::uint64_t> remainders, FoldLanes lanes);
 
 // For n as above: a value below n, in n.size() limbs, congruent modulo n to
-// P times a unit (a power of 2^-64), as primorial_residue_by_fold gives.
-std::vector<std::uint64_t> primorial_residue_by_fold52(std::span<const std::uint64_t> n);
+// P times a unit (a power of 2^-64), as primorial_residue_by_fold gives, by
+// the kernels of lanes.
+std::vector<std::uint64_t> primorial_residue_by_fold52(std::span<const std::uint64_t> n,
+                                                       FoldLanes lanes);
 
 namespace fold52_detail {
 
@@ -81,11 +67,10 @@ std::size_t primorial_digit52_rows();
 const std::uint64_t* primorial_digits52_as_doubles();
 
 // The pieces of the weights w_d of a block's positions: piece i (below
-// 2^52) of w_d at pieces[d * stride + i], for i < count <= stride.
+// 2^52) of w_d at pieces[d * count + i], for i < count.
 struct Weights {
   const std::uint64_t* pieces;
   std::size_t count;
-  std::size_t stride;
 };
 
 // One block of the fold for all segments. Its positions are rows of
@@ -112,16 +97,16 @@ constexpr std::size_t fma_pieces_for(std::size_t bits) {
 }
 void fma_pieces(Weights weights, std::size_t positions, std::size_t count, std::uint64_t* out);
 
-// The weights of a block's positions in kChains chains of chain positions
+// The weights of a block's positions in kWeightChains52 chains of chain positions
 // each: for an odd n of k digits (n, below 2^52 each) and minus_inverse =
 // -n^-1 mod 2^52, and for each chain c a value w < n whose k digits stand
 // at position (c + 1) chain, makes at every position c chain + e, e < chain,
 // the digits of w 2^(-52 (chain - e)) mod n, one step w 2^-52 mod n at a
-// time; the digits of position d at pieces + d * stride. This portable form,
+// time; the digits of position d at pieces + d * k. This portable form,
 // and its twin in IFMA lanes, give the same digits.
-inline constexpr std::size_t kChains = 8;
+inline constexpr std::size_t kWeightChains52 = 8;
 void weights_portable(const std::uint64_t* n, std::size_t k, std::uint64_t minus_inverse,
-                      std::size_t chain, std::size_t stride, std::uint64_t* pieces);
+                      std::size_t chain, std::uint64_t* pieces);
 
 }  // namespace fold52_detail
 
