@@ -39,6 +39,7 @@
 #include "sandbox_plan.hpp"
 #include "solution_report.hpp"
 #include "straightforward.hpp"
+#include "terminal_text.hpp"
 #include "test_set.hpp"
 
 namespace factor::check {
@@ -574,7 +575,8 @@ void report(const CheckRun& r, ResultFiles& files) {
     print_solution_report(stdout, r.g, run, run.solution.name, r.o.shown, !r.o.only_case.empty());
   }
   if (!r.o.feedback_dir.empty()) write_feedback(r.o.feedback_dir, r.g, r.o.shown);
-  for (const std::string& note : r.covered_copies) std::printf("Note: %s\n", note.c_str());
+  for (const std::string& note : r.covered_copies)
+    std::printf("Note: %s\n", terminal_text(note).c_str());
   if (files.json.is_open() && !(files.json << json_report(r.g)).flush()) {
     throw SetupError("cannot write '" + r.o.json_file + "': " + std::strerror(errno));
   }
