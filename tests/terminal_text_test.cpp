@@ -2,7 +2,8 @@
 // line and of many, and every writer of text (the table, the build notes,
 // the solution's report and feedback, JUnit, CSV) given names, a language,
 // build lines and reasons full of escape sequences, in which no raw control
-// byte, C1 control or unseen code point is left and each is shown.
+// byte, C1 control or unseen code point is left and each is shown (JSON
+// too, in its own escapes).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "grading.hpp"
 #include "grading_table.hpp"
 #include "report_csv.hpp"
+#include "report_json.hpp"
 #include "report_junit.hpp"
 #include "solution_report.hpp"
 #include "terminal_text.hpp"
@@ -153,6 +155,7 @@ struct Writer {
   const char* name;
   std::string (*write)(const factor::check::Grading&);
   const char* allowed;  // the control bytes its layout has
+  const char* shows;    // how it shows an OSC 52 clipboard write
 };
 
 const Writer kWriters[] = {
@@ -163,7 +166,7 @@ const Writer kWriters[] = {
          print_build_notes(out, g);
        });
      },
-     "\n\t"},
+     "\n\t", "clip\\x1b]52;c;aGk=\\x07"},
     {"solution reports",
      [](const factor::check::Grading& g) {
        return written([&](std::FILE* out) {
@@ -171,16 +174,18 @@ const Writer kWriters[] = {
            print_solution_report(out, g, run, run.solution.name, 10, true);
        });
      },
-     "\n\t"},
+     "\n\t", "clip\\x1b]52;c;aGk=\\x07"},
     {"JUnit", [](const factor::check::Grading& g) { return factor::check::junit_report(g); },
-     "\n\t"},
+     "\n\t", "clip\\x1b]52;c;aGk=\\x07"},
+    {"JSON", [](const factor::check::Grading& g) { return factor::check::json_report(g); }, "\n",
+     "clip\\u001b]52;c;aGk=\\u0007"},  // its own escapes, which lose nothing
     {"CSV",
      [](const factor::check::Grading& g) {
        std::string text = factor::check::csv_report(g);
        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
        return text;  // its rows end in CR LF
      },
-     "\n"},
+     "\n", "clip\\x1b]52;c;aGk=\\x07"},
 };
 
 TEST(TerminalText, NoWriterLetsAHostileSequenceThrough) {
@@ -188,7 +193,7 @@ TEST(TerminalText, NoWriterLetsAHostileSequenceThrough) {
   for (const Writer& w : kWriters) {
     const std::string text = w.write(g);
     EXPECT_EQ(raw_in(text, w.allowed), "") << w.name;
-    EXPECT_NE(text.find("clip\\x1b]52;c;aGk=\\x07"), std::string::npos) << w.name << "\n" << text;
+    EXPECT_NE(text.find(w.shows), std::string::npos) << w.name << "\n" << text;
     EXPECT_NE(text.find("rlo \\u202etxt"), std::string::npos) << w.name;
   }
 }
