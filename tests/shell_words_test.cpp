@@ -17,6 +17,8 @@ namespace {
 using factor::check::shell_command;
 using factor::check::shell_word;
 
+const std::string kOverride{'\xe2', '\x80', '\xae'};  // U+202E, which turns the text after it
+
 struct Quoted {
   std::string word;
   std::string shown;
@@ -50,7 +52,7 @@ const Quoted kWords[] = {
      "1\x7f\xc2\x9b"
      "2",
      "$'\\0331\\177\\302\\2332'"},
-    {"it's \xe2\x80\xae\\", "$'it\\'s \\342\\200\\256\\\\'"},
+    {"it's " + kOverride + "\\", "$'it\\'s \\342\\200\\256\\\\'"},
 };
 
 // Whether a quoted word holds a byte that a terminal acts on or hides.

@@ -321,7 +321,8 @@ TEST(HostileNames, ReachNoTerminalAndNoResultFileRaw) {
   fs::create_directories(two);
   write_file(two / "a.py", "print(1)\n");
   write_file(two / "b\n\x1b[1m.c", "int main(void) { return 0; }\n");
-  const fs::path programs = folder.path() / "cmd \x7f\xc2\x9b\xe2\x80\xae dir";
+  const std::string override_mark{'\xe2', '\x80', '\xae'};  // U+202E
+  const fs::path programs = folder.path() / ("cmd \x7f\xc2\x9b" + override_mark + " dir");
   fs::create_directories(programs);
   fs::copy_file(kWordfactor, programs / "a.out");
   const ProcessResult got =

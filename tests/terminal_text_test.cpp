@@ -28,6 +28,8 @@ namespace {
 using factor::check::terminal_lines;
 using factor::check::terminal_text;
 
+const std::string kOverride{'\xe2', '\x80', '\xae'};  // U+202E, which turns the text after it
+
 struct Cleaned {
   std::string raw;
   std::string shown;
@@ -48,9 +50,7 @@ const Cleaned kHostile[] = {
     {"csi \xc2\x9b"
      "31m",
      "csi \\u009b31m"},  // C1 as UTF-8
-    {"rlo \xe2\x80\xae"
-     "txt",
-     "rlo \\u202etxt"},
+    {"rlo " + kOverride + "txt", "rlo \\u202etxt"},
     {"tag \xf3\xa0\x80\x81", "tag \\U000e0001"},
     {"bad \xff\xc3 \xe2\x80", "bad \\xff\\xc3 \\xe2\\x80"},
 };
@@ -60,8 +60,7 @@ const std::string kPlain[] = {
     "alice/a.out",
     "my sol/a.out -v",
     "main.c:3:5: error: expected ';' before 'return' \\n",
-    "\xc5\xbe"
-    "ofie/\xc3\xa9l\xc3\xa8ve \xe2\x80\x98x\xe2\x80\x99 \xe4\xb8\xad",
+    "\xc5\xbeofie/\xc3\xa9l\xc3\xa8ve \xe2\x80\x98x\xe2\x80\x99 \xe4\xb8\xad",
     "",
 };
 
@@ -128,7 +127,7 @@ factor::check::Grading hostile_grading() {
   const std::string folder = "class/x" + all_hostile() + "/";
   SolutionRun built;
   built.solution = {folder + "a.c", {folder + "a.c"}, {}, {}};
-  built.language = "C\x1b[5m\xe2\x80\xae";
+  built.language = "C\x1b[5m" + kOverride;
   built.compile_error = true;
   built.cannot_run = "a.c:1:1: error: " + all_hostile() + "\n\t" + all_hostile() + "\n";
   built.build_messages = built.cannot_run;

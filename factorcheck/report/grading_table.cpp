@@ -174,12 +174,10 @@ std::size_t shell_word_end(std::string_view text, std::size_t at) {
   char quote = 0;  // 0 outside quotes, '\'' in '...', '$' in $'...'
   for (; at < text.size(); ++at) {
     const char c = text[at];
-    if (quote == '\'') {
+    if (quote == '\'' || (quote == '$' && c != '\\')) {
       if (c == '\'') quote = 0;
     } else if (c == '\\') {
       ++at;  // the escaped byte, outside quotes or in $'...'
-    } else if (quote == '$') {
-      if (c == '\'') quote = 0;
     } else if (c == '\'') {
       quote = at > 0 && text[at - 1] == '$' ? '$' : '\'';
     } else if (c == ' ') {
