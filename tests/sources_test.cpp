@@ -308,7 +308,8 @@ std::string raw_in(const std::string& text, std::string_view allowed) {
 // window title's (which the compiler quotes); a folder of two languages,
 // one source's name with a newline; the same program twice from a folder
 // with DEL, C1 and U+202E in its name, the second numbered and named below
-// its row. Nothing of theirs reaches the terminal or a result file raw.
+// its row. Nothing of theirs reaches the terminal or a result file raw,
+// nor an error message.
 TEST(HostileNames, ReachNoTerminalAndNoResultFileRaw) {
   if (testing_support::emulator_active())
     GTEST_SKIP() << "factorcheck cannot run under an emulator";
@@ -348,6 +349,14 @@ TEST(HostileNames, ReachNoTerminalAndNoResultFileRaw) {
     ++feedback;
   }
   EXPECT_EQ(feedback, 4u);
+  // The single check of the folder of two languages: a setup error that
+  // names it on one line.
+  const ProcessResult alone = check({"--seed", "1", "--case", "seed-1", "wordfactor", two});
+  EXPECT_EQ(alone.status, 2) << alone.out << alone.err;
+  EXPECT_EQ(raw_in(alone.err, "\n"), "") << alone.err;
+  EXPECT_NE(alone.err.find("tw\\no"), std::string::npos) << alone.err;
+  EXPECT_NE(alone.err.find("C (b\\n\\x1b[1m.c)"), std::string::npos) << alone.err;
+  EXPECT_EQ(alone.err.find('\n'), alone.err.size() - 1) << alone.err;
 }
 
 // The ids of the names that bulk downloads give, and a mapping before them.
