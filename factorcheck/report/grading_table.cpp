@@ -1,7 +1,9 @@
 // The grading table: fixed columns of short cells, sized to their widest
 // cell, with the id column taking what room is left of the 100 (a longer
 // id stands on a line of its own above its cells); every text that may be
-// long goes on a line below its row, wrapped.
+// long goes on a line below its row, wrapped, a solution's own texts
+// cleaned for the terminal first (terminal_text), so that no name can end a
+// line or move the cursor.
 #include "grading_table.hpp"
 
 #include <algorithm>

@@ -16,8 +16,8 @@
 namespace factor::check {
 namespace {
 
-// Each line of text (a build's, the submission's to say), indented and
-// cleaned for the terminal.
+// Each line of text (a build's messages), cleaned for the terminal and
+// indented.
 void print_indented(std::FILE* out, const std::string& raw) {
   const std::string text = terminal_lines(raw);
   std::size_t at = 0;
