@@ -272,6 +272,21 @@ TEST(GradingTable, LinesAreWrappedWithinTheirWidth) {
   EXPECT_EQ(wrapped("", "  ", "  ", 10), std::vector<std::string>{"  "});
 }
 
+// A command line broken only outside its quotes, its words whole: a quoted
+// blank ('...', $'...' with an escaped quote, a backslash's blank) joins,
+// and a word longer than a line stands alone on one.
+TEST(GradingTable, ACommandLineKeepsEachQuotedWordWhole) {
+  using factor::check::Wrap;
+  using factor::check::wrapped;
+  EXPECT_EQ(wrapped("run: factorcheck --cases 'my cases' x", "", "  ", 20, Wrap::command),
+            (std::vector<std::string>{"run: factorcheck", "  --cases 'my cases'", "  x"}));
+  EXPECT_EQ(wrapped("a $'it\\'s b' c\\ d 'e'\\'' f'", "", "", 3, Wrap::command),
+            (std::vector<std::string>{"a", "$'it\\'s b'", "c\\ d", "'e'\\'' f'"}));
+  const std::string path = "'" + std::string(30, 'p') + " q'";
+  EXPECT_EQ(wrapped("go " + path, "", "  ", 10, Wrap::command),
+            (std::vector<std::string>{"go", "  " + path}));
+}
+
 // Whether a word of input reads as the number 0 (the terminator): an
 // optional sign, then digits that are all zeros (0x10 reads as 0).
 bool reads_as_zero(const std::string& word) {

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command.hpp"
@@ -22,6 +23,7 @@
 #include "submission.hpp"
 #include "submission_id.hpp"
 #include "temporary_folder.hpp"
+#include "terminal_text.hpp"
 
 using testing_support::ProcessResult;
 using testing_support::run_process;
@@ -286,6 +288,75 @@ TEST(SubmissionId, GivenTwiceIsNumbered) {
   EXPECT_NE(rows.at("sol-2").find("solution: " + folder / "b/sol.c"), std::string::npos) << got.out;
   EXPECT_TRUE(fs::exists(folder.path() / "feedback/sol.txt"));
   EXPECT_TRUE(fs::exists(folder.path() / "feedback/sol-2.txt"));
+}
+
+// The sequences of text that a terminal would act on or hide (what
+// shown_length refuses), but for the bytes allowed, made visible.
+std::string raw_in(const std::string& text, std::string_view allowed) {
+  std::string raw;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = shown_length(text, i);
+    if (length == 0 && allowed.find(text[i]) == std::string_view::npos)
+      raw += terminal_text(text.substr(i, 1)) + " at " + std::to_string(i) + "; ";
+    i += length == 0 ? 1 : length;
+  }
+  return raw;
+}
+
+// A class under hostile names: a folder whose name and source file's name
+// hold escape sequences, its source's line with the error holding a
+// window title's (which the compiler quotes); a folder of two languages,
+// one source's name with a newline; the same program twice from a folder
+// with DEL, C1 and U+202E in its name, the second numbered and named below
+// its row. Nothing of theirs reaches the terminal or a result file raw,
+// nor an error message.
+TEST(HostileNames, ReachNoTerminalAndNoResultFileRaw) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("cc")) GTEST_SKIP() << "no cc on PATH";
+  TemporaryFolder folder;
+  const fs::path broken = folder.path() / "ev\x1b]52;c;aGk=\x07il\x1b[2J\r";
+  fs::create_directories(broken);
+  write_file(broken / "m\x1b[31main.c", "int main(void) { return \"\x1b]0;pwned\x07\x1b[5m\" }\n");
+  const fs::path two = folder.path() / "tw\no";
+  fs::create_directories(two);
+  write_file(two / "a.py", "print(1)\n");
+  write_file(two / "b\n\x1b[1m.c", "int main(void) { return 0; }\n");
+  const std::string override_mark{'\xe2', '\x80', '\xae'};  // U+202E
+  const fs::path programs = folder.path() / ("cmd \x7f\xc2\x9b" + override_mark + " dir");
+  fs::create_directories(programs);
+  fs::copy_file(kWordfactor, programs / "a.out");
+  const ProcessResult got =
+      check({"--seed", "1", "--case", "seed-1", "--feedback", folder / "feedback", "--junit",
+             folder / "results.xml", "--csv", folder / "results.csv", "--grade", "wordfactor",
+             broken.string(), two.string(), (programs / "a.out").string(),
+             (programs / "./a.out").string()});
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  EXPECT_EQ(raw_in(got.out, "\n\t"), "") << got.out;
+  EXPECT_EQ(raw_in(got.err, "\n"), "") << got.err;
+  const std::vector<std::string> shown = {
+      "m\\x1b[31main.c:1:", "\\x1b]0;pwned\\x07", "b\\n\\x1b[1m.c",
+      "solution: " + terminal_text((programs / "./a.out").string())};
+  for (const std::string& text : shown)
+    EXPECT_NE(got.out.find(text), std::string::npos) << text << "\n" << got.out;
+  std::string csv = read_file(folder.path() / "results.csv");
+  for (std::size_t at; (at = csv.find("\r\n")) != std::string::npos;) csv.erase(at, 1);
+  EXPECT_EQ(raw_in(csv, "\n"), "") << csv;
+  EXPECT_EQ(raw_in(read_file(folder.path() / "results.xml"), "\n\t"), "");
+  std::size_t feedback = 0;
+  for (const fs::directory_entry& file : fs::directory_iterator(folder.path() / "feedback")) {
+    EXPECT_EQ(raw_in(read_file(file.path()), "\n\t"), "") << file.path();
+    ++feedback;
+  }
+  EXPECT_EQ(feedback, 4u);
+  // The single check of the folder of two languages: a setup error that
+  // names it on one line.
+  const ProcessResult alone = check({"--seed", "1", "--case", "seed-1", "wordfactor", two});
+  EXPECT_EQ(alone.status, 2) << alone.out << alone.err;
+  EXPECT_EQ(raw_in(alone.err, "\n"), "") << alone.err;
+  EXPECT_NE(alone.err.find("tw\\no"), std::string::npos) << alone.err;
+  EXPECT_NE(alone.err.find("C (b\\n\\x1b[1m.c)"), std::string::npos) << alone.err;
+  EXPECT_EQ(alone.err.find('\n'), alone.err.size() - 1) << alone.err;
 }
 
 // The ids of the names that bulk downloads give, and a mapping before them.

@@ -39,6 +39,7 @@
 #include "sandbox_plan.hpp"
 #include "solution_report.hpp"
 #include "straightforward.hpp"
+#include "terminal_text.hpp"
 #include "test_set.hpp"
 
 namespace factor::check {
@@ -127,7 +128,7 @@ std::vector<Solution> solutions_of(const Options& o) {
     if (solutions[i].command.empty()) throw SetupError("an empty SOLUTION");
     for (std::size_t j = 0; j < i; ++j) {
       if (solutions[j].name == solutions[i].name) {
-        throw SetupError("the solution '" + solutions[i].name + "' is given twice");
+        throw SetupError("the solution '" + terminal_text(solutions[i].name) + "' is given twice");
       }
     }
   }
@@ -174,14 +175,16 @@ void add_solutions(CheckRun& r) {
   for (Solution& s : solutions) {
     if (std::optional<SolutionRun> run = r.builds->take(s)) {
       if (!run->cannot_run.empty() && !r.o.grade)
-        throw SetupError("cannot build '" + s.name + "': " + run->cannot_run);
+        throw SetupError("cannot build '" + terminal_text(s.name) +
+                         "': " + terminal_text(run->cannot_run));
       r.g.runs.push_back(std::move(*run));
       continue;
     }
     SolutionRun run;
     run.cannot_run = not_runnable(s.command).value_or("");
     if (!run.cannot_run.empty() && !r.o.grade)
-      throw SetupError("cannot run '" + s.command[0] + "': " + run.cannot_run);
+      throw SetupError("cannot run '" + terminal_text(s.command[0]) +
+                       "': " + terminal_text(run.cannot_run));
     run.solution = std::move(s);
     r.g.runs.push_back(std::move(run));
   }
@@ -402,7 +405,8 @@ void add_solution_jobs(CheckRun& r, SolutionRun& run, std::vector<Job>& work) {
   if (r.planner) {
     SandboxPlan plan = r.planner->plan(typed, command, program);
     if (!plan.cannot_run.empty() && !r.o.grade)
-      throw SetupError("cannot run '" + run.solution.name + "': " + plan.cannot_run);
+      throw SetupError("cannot run '" + terminal_text(run.solution.name) +
+                       "': " + terminal_text(plan.cannot_run));
     run.cannot_run = plan.cannot_run;
     if (!run.cannot_run.empty()) return;
     for (const std::string& copy : plan.copies)
@@ -448,7 +452,8 @@ void take_outcomes(const CheckRun& r, SolutionRun& run, std::vector<Outcome>& ou
     return stop_after_failures(r.g, run);
   }
   if (!r.o.grade)
-    throw SetupError("cannot run '" + run.solution.command[0] + "': " + run.cannot_run);
+    throw SetupError("cannot run '" + terminal_text(run.solution.command[0]) +
+                     "': " + run.cannot_run);
   run.outcomes.clear();
 }
 
@@ -574,7 +579,8 @@ void report(const CheckRun& r, ResultFiles& files) {
     print_solution_report(stdout, r.g, run, run.solution.name, r.o.shown, !r.o.only_case.empty());
   }
   if (!r.o.feedback_dir.empty()) write_feedback(r.o.feedback_dir, r.g, r.o.shown);
-  for (const std::string& note : r.covered_copies) std::printf("Note: %s\n", note.c_str());
+  for (const std::string& note : r.covered_copies)
+    std::printf("Note: %s\n", terminal_text(note).c_str());
   if (files.json.is_open() && !(files.json << json_report(r.g)).flush()) {
     throw SetupError("cannot write '" + r.o.json_file + "': " + std::strerror(errno));
   }

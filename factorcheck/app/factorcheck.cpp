@@ -19,6 +19,7 @@
 #include "run_guard.hpp"
 #include "sandbox.hpp"
 #include "straightforward.hpp"
+#include "terminal_text.hpp"
 #include "word_program.hpp"
 
 namespace factor::check {
@@ -27,8 +28,10 @@ namespace {
 constexpr int kAllPassed = 0;
 constexpr int kSetupError = 2;
 
+// The message, which may quote a solution's name or a build's lines,
+// cleaned for the terminal.
 int setup_error(const std::string& message) {
-  std::fprintf(stderr, "factorcheck: %s\n", message.c_str());
+  std::fprintf(stderr, "factorcheck: %s\n", terminal_lines(message).c_str());
   return kSetupError;
 }
 
@@ -77,7 +80,8 @@ int check_main(int argc, char** argv) {
     if (o.help || o.version || o.list) return print_information(o);
     return run_check(o, own_path(argv[0]));
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "factorcheck: %s\n%s", e.what(), usage_text().c_str());
+    std::fprintf(stderr, "factorcheck: %s\n%s", terminal_lines(e.what()).c_str(),
+                 usage_text().c_str());
     return kSetupError;
   } catch (const PoolError& e) {
     return setup_error(std::string("cannot start the runs: ") + e.what());

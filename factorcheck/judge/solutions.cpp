@@ -6,14 +6,11 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string_view>
-#include <utility>
 
 #include "utf8.hpp"
 
@@ -42,38 +39,17 @@ std::string folder_or_file_name(const std::string& path) {
   return file == "." || file == ".." ? "" : file;
 }
 
-// The code points that show as nothing or as a blank, or that change the
-// direction of the text after them (C1 controls, spaces, joiners, marks of
-// direction and their overrides, fillers, variation selectors, tags): in
-// an id they would let one solution's look like another's.
-constexpr std::pair<unsigned, unsigned> kUnseen[] = {
-    {0x80, 0xa0},     {0xad, 0xad},       {0x34f, 0x34f},    {0x61c, 0x61c},   {0x115f, 0x1160},
-    {0x1680, 0x1680}, {0x180e, 0x180e},   {0x2000, 0x200f},  {0x2028, 0x202f}, {0x205f, 0x206f},
-    {0x3000, 0x3000}, {0x3164, 0x3164},   {0xfe00, 0xfe0f},  {0xfeff, 0xfeff}, {0xffa0, 0xffa0},
-    {0xfff0, 0xfffb}, {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff}};
-
-// Whether the valid sequence of length bytes at text[at] shows as a letter
-// or sign of its own (see kUnseen).
-bool seen(std::string_view text, std::size_t at, std::size_t length) {
-  unsigned code = static_cast<unsigned char>(text[at]) & (0x7fu >> length);
-  for (std::size_t i = 1; i < length; ++i)
-    code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3fu);
-  return std::none_of(std::begin(kUnseen), std::end(kUnseen), [&](const auto& range) {
-    return code >= range.first && code <= range.second;
-  });
-}
-
 // name with every byte that is no ASCII letter, digit, '-' or '_' and no
-// part of a valid non-ASCII UTF-8 sequence that is seen made '_' (one '_'
+// part of a valid non-ASCII UTF-8 sequence that is seen (not unseen) made '_' (one '_'
 // for the whole of an unseen sequence).
 std::string safe_name(std::string_view name) {
   std::string safe;
   for (std::size_t i = 0; i < name.size();) {
     const auto byte = static_cast<unsigned char>(name[i]);
     const std::size_t length = utf8_length(name, i);
-    const bool kept = (length > 1 && seen(name, i, length)) || (byte >= '0' && byte <= '9') ||
-                      (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '-' ||
-                      byte == '_';
+    const bool kept = (length > 1 && !unseen(code_point(name, i, length))) ||
+                      (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+                      (byte >= 'A' && byte <= 'Z') || byte == '-' || byte == '_';
     safe += kept ? name.substr(i, length) : "_";
     i += length > 1 ? length : 1;
   }

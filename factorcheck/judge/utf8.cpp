@@ -2,7 +2,21 @@
 // bytes, overlong forms, surrogates and the end of Unicode.
 #include "utf8.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace factor::check {
+namespace {
+
+// The ranges of unseen code points, in order.
+constexpr std::pair<unsigned, unsigned> kUnseen[] = {
+    {0x80, 0xa0},     {0xad, 0xad},       {0x34f, 0x34f},    {0x61c, 0x61c},   {0x115f, 0x1160},
+    {0x1680, 0x1680}, {0x180e, 0x180e},   {0x2000, 0x200f},  {0x2028, 0x202f}, {0x205f, 0x206f},
+    {0x3000, 0x3000}, {0x3164, 0x3164},   {0xfe00, 0xfe0f},  {0xfeff, 0xfeff}, {0xffa0, 0xffa0},
+    {0xfff0, 0xfffb}, {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff}};
+
+}  // namespace
 
 std::size_t utf8_length(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -27,6 +41,19 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
   }
   if (code < min || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
   return length;
+}
+
+unsigned code_point(std::string_view text, std::size_t at, std::size_t length) {
+  unsigned code = static_cast<unsigned char>(text[at]) & (0x7fu >> length);
+  for (std::size_t i = 1; i < length; ++i)
+    code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3fu);
+  return code;
+}
+
+bool unseen(unsigned code) {
+  return std::any_of(std::begin(kUnseen), std::end(kUnseen), [&](const auto& range) {
+    return code >= range.first && code <= range.second;
+  });
 }
 
 std::string valid_utf8(std::string_view text) {

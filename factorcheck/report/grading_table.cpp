@@ -1,7 +1,9 @@
 // The grading table: fixed columns of short cells, sized to their widest
 // cell, with the id column taking what room is left of the 100 (a longer
 // id stands on a line of its own above its cells); every text that may be
-// long goes on a line below its row, wrapped.
+// long goes on a line below its row, wrapped, a solution's own texts
+// cleaned for the terminal first (terminal_text), so that no name can end a
+// line or move the cursor.
 #include "grading_table.hpp"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "check_report.hpp"
 #include "shell_words.hpp"
+#include "terminal_text.hpp"
 
 namespace factor::check {
 namespace {
@@ -45,12 +48,13 @@ struct TableRow {
 TableRow table_row(const Grading& g, const SolutionRun& run) {
   TableRow row{run.solution.id, {}, {}};
   if (run.solution.id != base_id(run.solution))
-    row.below.push_back("solution: " + run.solution.name);
+    row.below.push_back("solution: " + terminal_text(run.solution.name));
   if (!run.cannot_run.empty()) {
     row.cells = {
         solution_verdict_name(solution_verdict(run)), points_text(0), "-", "-", "-", "-", "-"};
-    row.below.push_back(run.compile_error ? "first error: " + first_error(run.cannot_run)
-                                          : "not started: " + run.cannot_run);
+    row.below.push_back(run.compile_error
+                            ? "first error: " + terminal_text(first_error(run.cannot_run))
+                            : "not started: " + terminal_text(run.cannot_run));
     return row;
   }
   const Tally t = tally_of(g, run);
@@ -154,7 +158,7 @@ void print_notes(std::FILE* out, const Grading& g) {
                             (s.cases_dir.empty() ? "seed " + std::to_string(g.base_seed)
                                                  : "cases " + shell_word(s.cases_dir)) +
                             g.options + " " + target_name(s.target) + " SOLUTION";
-  print_lines(out, wrapped(again, "", "    "));
+  print_lines(out, wrapped(again, "", "    ", kTableWidth, Wrap::command));
 }
 
 // The bytes of the first n code points of text.
@@ -164,6 +168,25 @@ std::size_t prefix_bytes(std::string_view text, std::size_t n) {
     if ((static_cast<unsigned char>(text[at]) & 0xc0) != 0x80 && seen++ == n) break;
   }
   return at;
+}
+
+// The end of the shell word that starts at text[at]: the first blank
+// outside quotes ('...', $'...', a backslash's next byte), or text's end.
+std::size_t shell_word_end(std::string_view text, std::size_t at) {
+  char quote = 0;  // 0 outside quotes, '\'' in '...', '$' in $'...'
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quote == '\'' || (quote == '$' && c != '\\')) {
+      if (c == '\'') quote = 0;
+    } else if (c == '\\') {
+      ++at;  // the escaped byte, outside quotes or in $'...'
+    } else if (c == '\'') {
+      quote = at > 0 && text[at - 1] == '$' ? '$' : '\'';
+    } else if (c == ' ') {
+      break;
+    }
+  }
+  return std::min(at, text.size());
 }
 
 }  // namespace
@@ -193,19 +216,21 @@ std::size_t columns(std::string_view text) {
 }
 
 std::vector<std::string> wrapped(std::string_view text, const std::string& first_indent,
-                                 const std::string& next_indent, std::size_t width) {
+                                 const std::string& next_indent, std::size_t width, Wrap wrap) {
   std::vector<std::string> lines;
   std::string line = first_indent;
   bool bare = true;  // nothing on line after its indent
-  // Invariant: every line in lines, and line, take at most width columns.
+  // Invariant: every line in lines, and line, take at most width columns,
+  // but for a command's word longer than a line, alone on its line.
   for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos;
        at = text.find_first_not_of(' ', at)) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::size_t end = wrap == Wrap::command ? shell_word_end(text, at)
+                                                  : std::min(text.find(' ', at), text.size());
     std::string_view word = text.substr(at, end - at);
     at = end;
     while (!word.empty()) {
       const std::size_t used = columns(line) + (bare ? 0 : 1);
-      if (used + columns(word) <= width) {
+      if (used + columns(word) <= width || (bare && wrap == Wrap::command)) {
         line += bare ? "" : " ";
         line += word;
         bare = false;
@@ -240,7 +265,8 @@ void print_grading_table(std::FILE* out, const Grading& g) {
   const std::string title = "Grading " + std::to_string(g.runs.size()) + " solutions on " +
                             std::to_string(g.cases.size()) + " cases of " + target_name(s.target) +
                             " (seed " + std::to_string(g.base_seed) +
-                            (s.cases_dir.empty() ? "" : ", from " + s.cases_dir) + ")";
+                            (s.cases_dir.empty() ? "" : ", from " + terminal_text(s.cases_dir)) +
+                            ")";
   print_lines(out, wrapped(title, "", "    "));
   print_rows(out, heading, rows);
   std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, g.runs.size());

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "terminal_text.hpp"
 #include "utf8.hpp"
 
 namespace factor::check {
@@ -25,13 +26,14 @@ std::string csv_row(const std::vector<std::string>& fields) {
   return row;
 }
 
-// The row of one solution, by its id and then its name as given: a
+// The row of one solution, by its id and then its name as given (cleaned
+// for a terminal, where a CSV file is often looked at): a
 // solution that could not run passes nothing and names no failing case
 // (its verdict says why).
 std::vector<std::string> solution_fields(const Grading& g, const SolutionRun& run) {
   const Score score = solution_score(g, run);
   std::vector<std::string> fields = {
-      run.solution.id, run.solution.name, solution_verdict_id(solution_verdict(run)),
+      run.solution.id, terminal_text(run.solution.name), solution_verdict_id(solution_verdict(run)),
       points_text(score.hundredths), points_text(score.max_hundredths)};
   std::array<std::size_t, kCaseKinds> cases{};
   for (const CheckCase& c : g.cases) ++cases[static_cast<std::size_t>(c.kind)];

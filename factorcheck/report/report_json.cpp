@@ -193,22 +193,32 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
 std::string json_string(std::string_view raw) {
   const std::string text = valid_utf8(raw);
   std::string quoted = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  // Invariant: quoted holds text[0, i) escaped, and i starts a sequence.
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = utf8_length(text, i);
+    char escape[16];
     if (byte == '"' || byte == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(byte);
-    } else if (byte == '\n') {
-      quoted += "\\n";
-    } else if (byte == '\t') {
-      quoted += "\\t";
+      escape[0] = '\\', escape[1] = static_cast<char>(byte), escape[2] = '\0';
+    } else if (byte == '\n' || byte == '\t') {
+      escape[0] = '\\', escape[1] = byte == '\n' ? 'n' : 't', escape[2] = '\0';
     } else if (byte < 0x20 || byte == 0x7f) {
-      char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      quoted += escape;
+    } else if (const unsigned code = length > 1 ? code_point(text, i, length) : 0; unseen(code)) {
+      // Shown, not obeyed, by a terminal that a file is printed on; the same code point.
+      if (code > 0xffff) {
+        std::snprintf(escape, sizeof escape, "\\u%04x\\u%04x", 0xd800 + ((code - 0x10000) >> 10),
+                      0xdc00 + ((code - 0x10000) & 0x3ff));
+      } else {
+        std::snprintf(escape, sizeof escape, "\\u%04x", code);
+      }
     } else {
-      quoted += c;
+      quoted += text.substr(i, length);
+      i += length;
+      continue;
     }
+    quoted += escape;
+    i += length;
   }
   return quoted + '"';
 }

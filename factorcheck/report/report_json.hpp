@@ -18,7 +18,9 @@ inline constexpr int kJsonFormatVersion = 1;
 std::string json_report(const Grading& grading);
 
 // text as a JSON string with its quotes: valid UTF-8 passes as it is, other
-// bytes become U+FFFD, control characters \n, \t or \u00XX.
+// bytes become U+FFFD, control characters \n, \t or \u00XX, and the code
+// points that show as nothing or turn the text's direction (C1 controls,
+// U+202E, ...; unseen in utf8.hpp) \uXXXX, a surrogate pair beyond U+FFFF.
 std::string json_string(std::string_view text);
 
 }  // namespace factor::check

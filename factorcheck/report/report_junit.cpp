@@ -6,6 +6,7 @@
 
 #include "check_report.hpp"
 #include "shell_words.hpp"
+#include "terminal_text.hpp"
 #include "test_set.hpp"
 #include "utf8.hpp"
 
@@ -72,11 +73,11 @@ std::string suite(const Grading& g, const SolutionRun& run) {
        {std::pair<const char*, std::string>{"program", target_name(g.settings.target)},
         {"seed", std::to_string(g.base_seed)},
         {"command", command},
-        {"cases_from", g.settings.cases_dir},
+        {"cases_from", terminal_text(g.settings.cases_dir)},
         {"score", points_text(solution_score(g, run).hundredths)},
         {"max_score", points_text(solution_score(g, run).max_hundredths)},
         {"kept", run.kept ? "true" : ""},
-        {"language", run.language},
+        {"language", terminal_text(run.language)},
         {"time_factor", run.language.empty() ? "" : seconds(run.time_factor)}}) {
     if (!value.empty()) {
       text += "      <property" + attribute("name", name) + attribute("value", value) + "/>\n";
@@ -90,9 +91,10 @@ std::string suite(const Grading& g, const SolutionRun& run) {
             attribute("time", seconds(started ? run.outcomes[i].cpu_seconds : 0));
     if (!started) {
       const SolutionVerdict verdict = solution_verdict(run);
+      const std::string why =
+          run.compile_error ? terminal_lines(run.cannot_run) : terminal_text(run.cannot_run);
       text += "><error" + attribute("type", solution_verdict_id(verdict)) +
-              attribute("message",
-                        std::string(solution_verdict_name(verdict)) + ": " + run.cannot_run) +
+              attribute("message", std::string(solution_verdict_name(verdict)) + ": " + why) +
               "/></testcase>\n";
     } else if (run.verdicts[i].passed) {
       text += "/>\n";

@@ -10,8 +10,11 @@
 namespace factor::check {
 
 // word as the shell reads it back unchanged: bare when it holds only
-// [A-Za-z0-9_@%+=:,./-] (and is not empty), else in single quotes, each
-// quote inside as '\''.
+// [A-Za-z0-9_@%+=:,./-] (and is not empty); in $'...' (POSIX 2024, bash,
+// zsh, ksh; not dash 0.5.12) when it holds what terminal_text would change
+// (a control byte, invalid UTF-8, an unseen code point), each such byte an
+// escape, so that the result holds only what a terminal shows as itself;
+// else in single quotes, each quote inside as '\''.
 std::string shell_word(std::string_view word);
 
 // The words, each as shell_word gives it, joined by single blanks.

@@ -11,12 +11,15 @@
 
 #include "case_result.hpp"
 #include "check_report.hpp"
+#include "terminal_text.hpp"
 
 namespace factor::check {
 namespace {
 
-// Each line of text, indented.
-void print_indented(std::FILE* out, const std::string& text) {
+// Each line of text (a build's messages), cleaned for the terminal and
+// indented.
+void print_indented(std::FILE* out, const std::string& raw) {
+  const std::string text = terminal_lines(raw);
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t end = text.find('\n', at);
@@ -52,16 +55,18 @@ void print_cases(std::FILE* out, const Grading& g, const SolutionRun& run, unsig
 
 void print_solution_report(std::FILE* out, const Grading& g, const SolutionRun& run,
                            const std::string& called, unsigned shown, bool whole) {
+  const std::string language = terminal_text(run.language);
   if (!run.language.empty()) {
     std::fprintf(out, "Submission %s: %s, time limits times %g (the time factor of %s)\n",
-                 called.c_str(), run.language.c_str(), run.time_factor, run.language.c_str());
+                 terminal_text(called).c_str(), language.c_str(), run.time_factor,
+                 language.c_str());
   }
   const SolutionVerdict verdict = solution_verdict(run);
   if (verdict == SolutionVerdict::compile_error) {
     std::fprintf(out, "Verdict: compile error; the build's first lines:\n");
     print_indented(out, run.cannot_run);
   } else if (verdict == SolutionVerdict::cannot_run) {
-    std::fprintf(out, "Verdict: cannot run: %s\n", run.cannot_run.c_str());
+    std::fprintf(out, "Verdict: cannot run: %s\n", terminal_text(run.cannot_run).c_str());
   } else {
     if (!run.language.empty()) std::fputc('\n', out);
     print_cases(out, g, run, shown, whole);
@@ -82,7 +87,8 @@ void print_build_notes(std::FILE* out, const Grading& g) {
     if (!run.language.empty() && run.time_factor != 1) factors[run.language] = run.time_factor;
   }
   for (const auto& [language, factor] : factors)
-    std::fprintf(out, "Time limits of %s times %g (its time factor)\n", language.c_str(), factor);
+    std::fprintf(out, "Time limits of %s times %g (its time factor)\n",
+                 terminal_text(language).c_str(), factor);
 }
 
 std::string feedback_file_name(const std::string& id) {

@@ -3,7 +3,9 @@
 // a submission built from sources, its compile error or why it could not
 // run, else its failing cases and the summary (times, memory, choices on
 // open points); then the build's warnings. Also the notes under a grading
-// table on builds and time factors, and the feedback folder.
+// table on builds and time factors, and the feedback folder. The
+// submission's own texts (its name, language, build's lines, why it cannot
+// run) are cleaned for the terminal (terminal_text.hpp).
 #pragma once
 
 #include <cstdio>
