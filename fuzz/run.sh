@@ -12,10 +12,10 @@ build=build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFACTOR_FUZZ=ON -DFACTOR_SANITIZE=ON -DFACTOR_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j "$(nproc)" > /dev/null
-
 targets=(word_solver word_kernel long_solver smoothness front_end)
 [ "$target" = all ] || targets=("$target")
+# The fuzz targets alone, not the programs and the rest of the tree.
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" > /dev/null
 mkdir -p "$build/crashes"
 pids=()
 for t in "${targets[@]}"; do
