@@ -445,6 +445,35 @@ TEST(Grading, KeepRunsHoldsTheWholeStreams) {
   EXPECT_NE(read_file(run / "0001-one.meta").find("\nstdout_bytes: 3000000\n"), std::string::npos);
 }
 
+// A class of 80 solutions under a limit of 64 descriptors (set by the shell
+// that starts factorcheck): every run is kept, since a solution's folder is
+// open only while a file in it is made.
+TEST(Grading, KeepRunsOfAClassLargerThanTheDescriptorLimit) {
+  constexpr int kSolutions = 80;
+  TemporaryFolder folder;
+  std::vector<std::string> args = {"-c",          "ulimit -n 64 && exec \"$@\"",
+                                   "sh",          kFactorcheck,
+                                   "--case",      "one",
+                                   "--keep-runs", folder / "kept",
+                                   "--grade",     "wordfactor"};
+  for (int k = 1; k <= kSolutions; ++k) {
+    const fs::path solution = folder / std::to_string(k);
+    fs::create_directory(solution);
+    fs::create_symlink(kWordfactor, solution / "run");
+    args.push_back(solution / "run");
+  }
+  const ProcessResult got =
+      run_process("/bin/sh", "", args, "", testing_support::Output::pipe, 120);
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.status, 0) << got.out << got.err;
+  EXPECT_NE(got.out.find("Kept " + std::to_string(kSolutions) + " runs"), std::string::npos)
+      << got.out;
+  std::size_t kept = 0;
+  for (const auto& entry : fs::directory_iterator(folder / "kept"))
+    kept += fs::exists(entry.path() / "0001-one.meta") && fs::exists(entry.path() / "0001-one.out");
+  EXPECT_EQ(kept, static_cast<std::size_t>(kSolutions));
+}
+
 // With --max-failures 1, a solution failing its first case has only that
 // case kept (the cases after it that its round ran are "not run"); a second
 // grading from --cache keeps the same runs from the results it kept.
@@ -473,9 +502,10 @@ TEST(Grading, KeepRunsKeepsWhatWasJudged) {
 }
 
 // A run that replaces its solution's folder in DIR by a link to a folder
-// elsewhere and puts a link to a file elsewhere where a meta file goes: the
-// streams still go into the folder made at the start, nothing is written
-// elsewhere, and the name that was taken is an error, not followed.
+// elsewhere and puts a link to a file elsewhere where a meta file goes:
+// the link in the folder's place is refused, not followed, for the later
+// runs' streams and for the meta files, nothing is written elsewhere, and
+// the folder is named in the error.
 TEST(Grading, KeepRunsWritesNothingOutsideItsFolder) {
   TemporaryFolder folder;
   const fs::path kept = folder / "kept";
@@ -493,13 +523,11 @@ TEST(Grading, KeepRunsWritesNothingOutsideItsFolder) {
   const ProcessResult got =
       check({"--seed", "1", "--count", "1", "-j", "1", "--keep-runs", kept, "wordfactor", script});
   EXPECT_EQ(got.status, 2) << got.out << got.err;
-  EXPECT_NE(got.err.find("cannot write '" + (kept / "1-sneaky").string() + "/0001-one.meta'"),
-            std::string::npos)
+  EXPECT_NE(got.err.find("cannot write '" + (kept / "1-sneaky").string() + "'"), std::string::npos)
       << got.err;
   EXPECT_EQ(read_file(outside / "victim"), "untouched");
   EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
-  EXPECT_EQ(read_file(kept / "1-sneaky.moved" / "0002-two.out"),
-            "Prvociselny rozklad cisla 2 je:\n2\n");
+  EXPECT_FALSE(fs::exists(kept / "1-sneaky.moved" / "0002-two.out"));
 }
 
 // A solution that counts its runs: a script that appends a line to count

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "stream_copy.hpp"
 #include "test_set.hpp"
 
 namespace factor::check {
@@ -53,6 +54,24 @@ void write_new(int folder, const std::string& shown, const std::string& name,
   }
   if (close(fd) != 0) fail_to_write(path, errno);
 }
+
+// A solution's folder, open while its files are written (never through a
+// link: a run that put one in its place is refused), so that a check holds
+// no descriptor per solution.
+class OpenFolder {
+ public:
+  OpenFolder(int dir_fd, const std::string& shown, const std::string& name)
+      : fd_(open_subfolder(dir_fd, name)) {
+    if (fd_ < 0) fail_to_write(shown + "/" + name, errno);
+  }
+  ~OpenFolder() { close(fd_); }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 // Removes the streams' files of stem in folder, where they are.
 void remove_streams(int folder, const std::string& stem) {
@@ -141,35 +160,29 @@ KeptRuns::KeptRuns(const std::string& dir, std::size_t limit_bytes,
   if (dir_fd_ < 0) fail_to_write(dir, errno);
   for (std::size_t s = 0; s < runs.size(); ++s) {
     names_.push_back(kept_solution_folder(s + 1, runs.size(), runs[s].solution.id));
-    const int made = mkdirat(dir_fd_, names_.back().c_str(), 0755);
-    const int folder = made == 0 ? openat(dir_fd_, names_.back().c_str(),
-                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                                 : -1;
-    if (folder < 0) {
+    if (mkdirat(dir_fd_, names_.back().c_str(), 0755) != 0) {
       const int e = errno;
-      for (const int fd : folders_) close(fd);
       close(dir_fd_);
       fail_to_write(dir + "/" + names_.back(), e);
     }
-    folders_.push_back(folder);
   }
 }
 
 KeptRuns::~KeptRuns() {
-  for (const int fd : folders_) close(fd);
   if (dir_fd_ >= 0) close(dir_fd_);
 }
 
 void KeptRuns::attach(Job& job, const Grading& g, std::size_t solution, std::size_t index) {
   const std::string stem = case_stem(index + 1, g.cases.size(), g.cases[index].name);
-  job.out_copy = {folders_[solution], stem + ".out"};
-  job.err_copy = {folders_[solution], stem + ".err"};
+  job.out_copy = {dir_fd_, stem + ".out", names_[solution]};
+  job.err_copy = {dir_fd_, stem + ".err", names_[solution]};
   job.copy_cap = g.settings.output_cap;
   job.copy_extra = kMetaRoom + g.runs[solution].solution.id.size() + g.cases[index].name.size();
   job.copy_budget = &budget_;
 }
 
-void KeptRuns::keep_case(const Grading& g, std::size_t s, std::size_t i, KeptSummary& kept) {
+void KeptRuns::keep_case(const Grading& g, std::size_t s, int folder, std::size_t i,
+                         KeptSummary& kept) {
   const SolutionRun& run = g.runs[s];
   const Outcome& o = run.outcomes[i];
   const std::string stem = case_stem(i + 1, g.cases.size(), g.cases[i].name);
@@ -178,7 +191,7 @@ void KeptRuns::keep_case(const Grading& g, std::size_t s, std::size_t i, KeptSum
   std::size_t bytes = o.out_copied + o.err_copied + meta.size();
   if (run.verdicts[i].kind == FailureKind::not_run && !run.verdicts[i].passed) {
     // Past --max-failures: not kept, even when a round had run it.
-    remove_streams(folders_[s], stem);
+    remove_streams(folder, stem);
     return;
   }
   if (run.kept) {  // from --cache: its streams as far as they were kept
@@ -188,8 +201,8 @@ void KeptRuns::keep_case(const Grading& g, std::size_t s, std::size_t i, KeptSum
       return;
     }
     settle(budget_, bytes, bytes);
-    write_new(folders_[s], shown, stem + ".out", o.out);
-    write_new(folders_[s], shown, stem + ".err", o.err);
+    write_new(folder, shown, stem + ".out", o.out);
+    write_new(folder, shown, stem + ".err", o.err);
   } else if (!o.copied) {  // not run, or past the bound
     if (o.copy_refused && kept.stopped.empty())
       kept.stopped = run.solution.id + ", case " + g.cases[i].name;
@@ -197,7 +210,7 @@ void KeptRuns::keep_case(const Grading& g, std::size_t s, std::size_t i, KeptSum
   } else if (o.copy_error != 0) {
     fail_to_write(shown + "/" + stem + ".out or .err", o.copy_error);
   }
-  write_new(folders_[s], shown, stem + ".meta", meta);
+  write_new(folder, shown, stem + ".meta", meta);
   kept.bytes += bytes;
   ++kept.runs;
 }
@@ -206,14 +219,15 @@ KeptSummary KeptRuns::finish(const Grading& g) {
   KeptSummary kept;
   for (std::size_t s = 0; s < g.runs.size(); ++s) {
     const SolutionRun& run = g.runs[s];
+    const OpenFolder folder(dir_fd_, dir_, names_[s]);
     if (!run.cannot_run.empty()) {
       // What its runs' copies made before it was found not to run goes.
       for (std::size_t i = 0; i < g.cases.size(); ++i)
-        remove_streams(folders_[s], case_stem(i + 1, g.cases.size(), g.cases[i].name));
-      write_new(folders_[s], dir_ + "/" + names_[s], "cannot_run", run.cannot_run + "\n");
+        remove_streams(folder.fd(), case_stem(i + 1, g.cases.size(), g.cases[i].name));
+      write_new(folder.fd(), dir_ + "/" + names_[s], "cannot_run", run.cannot_run + "\n");
       continue;
     }
-    for (std::size_t i = 0; i < run.outcomes.size(); ++i) keep_case(g, s, i, kept);
+    for (std::size_t i = 0; i < run.outcomes.size(); ++i) keep_case(g, s, folder.fd(), i, kept);
   }
   if (!kept.stopped.empty()) {
     write_new(dir_fd_, dir_, kKeptRunsStopName,

@@ -11,8 +11,10 @@
 // before it starts, so the files never pass the bound; the first run that
 // cannot fit beside the runs started before it is not kept, nor any after
 // it, and DIR/STOPPED says where keeping stopped. Every file is made new
-// inside the folders opened here (never through a link, whatever a run
-// puts in DIR meanwhile).
+// in a solution's folder opened from DIR's one descriptor only while the
+// file is made (a descriptor per running run, not per solution, so that a
+// class of any size fits the descriptor limit), never through a link
+// whatever a run puts in DIR meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -55,14 +57,13 @@ class KeptRuns {
   KeptSummary finish(const Grading& g);
 
  private:
-  // The meta file of case i of solution s, and its streams when they came
-  // from --cache; or where keeping stopped, in kept.
-  void keep_case(const Grading& g, std::size_t s, std::size_t i, KeptSummary& kept);
+  // The meta file of case i of solution s in its open folder, and its
+  // streams when they came from --cache; or where keeping stopped, in kept.
+  void keep_case(const Grading& g, std::size_t s, int folder, std::size_t i, KeptSummary& kept);
 
   std::string dir_;
   int dir_fd_ = -1;
-  std::vector<int> folders_;        // per solution, open
-  std::vector<std::string> names_;  // per solution, its folder's name
+  std::vector<std::string> names_;  // per solution, its folder's name in dir_
   CopyBudget budget_;
 };
 

@@ -28,14 +28,26 @@ void settle(CopyBudget& budget, std::size_t reserved, std::size_t written) {
   budget.used += std::min(written, reserved);
 }
 
+int open_subfolder(int folder, const std::string& name) {
+  return openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 bool open_copy(const StreamCopy& copy, CopyFile& file) {
-  if (copy.name.empty() || copy.name.find('/') != std::string::npos) {
+  if (copy.name.empty() || copy.name.find('/') != std::string::npos ||
+      copy.subfolder.find('/') != std::string::npos) {
     file.error = EINVAL;
     return false;
   }
-  file.fd = openat(copy.folder, copy.name.c_str(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int folder =
+      copy.subfolder.empty() ? copy.folder : open_subfolder(copy.folder, copy.subfolder);
+  if (folder < 0) {
+    file.error = errno;
+    return false;
+  }
+  file.fd =
+      openat(folder, copy.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (file.fd < 0) file.error = errno;
+  if (folder != copy.folder) close(folder);
   return file.fd >= 0;
 }
 

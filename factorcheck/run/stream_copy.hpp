@@ -21,11 +21,16 @@ struct CopyBudget {
 };
 
 // Where one stream is copied: a new file name (one component, no '/') in an
-// open folder. The file is made new (O_EXCL, O_NOFOLLOW): a name that is
-// already there, a link too, is a failure, never followed.
+// open folder, or in a folder of it (subfolder, one component) that is
+// opened only while the file is made, so that a caller with many folders
+// holds one descriptor, not one per folder. The file is made new (O_EXCL,
+// O_NOFOLLOW) and the subfolder opened with O_NOFOLLOW | O_DIRECTORY: a
+// name that is already there, or a link in either place, is a failure,
+// never followed.
 struct StreamCopy {
   int folder = -1;
-  std::string name;  // empty: not copied
+  std::string name;       // empty: not copied
+  std::string subfolder;  // empty: the file goes in folder itself
 };
 
 enum class Reservation { granted, wait, refused };
@@ -46,6 +51,10 @@ struct CopyFile {
   std::size_t written = 0;
   int error = 0;  // errno of the failure to make or write it, or 0
 };
+
+// The folder name (one component) in folder, opened for reading names and
+// making files (closed on exec), never through a link; -1 with errno set.
+int open_subfolder(int folder, const std::string& name);
 
 // Makes the file of copy (closed on exec); false with file.error set when
 // it cannot be made.

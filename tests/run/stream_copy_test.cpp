@@ -70,8 +70,8 @@ class StreamCopy : public testing::Test {
 
   // job with its streams copied to NAME.out and NAME.err, capped at cap.
   Job copied(Job job, const std::string& name, std::size_t cap, CopyBudget* budget = nullptr) {
-    job.out_copy = {folder_fd_, name + ".out"};
-    job.err_copy = {folder_fd_, name + ".err"};
+    job.out_copy = {folder_fd_, name + ".out", ""};
+    job.err_copy = {folder_fd_, name + ".err", ""};
     job.copy_cap = cap;
     job.copy_budget = budget;
     return job;
@@ -152,21 +152,34 @@ TEST_F(StreamCopy, BudgetWaitsForReservationsToSettle) {
   EXPECT_FALSE(budget.stopped);
 }
 
-// A name that is there already, a link to a file elsewhere too, or a name
-// with a '/', is not written: the run keeps its verdict, the copy its error.
+// A name that is there already, a link to a file elsewhere too, a name
+// with a '/', or a subfolder that is a link, is not written: the run keeps
+// its verdict, the copy its error. A real subfolder takes the copy.
 TEST_F(StreamCopy, NeverWritesThroughANameThatIsThere) {
   TemporaryFolder elsewhere;
   { std::ofstream(elsewhere / "victim") << "untouched"; }
   std::filesystem::create_symlink(elsewhere / "victim", folder() / "linked.out");
+  std::filesystem::create_symlink(elsewhere.path(), folder() / "away");
+  std::filesystem::create_directory(folder() / "sub");
   Job up = copied(shell("echo up"), "x", 100);
   up.out_copy.name = "../up.out";
-  const std::vector<Outcome> got = run({copied(shell("echo linked"), "linked", 100), up}, 2);
+  Job away = copied(shell("echo away"), "away", 100);
+  away.out_copy.subfolder = away.err_copy.subfolder = "away";
+  Job sub = copied(shell("echo sub"), "sub", 100);
+  sub.out_copy.subfolder = sub.err_copy.subfolder = "sub";
+  const std::vector<Outcome> got =
+      run({copied(shell("echo linked"), "linked", 100), up, away, sub}, 2);
   EXPECT_EQ(got[0].status, 0);
   EXPECT_EQ(got[0].out, "linked\n");
   EXPECT_EQ(got[0].copy_error, EEXIST);
   EXPECT_EQ(read_file(elsewhere / "victim"), "untouched");
   EXPECT_EQ(got[1].copy_error, EINVAL);
   EXPECT_FALSE(std::filesystem::exists(folder().path().parent_path() / "up.out"));
+  EXPECT_NE(got[2].copy_error, 0);  // ELOOP or ENOTDIR, as the system has it
+  EXPECT_EQ(got[2].out, "away\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere.path()), {}), 1);
+  EXPECT_EQ(got[3].copy_error, 0);
+  EXPECT_EQ(read_file(folder().path() / "sub" / "sub.out"), "sub\n");
 }
 
 // Wall time from the run's start to its end: a run that sleeps has at least
