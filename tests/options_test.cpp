@@ -103,16 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                    return o.check.weights.of == std::array<unsigned, 3>{1, 0, 3};
                  },
                  " --weights 1,0,3"},
-        Accepted{
-            "course_files",
-            {"--csv", "g.csv", "--html", "g.html", "--max-failures", "3", "--keep-runs", "runs",
-             "--keep-runs-limit", "5", "--cache", "c", "--regrade", "--grade", "wordfactor", "./a"},
-            [](const Options& o) {
-              return o.csv_file == "g.csv" && o.html_file == "g.html" &&
-                     o.check.max_failures == 3 && o.keep_runs_dir == "runs" &&
-                     o.keep_runs_limit_mib == 5 && o.cache_dir == "c" && o.regrade;
-            },
-            " --max-failures 3"},
+        Accepted{"course_files",
+                 {"--csv", "g.csv", "--html", "g.html", "--max-failures", "3", "--keep-runs",
+                  "runs", "--keep-runs-limit", "17", "--cache", "c", "--regrade", "--grade",
+                  "wordfactor", "./a"},
+                 [](const Options& o) {
+                   return o.csv_file == "g.csv" && o.html_file == "g.html" &&
+                          o.check.max_failures == 3 && o.keep_runs_dir == "runs" &&
+                          o.keep_runs_limit_mib == 17 && o.cache_dir == "c" && o.regrade;
+                 },
+                 " --max-failures 3"},
         Accepted{"grade_and_solutions",
                  {"--solutions", "list.txt", "wordfactor"},
                  [](const Options& o) { return o.grade && o.solutions_file == "list.txt"; },
@@ -202,6 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"keep_runs_with_write",
                 {"--write", "d", "--keep-runs", "k", "wordfactor"},
                 "--write runs no COMMAND"},
+        Refused{"keep_runs_limit_at_max_output",
+                {"--keep-runs", "k", "--keep-runs-limit", "16", "wordfactor", "./a"},
+                "--keep-runs-limit (16 MiB) must be larger than --max-output (16 MiB), or no run "
+                "fits: raise --keep-runs-limit or lower --max-output"},
+        Refused{"keep_runs_default_limit_under_max_output",
+                {"--max-output", "2048", "--keep-runs", "k", "wordfactor", "./a"},
+                "--keep-runs-limit (1024 MiB) must be larger than --max-output (2048 MiB), or no "
+                "run fits: raise --keep-runs-limit or lower --max-output"},
         Refused{"regrade_alone", {"--regrade", "wordfactor", "./a"}, "--regrade goes with --cache"},
         Refused{"cache_and_cases",
                 {"--cache", "c", "--cases", "d", "wordfactor", "./a"},

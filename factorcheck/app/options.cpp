@@ -249,7 +249,8 @@ const OptionSpec kOptions[] = {
      "error (up to --max-output) and a meta file; DIR new or empty",
      [](Options& o, std::string_view v) { return take_text(v, o.keep_runs_dir); }},
     {"", "--keep-runs-limit", "MIB",
-     "stop keeping runs before DIR holds more than MIB (default 1024)",
+     "stop keeping runs before DIR holds more than MIB, which must\n"
+     "be more than --max-output (default 1024)",
      [](Options& o, std::string_view v) {
        return parse_number(v, o.keep_runs_limit_mib) && o.keep_runs_limit_mib > 0 &&
               o.keep_runs_limit_mib <= (std::size_t{1} << 30);
@@ -361,6 +362,12 @@ void check_combination(const Options& o) {
     throw UsageError("--cases takes the cases from DIR: no --seed, --count, --write or --list");
   }
   if (o.regrade && o.cache_dir.empty()) throw UsageError("--regrade goes with --cache");
+  if (!o.keep_runs_dir.empty() && o.keep_runs_limit_mib <= (o.check.output_cap >> 20)) {
+    throw UsageError("--keep-runs-limit (" + std::to_string(o.keep_runs_limit_mib) +
+                     " MiB) must be larger than --max-output (" +
+                     std::to_string(o.check.output_cap >> 20) +
+                     " MiB), or no run fits: raise --keep-runs-limit or lower --max-output");
+  }
   if (!o.cache_dir.empty() && (!o.check.cases_dir.empty() || !o.only_case.empty())) {
     throw UsageError("--cache keeps its own cases: no --cases or --case");
   }
