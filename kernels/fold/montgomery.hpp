@@ -7,6 +7,7 @@
 // step between weights; the 52-bit fold steps in its own digits).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -132,6 +133,16 @@ class Modulus {
     }
     Value out = zero();
     reduce(t.data(), l, out);
+    return out;
+  }
+
+  // a 2^(-64 L) mod n, for a <= n: what multiply(a, 1) gives (the same
+  // reduction of the same t, a in its low limbs), without its products.
+  Value out_of_form(const Value& a) const {
+    Limbs<kWide> t = wide();
+    std::copy_n(a.begin(), size(), t.begin());
+    Value out = zero();
+    reduce(t.data(), size(), out);
     return out;
   }
 

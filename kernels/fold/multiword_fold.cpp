@@ -89,20 +89,18 @@ class Fold {
     // Four chains of weights, from w_(kPositions (c + 1) / 4) down to
     // w_(kPositions c / 4), so that their multiplications overlap: the
     // tops are 2^(64 2^(kSquarings - 2) (c + 1)) mod n, from T squared and
-    // multiplied in Montgomery's form, then multiplied by 1.
+    // multiplied in Montgomery's form, then out of the form.
     const Value t = n_.two_to_64_l_plus_64();
     Value quarter = t;
     for (int k = 0; k < kSquarings - 2; ++k) quarter = n_.multiply(quarter, quarter);
     const Value half = n_.multiply(quarter, quarter);
     const Value three = n_.multiply(half, quarter);
     const Value whole = n_.multiply(half, half);
-    Value one{};
-    one[0] = 1;
     constexpr std::size_t kWeightChains32 = 4;
     constexpr std::size_t kChainLength = kPositions / kWeightChains32;
     static_assert(kSquarings >= 2 && kChainLength * kWeightChains32 == kPositions);
-    std::array<Value, kWeightChains32> w = {n_.multiply(quarter, one), n_.multiply(half, one),
-                                            n_.multiply(three, one), n_.multiply(whole, one)};
+    std::array<Value, kWeightChains32> w = {n_.out_of_form(quarter), n_.out_of_form(half),
+                                            n_.out_of_form(three), n_.out_of_form(whole)};
     // The weights themselves first, in place of their pieces; then the
     // pieces from the lowest position up (each position's last group may
     // spill into the next's, which is written after it).

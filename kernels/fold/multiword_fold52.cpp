@@ -254,16 +254,14 @@ class Fold52 {
     static_assert(chain * kDigitBits % 64 == 0, "the chains' tops are powers of 2^64");
     // The tops at their positions (c + 1) chain, the last one past the
     // block's: 2^(64 e (c + 1)) in Montgomery's form, e limbs to the first
-    // chain's top, times 1. Chain c + 1 ends on chain c's top, which it
+    // chain's top, out of the form. Chain c + 1 ends on chain c's top, which it
     // makes again.
     const Value first = n_.power(t_, chain * kDigitBits / 64);
     Value top = first;
-    Value one = n_.zero();
-    one[0] = 1;
     std::uint64_t* const pieces = pieces_.get();
     for (std::size_t c = 0; c < kWeightChains52; ++c) {
       if (c != 0) top = n_.multiply(top, first);
-      to_digits(n_.multiply(top, one), pieces + (c + 1) * chain * count_, count_);
+      to_digits(n_.out_of_form(top), pieces + (c + 1) * chain * count_, count_);
     }
     std::vector<std::uint64_t> n(count_);
     to_digits(n_limbs, n.data(), count_);
@@ -398,7 +396,8 @@ void fold52_detail::weights_portable(const std::uint64_t* n, std::size_t k,
     }
     for (std::size_t j = 1; j < k; ++j) {
       for (std::size_t c = 0; c < kWeightChains52; ++c) {
-        const uint128 t = uint128{q[c]} * n[j] + at[c * gap + k + j] + carry[c];
+        // The digit and the carry, below 2^52 + 2^53, add in a word.
+        const uint128 t = uint128{q[c]} * n[j] + (at[c * gap + k + j] + carry[c]);
         at[c * gap + j - 1] = static_cast<std::uint64_t>(t) & kDigitMask;
         carry[c] = static_cast<std::uint64_t>(t >> kDigitBits);
       }
