@@ -75,24 +75,29 @@ bool ours_alive(int pid) {
 #endif
 }
 
-// Whether every process noted in notes has ended within a few seconds (the
-// helpers of a killed factorcheck need a moment); kills the survivors.
-bool all_ended(const fs::path& notes) {
-  std::vector<int> pids;
-  for (const std::string& line : lines_of_file(notes)) pids.push_back(std::stoi(line));
+// The processes whose arguments hold needle (Linux; elsewhere none).
+std::vector<int> processes_naming(const std::string& needle) {
+  std::vector<int> found;
 #ifdef __linux__
-  // Also every process whose arguments name notes, which finds those that
-  // could not write it (in the sandbox).
   std::error_code error;
   for (fs::directory_iterator it("/proc", error); !error && it != fs::directory_iterator();
        it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (cmdline_of(name).find(notes.string()) != std::string::npos) {
-      pids.push_back(std::stoi(name));
-    }
+    if (cmdline_of(name).find(needle) != std::string::npos) found.push_back(std::stoi(name));
   }
 #endif
+  return found;
+}
+
+// Whether every process noted in notes has ended within a few seconds (the
+// helpers of a killed factorcheck need a moment); kills the survivors.
+bool all_ended(const fs::path& notes) {
+  std::vector<int> pids;
+  for (const std::string& line : lines_of_file(notes)) pids.push_back(std::stoi(line));
+  // Also every process whose arguments name notes, which finds those that
+  // could not write it (in the sandbox).
+  for (const int pid : processes_naming(notes.string())) pids.push_back(pid);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   for (;;) {
     bool alive = false;
@@ -268,21 +273,6 @@ std::string hostile_name(const testing::TestParamInfo<Hostile>& info) { return i
 INSTANTIATE_TEST_SUITE_P(Unsandboxed, HostileSolution, testing::ValuesIn(kUnsandboxed),
                          hostile_name);
 INSTANTIATE_TEST_SUITE_P(Sandboxed, HostileSolution, testing::ValuesIn(kSandboxed), hostile_name);
-
-// The processes whose arguments hold needle (Linux; elsewhere none).
-std::vector<int> processes_naming(const std::string& needle) {
-  std::vector<int> found;
-#ifdef __linux__
-  std::error_code error;
-  for (fs::directory_iterator it("/proc", error); !error && it != fs::directory_iterator();
-       it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (cmdline_of(name).find(needle) != std::string::npos) found.push_back(std::stoi(name));
-  }
-#endif
-  return found;
-}
 
 // One row of a --grade call: a solution (a command in one word) and what
 // its row of the table says.
