@@ -281,6 +281,16 @@ struct GradedRow {
   std::string verdict;   // "passed", "cannot run", or the first failing case's verdict
 };
 
+// Whether the user nobody may run the program at path: a build tree below a
+// folder closed to others (a clone in a folder of mktemp -d's) is out of
+// its reach.
+bool nobody_reaches(const std::string& path) {
+  return run_process("/usr/bin/setpriv", "setpriv",
+                     {"--reuid=65534", "--regid=65534", "--clear-groups", "test", "-x", path}, "",
+                     testing_support::Output::pipe, 10)
+             .status == 0;
+}
+
 // Whether to run factorcheck as an unprivileged user (nobody, by setpriv).
 class GradeWithAttacks : public testing::TestWithParam<bool> {};
 
@@ -294,6 +304,8 @@ TEST_P(GradeWithAttacks, EachSubmissionKeepsItsOwnVerdict) {
   if (unprivileged &&
       (access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0))
     GTEST_SKIP() << "no setpriv or prlimit";
+  if (unprivileged && !nobody_reaches(kFactorcheck))
+    GTEST_SKIP() << "nobody cannot reach " << kFactorcheck << " (a folder above it is closed)";
   TemporaryFolder scratch;
   // A copy of its own, so that its processes are told apart from other tests'.
   const std::string hostile = scratch / "hostile";

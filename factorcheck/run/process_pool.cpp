@@ -176,6 +176,9 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   std::fflush(nullptr);  // nothing buffered here may be written twice
+  // The clock starts before the fork: the child may run (and a forked
+  // function do its work) before this process is scheduled again.
+  r.started = Clock::now();
   const pid_t pid = fork();
   if (pid < 0) return fail("fork");
   if (pid == 0) become_child(fds, argv, job);
@@ -192,7 +195,6 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
   for (int fd : {r.in, r.out, r.err, r.info}) {
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
-  r.started = Clock::now();
   r.deadline =
       r.started + std::chrono::microseconds(static_cast<long long>(job.time_limit_seconds * 1e6));
   if (measured) r.deadline += kHelperGrace;  // the helper keeps the limit itself
