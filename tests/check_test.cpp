@@ -62,6 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
             std::string("12\r\t\0\xc3\n", 6),
             {"line 1 differs:", "  expected: \"12\"", "  actual:   \"12\\r\\t\\x00\\xc3\"",
              "               ^  (expected 2 characters, actual 6)"}},
+        // DEL, which a terminal shows as nothing: "12\x7f" would look like "12"
+        DifferenceCase{"delete_byte",
+                       "12\n",
+                       "12\x7f\n",
+                       {"line 1 differs:", "  expected: \"12\"", "  actual:   \"12\\x7f\"",
+                        "               ^  (expected 2 characters, actual 3)"}},
         DifferenceCase{"missing_lines",
                        "a\nb\nc\nd\n",
                        "a\n",

@@ -385,7 +385,12 @@ TEST(SubmissionId, ReadsAMappingFileAndNamesABadLine) {
   write_file(folder / "ids", "# name, then the id\nNovak Jan_1_x\tnovak\r\n\nsecond\ts2\n");
   EXPECT_EQ(read_id_map(folder / "ids"), (IdMap{{"Novak Jan_1_x", "novak"}, {"second", "s2"}}));
   write_file(folder / "bad", "fine\tf\nno tab here\n");
-  EXPECT_THROW(read_id_map(folder / "bad"), std::runtime_error);
+  try {
+    read_id_map(folder / "bad");
+    ADD_FAILURE() << "a line without a tab was taken";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(error.what(), folder / "bad" + ":2: not NAME<TAB>ID");
+  }
   EXPECT_THROW(read_id_map(folder / "absent"), std::runtime_error);
 }
 

@@ -14,24 +14,10 @@
 
 namespace factor {
 
-// The instruction sets a fold's sums run on: plain 64-bit arithmetic, AVX2
-// (the 32-bit fold), AVX2 with FMA (the 52-bit fold's FMA block) and
-// AVX-512 IFMA (the 52-bit fold's blocks and weights).
-enum class FoldLanes { kPortable, kAvx2, kAvx2Fma, kAvx512Ifma };
-
-// Whether the kernels of lanes are compiled in and the processor has them.
-inline bool runs_here(FoldLanes lanes) {
-  switch (lanes) {
-    case FoldLanes::kAvx2:
-      return x86_avx2_available();
-    case FoldLanes::kAvx2Fma:
-      return x86_avx2_fma_available();
-    case FoldLanes::kAvx512Ifma:
-      return x86_avx512ifma_available();
-    default:
-      return true;
-  }
-}
+// The instruction sets a fold's sums run on (simd.hpp): plain 64-bit
+// arithmetic, AVX2 (the 32-bit fold), AVX2 with FMA (the 52-bit fold's FMA
+// block) and AVX-512 IFMA (the 52-bit fold's blocks and weights).
+using FoldLanes = InstructionSet;
 
 namespace fold_detail {
 

@@ -1,33 +1,31 @@
-// The folds' choice of fold and lanes for this processor.
+// The folds' choice of fold and lanes for a processor's instruction sets,
+// and for this one.
 #include "fold_dispatch.hpp"
 
 #include "multiword_fold.hpp"
 #include "multiword_fold52.hpp"
 
 namespace factor {
-namespace {
 
-FoldChoice choose() {
+FoldChoice choose_folds(InstructionSets sets) {
   static_assert(kFold52MinLimbs == kFold32MinLimbs && kFold52MaxLimbs >= kFold32MaxLimbs,
                 "the fold in 52-bit digits takes every size the one in 32-bit digits does");
   static_assert(kFold52FmaMinLimbs >= kFold52MinLimbs && kFold52FmaMaxLimbs <= kFold52MaxLimbs);
   // IFMA: the 52-bit fold at every size; AVX2 and FMA: the FMA block less
   // far; AVX2: the 32-bit fold; none: the portable folds, for the callers
   // that ask for a fold by name, beyond no way of the long trial division.
-  const FoldLanes lanes32 = runs_here(FoldLanes::kAvx2) ? FoldLanes::kAvx2 : FoldLanes::kPortable;
-  if (runs_here(FoldLanes::kAvx512Ifma))
+  const FoldLanes lanes32 = sets.has(FoldLanes::kAvx2) ? FoldLanes::kAvx2 : FoldLanes::kPortable;
+  if (sets.has(FoldLanes::kAvx512Ifma))
     return {lanes32, FoldLanes::kAvx512Ifma, kFold52MinLimbs, kFold52MaxLimbs};
-  if (runs_here(FoldLanes::kAvx2Fma))
+  if (sets.has(FoldLanes::kAvx2Fma))
     return {lanes32, FoldLanes::kAvx2Fma, kFold52FmaMinLimbs, kFold52FmaMaxLimbs};
   if (lanes32 == FoldLanes::kAvx2)
     return {lanes32, FoldLanes::kPortable, kFold32MaxLimbs + 1, kFold32MaxLimbs};
   return {lanes32, FoldLanes::kPortable, kFold32MaxLimbs + 1, 0};
 }
 
-}  // namespace
-
 const FoldChoice& fold_choice() {
-  static const FoldChoice choice = choose();
+  static const FoldChoice choice = choose_folds(instruction_sets_here());
   return choice;
 }
 

@@ -34,6 +34,12 @@ struct FoldChoice {
   std::size_t max_limbs;
 };
 
+// The choice for a processor on which the kernels of sets run. Its
+// contract, for every set: each lane runs there, and every size from
+// kFold52MinLimbs to kFold52MaxLimbs goes to a fold that takes it (below
+// fold52_min_limbs the 32-bit fold, which ends at kFold32MaxLimbs).
+FoldChoice choose_folds(InstructionSets sets);
+
 // The choice for this processor, asked of it once.
 const FoldChoice& fold_choice();
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "word_arithmetic.hpp"
+#include "uint128.hpp"
 
 namespace factor::emulated {
 

@@ -5,11 +5,9 @@
 
 #include <cstdint>
 
-namespace factor {
+#include "uint128.hpp"  // uint128, the full product of two words
 
-// The full product of two 64-bit words (a GCC and Clang extension on every
-// 64-bit target we build for).
-__extension__ typedef unsigned __int128 uint128;
+namespace factor {
 
 // The inverse of an odd a modulo 2^64 by Newton's iteration x <- x(2 - ax):
 // a * a == 1 (mod 8) gives 3 correct low bits to start from, and each step

@@ -129,6 +129,32 @@ std::vector<Limbs> fold_moduli() {
   return moduli;
 }
 
+// The dispatch's choice for every processor that there can be (FMA only
+// with AVX2): each lane it picks runs there, every size from the smallest
+// to kFold52MaxLimbs goes to a fold that takes it, and the long trial
+// division takes a fold only where there are vector sums and only as far
+// as the 52-bit fold goes.
+TEST(FoldDispatch, EveryProcessorsChoiceSendsEverySizeToAFoldThatTakesIt) {
+  using factor::FoldLanes;
+  for (unsigned bits = 0; bits < factor::InstructionSets::kSubsets; ++bits) {
+    const factor::InstructionSets sets = factor::InstructionSets::of_bits(bits);
+    if (sets.has(FoldLanes::kAvx2Fma) && !sets.has(FoldLanes::kAvx2)) continue;
+    const factor::FoldChoice choice = factor::choose_folds(sets);
+    EXPECT_TRUE(sets.has(choice.lanes32) && sets.has(choice.lanes52)) << "sets " << bits;
+    const bool vector = bits > 1;  // a set beside the portable one (bit 0)
+    EXPECT_EQ(choice.max_limbs != 0, vector) << "sets " << bits;
+    EXPECT_LE(choice.max_limbs, factor::kFold52MaxLimbs) << "sets " << bits;
+    EXPECT_GE(choice.fold52_min_limbs, factor::kFold52MinLimbs) << "sets " << bits;
+    for (std::size_t size = factor::kFold32MinLimbs; size <= factor::kFold52MaxLimbs; ++size) {
+      if (size < choice.fold52_min_limbs) {
+        EXPECT_LE(size, factor::kFold32MaxLimbs) << "sets " << bits << ": the 32-bit fold";
+      }
+    }
+  }
+  EXPECT_EQ(factor::choose_folds(factor::instruction_sets_here()).fold52_min_limbs,
+            factor::fold_choice().fold52_min_limbs);
+}
+
 // Both folds, each by its vector sums where the processor has them and by
 // the portable ones, against the same remainders, made once for each
 // modulus: at the sizes the 32-bit fold takes, and for the 52-bit fold at

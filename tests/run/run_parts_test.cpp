@@ -10,12 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cpu_ledger.hpp"
 #include "interpreter.hpp"
 #include "run_folder.hpp"
+#include "run_guard.hpp"
 #include "temporary_folder.hpp"
 
 namespace {
@@ -88,6 +91,12 @@ const LedgerCase kLedgerCases[] = {
       {{sample(1, kWatcher, 10)}},
       {{sample(1, kWatcher, 10, 40)}}},
      100},
+    // A worker that lives on while its parent reaps short-lived others: its
+    // time stays its own, and the parent's figure is the others' alone.
+    {"live_worker_beside_reaped_ones",
+     {{{sample(1, kWatcher, 10), sample(2, 1, 50)}},
+      {{sample(1, kWatcher, 10, 30), sample(2, 1, 50)}}},
+     90},
     // A reused id is another process.
     {"reused_id", {{{sample(1, kWatcher, 70, 0, 1)}}, {{sample(1, kWatcher, 30, 0, 2)}}}, 100},
     // Figures of reaped children before the first look count.
@@ -181,6 +190,7 @@ TEST(MissingScript, OnlyAKnownInterpretersScriptFileCounts) {
       {{"/usr/bin/python3.12", "-u", missing}, "no such script file '" + missing + "'"},
       {{"sh", "missing.sh"}, "no such script file 'missing.sh'"},
       {{"node", "--", missing}, "no such script file '" + missing + "'"},
+      {{"python3", "--"}, std::nullopt},  // "--" last: the script on standard input
       {{"python3", "-W", "ignore", missing}, "no such script file '" + missing + "'"},
       {{"python3", here}, std::nullopt},
       {{"python3", "-c", "print(1)"}, std::nullopt},
@@ -195,6 +205,22 @@ TEST(MissingScript, OnlyAKnownInterpretersScriptFileCounts) {
     EXPECT_EQ(factor::check::missing_script(c.command), c.why)
         << c.command[0] << " " << c.command.back();
   }
+}
+
+// The limits that the manual states for every run are the defaults: a
+// file's bytes and the folder's.
+TEST(RunLimits, AreTheOnesTheManualStates) {
+  std::ifstream manual(MANUAL_PATH);
+  std::stringstream text;
+  text << manual.rdbuf();
+  std::smatch stated;
+  const std::string page = text.str();
+  ASSERT_TRUE(std::regex_search(
+      page, stated, std::regex("([0-9]+) MiB per file it writes and ([0-9]+) MiB in all the files")))
+      << MANUAL_PATH;
+  const factor::check::RunLimits limits;
+  EXPECT_EQ(std::stoull(stated[1]) << 20, limits.file_bytes);
+  EXPECT_EQ(std::stoull(stated[2]) << 20, limits.folder_bytes);
 }
 
 }  // namespace
