@@ -1,12 +1,12 @@
 // Mode selection, help text, seeding and the end of a run.
 #include "front_end.hpp"
 
-#include <time.h>  // clock_gettime and CLOCK_REALTIME (POSIX)
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "clock_seed.hpp"
 #include "texts.hpp"
 
 namespace factor {
@@ -42,11 +42,7 @@ void write_help(std::FILE* err, const ProgramInfo& program, const char* invoked_
 }
 
 void set_seed_time() {
-  // clock_gettime rather than timespec_get: the same nanoseconds, and the
-  // call that tools which fix the clock (to repeat an instance) intercept.
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::srand(static_cast<unsigned>(now.tv_nsec));
+  std::srand(clock_seed());
 }
 
 int run_program(int argc, char** argv, const ProgramInfo& program) {

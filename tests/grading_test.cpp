@@ -664,6 +664,24 @@ print(c['verdict'], c['status'], c['signal'], c['stopped'], c['output_capped'])
   EXPECT_EQ(fields, "too_much_output None 9 output True\n");
 }
 
+// A single check's command as its name: each word as a shell reads it
+// back, a quote in a path too.
+TEST(Grading, TheJsonNamesACommandAsTheShellReadsItBack) {
+  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
+  TemporaryFolder folder;
+  const std::string program = folder / "it's";
+  fs::create_symlink(CORRECT_SOLUTION_PATH, program);
+  const ProcessResult got = check({"--seed", "1", "--count", "1", "--json", folder / "r.json",
+                                   "wordfactor", program, "wordfactor"});
+  EXPECT_EQ(got.status, 0) << got.out << got.err;
+  const std::string words = python(R"(
+import json, shlex, sys
+print('|'.join(shlex.split(json.load(open(sys.argv[1], encoding='utf-8'))['solutions'][0]['name'])))
+)",
+                                   folder / "r.json");
+  EXPECT_EQ(words, program + "|wordfactor\n");
+}
+
 // The files of a folder, by name.
 std::map<std::string, std::string> contents(const fs::path& dir) {
   std::map<std::string, std::string> files;

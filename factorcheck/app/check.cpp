@@ -23,6 +23,7 @@
 #include "calibration.hpp"
 #include "check_cases.hpp"
 #include "check_report.hpp"
+#include "clock_seed.hpp"
 #include "command.hpp"
 #include "grading.hpp"
 #include "grading_table.hpp"
@@ -37,6 +38,7 @@
 #include "report_junit.hpp"
 #include "sandbox.hpp"
 #include "sandbox_plan.hpp"
+#include "shell_words.hpp"
 #include "solution_report.hpp"
 #include "straightforward.hpp"
 #include "terminal_text.hpp"
@@ -79,23 +81,6 @@ unsigned processors_available() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-unsigned clock_seed() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<unsigned>(now.tv_nsec);
-}
-
-std::string joined(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& w : words) {
-    if (!text.empty()) text += ' ';
-    const bool plain =
-        !w.empty() && w.find_first_of(" \t\n'\"\\$`*?[]{}()<>|&;#~") == std::string::npos;
-    text += plain ? w : "'" + w + "'";
-  }
-  return text;
-}
-
 // The names of the cases, once per solution run on them.
 std::vector<std::string> case_names(const std::vector<CheckCase>& cases, std::size_t solutions) {
   std::vector<std::string> names;
@@ -117,7 +102,7 @@ std::vector<Outcome> run_all(const CheckRun& r, const std::vector<Job>& work, co
 // The solutions to run, their ids not yet set: the one COMMAND, or with
 // --grade each word and each line of the --solutions file.
 std::vector<Solution> solutions_of(const Options& o) {
-  if (!o.grade) return {{joined(o.command), o.command, {}, {}}};
+  if (!o.grade) return {{shell_command(o.command), o.command, {}, {}}};
   std::vector<Solution> solutions;
   for (const std::string& word : o.command) solutions.push_back(solution_from_text(word));
   if (!o.solutions_file.empty()) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "number_text.hpp"
 #include "shell_words.hpp"
 
 namespace factor::check {
@@ -42,12 +43,6 @@ bool parse_seconds(std::string_view text, double& value) {
 bool take_text(std::string_view value, std::string& field) {
   field = std::string(value);
   return !value.empty();
-}
-
-std::string number_text(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
 }
 
 using Typed = std::optional<std::string>;

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "number_text.hpp"
+
 namespace factor::check {
 namespace {
 
@@ -51,12 +53,6 @@ std::string field(std::string text) {
   for (char& c : text) {
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   }
-  return text;
-}
-
-std::string seconds_text(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", seconds);
   return text;
 }
 
@@ -170,7 +166,7 @@ void write_test_set(const TestSet& set, const std::string& dir, bool replace) {
     manifest << stem << '\t' << case_kind_id(c.kind) << '\t' << c.seed << '\t'
              << open_point_ids(c.open_points | accepted.points) << '\t'
              << (others.empty() ? "-" : stem + ".accepted") << '\t'
-             << seconds_text(set.time_limits[i]) << '\t' << field(c.description) << '\n';
+             << number_text(set.time_limits[i]) << '\t' << field(c.description) << '\n';
   }
   write_file(folder / kManifestName, manifest.str());
 }

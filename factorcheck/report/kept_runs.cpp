@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "number_text.hpp"
 #include "stream_copy.hpp"
 #include "test_set.hpp"
 
@@ -78,34 +79,6 @@ void remove_streams(int folder, const std::string& stem) {
   for (const char* end : {".out", ".err"}) unlinkat(folder, (stem + end).c_str(), 0);
 }
 
-std::string figure(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
-const char* stop_id(const Outcome& o) {
-  switch (o.stop) {
-    case RunStop::none:
-      break;
-    case RunStop::wall_time:
-      return "wall_time";
-    case RunStop::cpu_time:
-      return "cpu_time";
-    case RunStop::memory:
-      return "memory";
-    case RunStop::processes:
-      return "processes";
-    case RunStop::files:
-      return "files";
-    case RunStop::stopped:
-      return "stopped";
-  }
-  if (o.timed_out) return "wall_time";
-  if (o.output_capped) return "output";
-  return "none";
-}
-
 // The meta file of case i of run: one "key: value" a line.
 std::string meta_of(const Grading& g, const SolutionRun& run, std::size_t i) {
   const Outcome& o = run.outcomes[i];
@@ -114,18 +87,18 @@ std::string meta_of(const Grading& g, const SolutionRun& run, std::size_t i) {
   std::string text = "solution: " + run.solution.id + "\n";
   text += "case: " + g.cases[i].name + "\n";
   text += "verdict: " + verdict_id(run.verdicts[i]) + "\n";
-  text += "cpu_seconds: " + figure(o.cpu_seconds) + "\n";
-  text += "wall_seconds: " + figure(o.wall_seconds) + "\n";
+  text += "cpu_seconds: " + number_text(o.cpu_seconds) + "\n";
+  text += "wall_seconds: " + number_text(o.wall_seconds) + "\n";
   text += "peak_memory_kib: " + std::to_string(o.max_rss_kb) + "\n";
   text += "status: " + (exited ? std::to_string(o.status) : std::string("none")) + "\n";
   text += "signal: " + (o.signal != 0 ? std::to_string(o.signal) : std::string("none")) + "\n";
-  text += std::string("stopped: ") + stop_id(o) + "\n";
+  text += std::string("stopped: ") + stopped_name(o) + "\n";
   text += "stdout_bytes: " + std::to_string(o.out.size() + o.out_dropped) + "\n";
   text += "stderr_bytes: " + std::to_string(o.err.size() + o.err_dropped) + "\n";
   text += "stdout_kept_bytes: " + std::to_string(o.copied ? o.out_copied : o.out.size()) + "\n";
   text += "stderr_kept_bytes: " + std::to_string(o.copied ? o.err_copied : o.err.size()) + "\n";
-  text += "cpu_limit_seconds: " + figure(t.cpu_limit) + "\n";
-  text += "wall_limit_seconds: " + figure(t.wall_limit) + "\n";
+  text += "cpu_limit_seconds: " + number_text(t.cpu_limit) + "\n";
+  text += "wall_limit_seconds: " + number_text(t.wall_limit) + "\n";
   text += "memory_limit_mib: " + std::to_string(g.settings.memory_mib) + "\n";
   text += "process_limit: " + std::to_string(g.settings.processes) + "\n";
   text += "output_limit_bytes: " + std::to_string(g.settings.output_cap) + "\n";

@@ -2,6 +2,7 @@
 // and always present (null where a value does not apply), so that the
 // documented schema is what every document has.
 #include "report_json.hpp"
+#include "number_text.hpp"
 #include "utf8.hpp"
 
 #include <cstdio>
@@ -10,12 +11,6 @@ namespace factor::check {
 namespace {
 
 constexpr std::size_t kShownError = 200;  // bytes of a differing standard error
-
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
 
 std::string integer(long long value) { return std::to_string(value); }
 
@@ -29,25 +24,8 @@ std::string status_json(const Outcome& o) {
 
 // Why the run was ended before it ended by itself, or null.
 std::string stopped_json(const Outcome& o) {
-  switch (o.stop) {
-    case RunStop::none:
-      break;
-    case RunStop::wall_time:
-      return "\"wall_time\"";
-    case RunStop::cpu_time:
-      return "\"cpu_time\"";
-    case RunStop::memory:
-      return "\"memory\"";
-    case RunStop::processes:
-      return "\"processes\"";
-    case RunStop::files:
-      return "\"files\"";
-    case RunStop::stopped:
-      return "\"stopped\"";
-  }
-  if (o.timed_out) return "\"wall_time\"";
-  if (o.output_capped) return "\"output\"";
-  return "null";
+  const std::string name = stopped_name(o);
+  return name == "none" ? "null" : "\"" + name + "\"";
 }
 
 // The first difference of a failing case, or null.
@@ -120,13 +98,13 @@ std::string case_json(const Grading& g, const SolutionRun& run, std::size_t i) {
   text += ", \"choices\": " + case_choices_json(run.choices[i]);
   text += ", \"verdict\": " + json_string(verdict_id(v));
   const bool timed = i < g.timings.size();
-  text += ", \"time_limit_seconds\": " + number(g.timings[i].cpu_limit);
-  text += ", \"wall_limit_seconds\": " + (timed ? number(g.timings[i].wall_limit) : "null");
+  text += ", \"time_limit_seconds\": " + number_text(g.timings[i].cpu_limit);
+  text += ", \"wall_limit_seconds\": " + (timed ? number_text(g.timings[i].wall_limit) : "null");
   text += ", \"straightforward_cpu_seconds\": " +
-          (timed ? number(g.timings[i].straightforward_seconds) : "null");
-  text += ", \"cpu_seconds\": " + number(got.cpu_seconds);
-  text += ", \"wall_seconds\": " + number(got.wall_seconds);
-  text += ", \"reference_cpu_seconds\": " + number(want.cpu_seconds);
+          (timed ? number_text(g.timings[i].straightforward_seconds) : "null");
+  text += ", \"cpu_seconds\": " + number_text(got.cpu_seconds);
+  text += ", \"wall_seconds\": " + number_text(got.wall_seconds);
+  text += ", \"reference_cpu_seconds\": " + number_text(want.cpu_seconds);
   text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(got.max_rss_kb));
   text += ", \"reference_peak_memory_kib\": " + integer(static_cast<long long>(want.max_rss_kb));
   text += ", \"status\": " + status_json(got);
@@ -160,7 +138,7 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
   text += ", \"error\": " + (run.cannot_run.empty() ? "null" : json_string(run.cannot_run));
   text += std::string(", \"kept\": ") + boolean(run.kept);
   text += ",\n     \"language\": " + (run.language.empty() ? "null" : json_string(run.language));
-  text += ", \"time_factor\": " + number(run.time_factor);
+  text += ", \"time_factor\": " + number_text(run.time_factor);
   text +=
       ", \"build_messages\": " + (run.language.empty() ? "null" : json_string(run.build_messages));
   text += ",\n     \"passed\": " + integer(static_cast<long long>(t.all_passed()));
@@ -168,9 +146,9 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
   text += ", \"by_kind\": " + by_kind_json(t);
   text += ",\n     \"first_failure\": " +
           (t.first_failure ? json_string(g.cases[*t.first_failure].name) : "null");
-  text += ", \"large_cpu_seconds\": " + number(t.large_seconds);
-  text += ", \"reference_large_cpu_seconds\": " + number(t.reference_large_seconds);
-  text += ", \"straightforward_large_cpu_seconds\": " + number(t.straightforward_large_seconds);
+  text += ", \"large_cpu_seconds\": " + number_text(t.large_seconds);
+  text += ", \"reference_large_cpu_seconds\": " + number_text(t.reference_large_seconds);
+  text += ", \"straightforward_large_cpu_seconds\": " + number_text(t.straightforward_large_seconds);
   text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(t.peak_kb));
   const Score score = solution_score(g, run);
   text += ", \"score\": " + points_text(score.hundredths);
@@ -231,8 +209,8 @@ std::string json_report(const Grading& g) {
   text += ", \"cases_from\": " +
           (g.settings.cases_dir.empty() ? "null" : json_string(g.settings.cases_dir));
   text += ", \"case_count\": " + integer(static_cast<long long>(g.cases.size()));
-  text += ", \"time_limit_seconds\": " + number(g.settings.time_limit);
-  text += ", \"multiple\": " + number(g.settings.multiple);
+  text += ", \"time_limit_seconds\": " + number_text(g.settings.time_limit);
+  text += ", \"multiple\": " + number_text(g.settings.multiple);
   text += ", \"calibration\": " + json_string(g.calibration);
   text += ", \"memory_limit_mib\": " + integer(static_cast<long long>(g.settings.memory_mib));
   text += ", \"process_limit\": " + integer(static_cast<long long>(g.settings.processes));

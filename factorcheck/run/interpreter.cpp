@@ -22,6 +22,8 @@
 #include <sstream>
 #include <thread>
 
+#include "process_tree.hpp"
+
 namespace factor::check {
 namespace {
 
@@ -169,12 +171,7 @@ Interpreter find_interpreter(const std::string& program) {
     ptrace(PTRACE_CONT, pid, nullptr,
            reinterpret_cast<void*>(static_cast<long>(pass)));  // NOLINT(performance-no-int-to-ptr)
   }
-  if (!reaped) {
-    kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (!reaped) kill_and_reap(pid);
   if (!found.error.empty()) return found;
   if (last.empty()) return {"", {}, "it could not be followed to the interpreter it starts"};
   found.program = last;

@@ -33,4 +33,15 @@ struct Outcome {
   std::size_t err_copied = 0;  // and of standard error
 };
 
+// Why the run was ended before it ended by itself, by its name in the
+// reports: the helper's reason (kRunStopNames), else "wall_time" for a
+// timeout and "output" for the cap on its output; "none" when nothing
+// ended it.
+inline const char* stopped_name(const Outcome& o) {
+  if (o.stop != RunStop::none) return stop_name(o.stop);
+  if (o.timed_out) return "wall_time";
+  if (o.output_capped) return "output";
+  return "none";
+}
+
 }  // namespace factor::check

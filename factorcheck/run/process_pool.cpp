@@ -248,10 +248,7 @@ bool reap(Running& r) {
     return false;
   }
   if (info.si_code == CLD_STOPPED || info.si_code == CLD_TRAPPED) r.stopped_by = info.si_status;
-  kill(r.pid, SIGKILL);  // a stopped one too; one that has ended is a zombie still
-  kill(-r.pid, SIGKILL);
-  while (waitpid(r.pid, &r.wait_status, 0) < 0 && errno == EINTR) {
-  }
+  r.wait_status = kill_and_reap(r.pid);
   r.exited = true;
   r.ended = Clock::now();
   return true;

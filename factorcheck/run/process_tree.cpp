@@ -162,6 +162,15 @@ std::vector<ProcessSample> sample_processes(const std::vector<pid_t>& processes)
   return samples;
 }
 
+int kill_and_reap(pid_t leader) {
+  kill(leader, SIGKILL);  // a stopped one too; one that has ended is a zombie still
+  kill(-leader, SIGKILL);
+  int status = 0;
+  while (waitpid(leader, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
 void end_all_descendants(pid_t watched, int* watched_status) {
   if (watched > 0) kill(-watched, SIGKILL);  // its group, where the walk finds nothing
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -39,6 +39,11 @@ std::vector<ProcessSample> sample_processes(const std::vector<pid_t>& processes)
 // The whole of a small file (of /proc), or "" when it cannot be read.
 std::string read_small_file(const std::string& path);
 
+// Ends a child that leads its own process group, and the group with it
+// (SIGKILL to both: the child, not yet reaped, keeps the group's id from
+// being reused), then reaps the child. Returns its wait status.
+int kill_and_reap(pid_t leader);
+
 // Ends every descendant of this process with SIGKILL and reaps them all,
 // until none is left: a descendant whose parent dies comes back to this
 // process (a subreaper) and is ended in the next round. Returns the status of

@@ -42,8 +42,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kReportFd = 3;
-constexpr const char* kStopWords[] = {"none",      "wall",  "cpu",    "memory",
-                                      "processes", "files", "stopped"};
 // Processes that the sandbox adds to a run: its monitor and its first process.
 constexpr unsigned kSandboxProcesses = 2;
 
@@ -127,7 +125,7 @@ void report(const GuardReport& r) {
     dprintf(kReportFd, "exec %d\n", r.exec_error);
   } else {
     dprintf(kReportFd, "done %d %d %lld %ld %lld %s\n", r.status, r.signal, r.cpu_microseconds,
-            r.max_rss_kb, r.wall_microseconds, kStopWords[static_cast<int>(r.stop)]);
+            r.max_rss_kb, r.wall_microseconds, stop_name(r.stop));
   }
 }
 
@@ -188,9 +186,9 @@ bool parse_guard_report(const std::string& text, GuardReport& r) {
       if (!(words >> r.status >> r.signal >> r.cpu_microseconds >> r.max_rss_kb >>
             r.wall_microseconds >> stop))
         return false;
-      const auto* word = std::find(std::begin(kStopWords), std::end(kStopWords), stop);
-      if (word == std::end(kStopWords)) return false;
-      r.stop = static_cast<RunStop>(word - std::begin(kStopWords));
+      const auto* word = std::find(std::begin(kRunStopNames), std::end(kRunStopNames), stop);
+      if (word == std::end(kRunStopNames)) return false;
+      r.stop = static_cast<RunStop>(word - std::begin(kRunStopNames));
     } else {
       return false;
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ enum class RunStop {
   files,    // the files in the run's folder held more than their limit
   stopped,  // on request: the helper received SIGTERM, or its parent ended
 };
+
+// Each RunStop's name, in its order: the word of the helper's report, of a
+// kept run's meta file and of the JSON results.
+inline constexpr const char* kRunStopNames[] = {"none",      "wall_time", "cpu_time", "memory",
+                                                "processes", "files",     "stopped"};
+static_assert(std::size(kRunStopNames) == static_cast<std::size_t>(RunStop::stopped) + 1,
+              "a name for every RunStop");
+inline const char* stop_name(RunStop stop) { return kRunStopNames[static_cast<int>(stop)]; }
 
 // What the helper reports.
 struct GuardReport {

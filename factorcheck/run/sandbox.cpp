@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "command.hpp"
+#include "process_tree.hpp"
 #include "seccomp_filter.hpp"
 
 namespace factor::check {
@@ -130,10 +131,7 @@ Brief run_briefly(std::vector<std::string> command) {
     if (brief.output.size() < kKeptOutput) brief.output.append(buffer, static_cast<std::size_t>(n));
   }
   close(out[0]);
-  kill(-pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = kill_and_reap(pid);
   if (WIFEXITED(status)) brief.status = WEXITSTATUS(status);
   return brief;
 }
