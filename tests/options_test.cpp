@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--junit=r.xml", "--show", "0", "wordfactor", "./a"},
                  [](const Options& o) {
                    return o.check.strict && o.sandbox && o.sandbox_dir == "d" &&
-                          o.only_case == "one" && o.json_file == "r.json" &&
-                          o.junit_file == "r.xml" && o.shown == 0;
+                          o.only_case == "one" && o.result_file("--json") == "r.json" &&
+                          o.result_file("--junit") == "r.xml" && o.shown == 0;
                  },
                  " --strict --sandbox --sandbox-dir d --case one"},
         // everything after COMMAND is the solution's, options of ours too
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "runs", "--keep-runs-limit", "17", "--cache", "c", "--regrade", "--grade",
                   "wordfactor", "./a"},
                  [](const Options& o) {
-                   return o.csv_file == "g.csv" && o.html_file == "g.html" &&
+                   return o.result_file("--csv") == "g.csv" && o.result_file("--html") == "g.html" &&
                           o.check.max_failures == 3 && o.keep_runs_dir == "runs" &&
                           o.keep_runs_limit_mib == 17 && o.cache_dir == "c" && o.regrade;
                  },

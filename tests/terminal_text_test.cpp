@@ -147,6 +147,7 @@ factor::check::Grading hostile_grading() {
   for (const SolutionRun& run : g.runs) solutions.push_back(run.solution);
   set_solution_ids(solutions);
   for (std::size_t i = 0; i < solutions.size(); ++i) g.runs[i].solution = solutions[i];
+  summarize(g);
   return g;
 }
 

@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
@@ -32,10 +33,7 @@
 #include "kept_runs.hpp"
 #include "process_pool.hpp"
 #include "progress.hpp"
-#include "report_csv.hpp"
-#include "report_html.hpp"
-#include "report_json.hpp"
-#include "report_junit.hpp"
+#include "result_formats.hpp"
 #include "sandbox.hpp"
 #include "sandbox_plan.hpp"
 #include "shell_words.hpp"
@@ -191,22 +189,18 @@ void build_submissions(CheckRun& r) {
 }
 
 // The result files, made before any run, so that a wrong path costs no check.
-struct ResultFiles {
-  std::ofstream json, junit, csv, html;
-};
+using ResultFiles = std::array<std::ofstream, kResultFormatCount>;  // by format
 
 void open_result_files(const Options& o, ResultFiles& files) {
   std::error_code error;
   if (!o.feedback_dir.empty() && !std::filesystem::is_directory(o.feedback_dir, error) &&
       !std::filesystem::create_directories(o.feedback_dir, error))
     throw SetupError("cannot make '" + o.feedback_dir + "': " + error.message());
-  for (auto [file, path] : {std::pair{&files.json, &o.json_file},
-                            {&files.junit, &o.junit_file},
-                            {&files.csv, &o.csv_file},
-                            {&files.html, &o.html_file}}) {
-    if (path->empty()) continue;
-    file->open(*path, std::ios::binary | std::ios::trunc);
-    if (!*file) throw SetupError("cannot write '" + *path + "': " + std::strerror(errno));
+  for (std::size_t f = 0; f < kResultFormatCount; ++f) {
+    const std::string& path = o.result_files[f];
+    if (path.empty()) continue;
+    files[f].open(path, std::ios::binary | std::ios::trunc);
+    if (!files[f]) throw SetupError("cannot write '" + path + "': " + std::strerror(errno));
   }
 }
 
@@ -566,17 +560,10 @@ void report(const CheckRun& r, ResultFiles& files) {
   if (!r.o.feedback_dir.empty()) write_feedback(r.o.feedback_dir, r.g, r.o.shown);
   for (const std::string& note : r.covered_copies)
     std::printf("Note: %s\n", terminal_text(note).c_str());
-  if (files.json.is_open() && !(files.json << json_report(r.g)).flush()) {
-    throw SetupError("cannot write '" + r.o.json_file + "': " + std::strerror(errno));
-  }
-  if (files.junit.is_open() && !(files.junit << junit_report(r.g)).flush()) {
-    throw SetupError("cannot write '" + r.o.junit_file + "': " + std::strerror(errno));
-  }
-  if (files.csv.is_open() && !(files.csv << csv_report(r.g)).flush()) {
-    throw SetupError("cannot write '" + r.o.csv_file + "': " + std::strerror(errno));
-  }
-  if (files.html.is_open() && !(files.html << html_report(r.g, r.o.shown)).flush()) {
-    throw SetupError("cannot write '" + r.o.html_file + "': " + std::strerror(errno));
+  for (std::size_t f = 0; f < kResultFormatCount; ++f) {
+    if (files[f].is_open() && !(files[f] << kResultFormats[f].write(r.g, r.o.shown)).flush()) {
+      throw SetupError("cannot write '" + r.o.result_files[f] + "': " + std::strerror(errno));
+    }
   }
 }
 
@@ -622,6 +609,7 @@ int run_check(const Options& o, const std::string& self) {
   if (r.cache) take_kept_results(r);
   run_solutions(r);
   if (r.cache) save_results(r);
+  summarize(r.g);
   report(r, files);
   if (!o.keep_runs_dir.empty()) keep_all_runs(r);
   return overall_verdict(r.g) == SolutionVerdict::passed ? 0 : 1;

@@ -4,9 +4,12 @@
 // value as the next argument or after "=", and stops at "--".
 #include "options.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "number_text.hpp"
 #include "shell_words.hpp"
@@ -62,8 +65,9 @@ struct OptionSpec {
   Typed (*typed)(const Options& o) = nullptr;
 };
 
-// Every option, in the order of the usage text.
-const OptionSpec kOptions[] = {
+// The options before the result files' and after them, in the order of the
+// usage text; options() puts a row for each result format between them.
+const OptionSpec kOptionsBefore[] = {
     {"-j", "--jobs", "N", "runs at a time (default: one per processor it may use)",
      [](Options& o, std::string_view v) { return parse_number(v, o.jobs) && o.jobs > 0; }},
     {"-s", "--seed", "N", "the base seed: instance i is seeded N + i - 1 (default: the clock)",
@@ -227,18 +231,8 @@ const OptionSpec kOptions[] = {
        o.grade = true;
        return take_text(v, o.solutions_file);
      }},
-    {"", "--json", "FILE", "write the results as JSON too (its schema: man factorcheck)",
-     [](Options& o, std::string_view v) { return take_text(v, o.json_file); }},
-    {"", "--junit", "FILE", "write the results as JUnit XML too",
-     [](Options& o, std::string_view v) { return take_text(v, o.junit_file); }},
-    {"", "--csv", "FILE",
-     "write one row per solution as CSV too (verdict, score, passes\n"
-     "per group, first failing case), for a gradebook",
-     [](Options& o, std::string_view v) { return take_text(v, o.csv_file); }},
-    {"", "--html", "FILE",
-     "write the results as one web page too: the class table, and\n"
-     "each solution's failures, choices, build messages and times",
-     [](Options& o, std::string_view v) { return take_text(v, o.html_file); }},
+};
+const OptionSpec kOptionsAfter[] = {
     {"", "--keep-runs", "DIR",
      "keep every run: per solution and case its whole output and\n"
      "error (up to --max-output) and a meta file; DIR new or empty",
@@ -279,6 +273,29 @@ const OptionSpec kOptions[] = {
      [](Options& o, std::string_view) { return o.version = true; }},
 };
 
+// A result format's row: its value is a file's name, kept by format.
+template <std::size_t Format>
+bool take_result_file(Options& o, std::string_view value) {
+  return take_text(value, o.result_files[Format]);
+}
+template <std::size_t... Format>
+std::vector<OptionSpec> result_file_options(std::index_sequence<Format...>) {
+  return {OptionSpec{"", kResultFormats[Format].option, "FILE", kResultFormats[Format].help,
+                     &take_result_file<Format>}...};
+}
+
+// Every option, in the order of the usage text.
+const std::vector<OptionSpec>& options() {
+  static const std::vector<OptionSpec> all = [] {
+    std::vector<OptionSpec> rows(std::begin(kOptionsBefore), std::end(kOptionsBefore));
+    for (const OptionSpec& row : result_file_options(std::make_index_sequence<kResultFormatCount>()))
+      rows.push_back(row);
+    rows.insert(rows.end(), std::begin(kOptionsAfter), std::end(kOptionsAfter));
+    return rows;
+  }();
+  return all;
+}
+
 constexpr int kRepeated = 14;  // options in the repeat line
 
 const char* const kUsageHead =
@@ -306,7 +323,7 @@ constexpr std::size_t kNameColumn = 20;  // the usage's names, before two blanks
 // The option that arg names (exactly, or with "=VALUE" after a long name
 // that takes a value), or nullptr.
 const OptionSpec* option_named(std::string_view arg) {
-  for (const OptionSpec& row : kOptions) {
+  for (const OptionSpec& row : options()) {
     const std::string_view name = row.long_name;
     if (arg == row.short_name || arg == name) return &row;
     if (row.value != nullptr && arg.size() > name.size() && arg.starts_with(name) &&
@@ -343,9 +360,10 @@ void take_option(int argc, char** argv, int& i, Options& o) {
 // The combinations of options that make no check. Throws UsageError.
 void check_combination(const Options& o) {
   const bool needs_command = !o.list && o.write_dir.empty();
-  const bool reports = o.grade || !o.json_file.empty() || !o.junit_file.empty() ||
-                       !o.csv_file.empty() || !o.html_file.empty() || !o.keep_runs_dir.empty() ||
-                       !o.cache_dir.empty() || !o.feedback_dir.empty();
+  const bool files = std::any_of(o.result_files.begin(), o.result_files.end(),
+                                [](const std::string& file) { return !file.empty(); });
+  const bool reports = o.grade || files || !o.keep_runs_dir.empty() || !o.cache_dir.empty() ||
+                       !o.feedback_dir.empty();
   if (needs_command && o.command.empty() && o.solutions_file.empty()) {
     throw UsageError(o.grade ? "no SOLUTION to grade" : "no COMMAND to check");
   }
@@ -397,11 +415,19 @@ Options parse_options(int argc, char** argv) {
   return o;
 }
 
+const std::string& Options::result_file(std::string_view option) const {
+  static const std::string none;
+  for (std::size_t f = 0; f < kResultFormatCount; ++f) {
+    if (option == kResultFormats[f].option) return result_files[f];
+  }
+  return none;
+}
+
 std::vector<std::string> options_of_ours(const std::vector<std::string>& command) {
   std::vector<std::string> found;
   for (std::size_t i = 1; i < command.size(); ++i) {
     const std::string_view word = std::string_view(command[i]).substr(0, command[i].find('='));
-    for (const OptionSpec& row : kOptions) {
+    for (const OptionSpec& row : options()) {
       if (word == row.short_name || word == row.long_name) found.emplace_back(word);
     }
   }
@@ -411,7 +437,7 @@ std::vector<std::string> options_of_ours(const std::vector<std::string>& command
 std::string repeat_options(const Options& o) {
   std::string text;
   for (int place = 1; place <= kRepeated; ++place) {
-    for (const OptionSpec& row : kOptions) {
+    for (const OptionSpec& row : options()) {
       if (row.repeat != place) continue;
       if (const Typed value = row.typed(o)) {
         text += std::string(" ") + row.long_name + (row.value != nullptr ? " " + *value : "");
@@ -424,7 +450,7 @@ std::string repeat_options(const Options& o) {
 const std::string& usage_text() {
   static const std::string text = [] {
     std::string usage = kUsageHead;
-    for (const OptionSpec& row : kOptions) {
+    for (const OptionSpec& row : options()) {
       std::string names =
           *row.short_name != '\0' ? std::string("  ") + row.short_name + ", " : std::string(6, ' ');
       names += row.long_name;

@@ -8,13 +8,16 @@
 // usage text, the words noted as ours after COMMAND and the repeat line.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "grading.hpp"
+#include "result_formats.hpp"
 
 namespace factor::check {
 
@@ -37,10 +40,10 @@ struct Options {
   // --solutions names a file that lists more.
   bool grade = false;
   std::string solutions_file;
-  std::string json_file;      // --json: the results as JSON here
-  std::string junit_file;     // --junit: the results as JUnit XML here
-  std::string csv_file;       // --csv: one row per solution for a gradebook here
-  std::string html_file;      // --html: the results as one web page here
+  // The result files, by format (result_formats.hpp); empty: not written.
+  std::array<std::string, kResultFormatCount> result_files;
+  // The file that format's option (its name, "--json") names, or "".
+  const std::string& result_file(std::string_view option) const;
   std::string cache_dir;      // --cache: the grading folder
   bool regrade = false;       // --regrade: run every solution again, on the folder's cases
   std::string keep_runs_dir;  // --keep-runs: every run's streams and meta file here

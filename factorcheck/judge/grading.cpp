@@ -124,6 +124,13 @@ SolutionVerdict solution_verdict(const SolutionRun& run) {
   return SolutionVerdict::passed;
 }
 
+void summarize(Grading& grading) {
+  for (SolutionRun& run : grading.runs) {
+    run.summary = SolutionSummary{solution_verdict(run), tally_of(grading, run),
+                                  solution_score(grading, run), choices_of(run)};
+  }
+}
+
 SolutionVerdict overall_verdict(const Grading& grading) {
   for (const SolutionRun& run : grading.runs) {
     if (solution_verdict(run) != SolutionVerdict::passed) return SolutionVerdict::failed;

@@ -20,6 +20,48 @@
 
 namespace factor::check {
 
+// A solution's answers on the open points over all cases: for each point
+// reached, ours, the other allowed one, or both.
+enum class Choice { ours, other, both };
+struct PointChoice {
+  OpenPoint point;
+  Choice choice;
+};
+// The name of a choice for machines: ours, other, both.
+const char* choice_id(Choice choice);
+
+// A solution's results in figures.
+struct Tally {
+  std::array<std::size_t, kCaseKinds> passed{};
+  std::array<std::size_t, kCaseKinds> failed{};
+  std::size_t not_run = 0;                   // cases not run (counted in failed too)
+  std::optional<std::size_t> first_failure;  // index of the first failing case
+  double large_seconds = 0;                  // CPU time over the large instances
+  double reference_large_seconds = 0;        // the reference's over the same
+  double straightforward_large_seconds = 0;  // the straightforward method's, as timed here
+  long peak_kb = 0;                          // the largest peak memory of a run
+  std::size_t all_passed() const { return passed[0] + passed[1] + passed[2]; }
+  std::size_t all_failed() const { return failed[0] + failed[1] + failed[2]; }
+};
+
+// The verdict of a whole solution, and of a check as a whole: passed only
+// when every case of every solution passed.
+enum class SolutionVerdict { passed, failed, cannot_run, compile_error };
+// Its name for machines: passed, failed, cannot_run, compile_error; and for
+// people: passed, failed, cannot run, compile error.
+const char* solution_verdict_id(SolutionVerdict verdict);
+const char* solution_verdict_name(SolutionVerdict verdict);
+
+// What every report shows of a solution, computed once its verdicts are
+// final (summarize()): its verdict, its figures, its points and its
+// answers on the open points.
+struct SolutionSummary {
+  SolutionVerdict verdict = SolutionVerdict::failed;
+  Tally tally;
+  Score score;
+  std::vector<PointChoice> choices;
+};
+
 // One solution's runs over all cases.
 struct SolutionRun {
   Solution solution;
@@ -39,6 +81,9 @@ struct SolutionRun {
   bool compile_error = false;
   std::string build_messages;
   std::vector<std::string> built_command;  // the run of what the build made; empty: the command
+  // Set by summarize() once the verdicts are final; the reports read it
+  // (value(): a report of a grading not yet summarized throws).
+  std::optional<SolutionSummary> summary;
 };
 
 // The settings of a check that its verdicts and reports depend on, as the
@@ -93,45 +138,20 @@ std::size_t failures_of(const SolutionRun& run);
 // case, else the reference's outcome.
 const Outcome& expected_of(const Grading& grading, const SolutionRun& run, std::size_t i);
 
-// A solution's answers on the open points over all cases: for each point
-// reached, ours, the other allowed one, or both.
-enum class Choice { ours, other, both };
-struct PointChoice {
-  OpenPoint point;
-  Choice choice;
-};
 std::vector<PointChoice> choices_of(const SolutionRun& run);
-// The name of a choice for machines: ours, other, both.
-const char* choice_id(Choice choice);
-
-// A solution's results in figures.
-struct Tally {
-  std::array<std::size_t, kCaseKinds> passed{};
-  std::array<std::size_t, kCaseKinds> failed{};
-  std::size_t not_run = 0;                   // cases not run (counted in failed too)
-  std::optional<std::size_t> first_failure;  // index of the first failing case
-  double large_seconds = 0;                  // CPU time over the large instances
-  double reference_large_seconds = 0;        // the reference's over the same
-  double straightforward_large_seconds = 0;  // the straightforward method's, as timed here
-  long peak_kb = 0;                          // the largest peak memory of a run
-  std::size_t all_passed() const { return passed[0] + passed[1] + passed[2]; }
-  std::size_t all_failed() const { return failed[0] + failed[1] + failed[2]; }
-};
-
 Tally tally_of(const Grading& grading, const SolutionRun& run);
 
 // A solution's points under the check's weights: 0 when it could not run,
 // cases not run or failed giving nothing (points.hpp).
 Score solution_score(const Grading& grading, const SolutionRun& run);
 
-// The verdict of a whole solution, and of a check as a whole: passed only
-// when every case of every solution passed.
-enum class SolutionVerdict { passed, failed, cannot_run, compile_error };
 SolutionVerdict solution_verdict(const SolutionRun& run);
 SolutionVerdict overall_verdict(const Grading& grading);
-// Its name for machines: passed, failed, cannot_run, compile_error; and for
-// people: passed, failed, cannot run, compile error.
-const char* solution_verdict_id(SolutionVerdict verdict);
-const char* solution_verdict_name(SolutionVerdict verdict);
+
+// Every solution's summary, from its verdicts as they now stand: the last
+// step before the reports.
+void summarize(Grading& grading);
+// A run's summary; throws when its grading was not summarized.
+inline const SolutionSummary& summary_of(const SolutionRun& run) { return run.summary.value(); }
 
 }  // namespace factor::check

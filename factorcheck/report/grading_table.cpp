@@ -23,7 +23,7 @@ constexpr std::size_t kLeastIdColumn = 8;  // as wide as its heading, "solution"
 // where it never did.
 std::string other_answers(const SolutionRun& run) {
   std::string choices;
-  for (const PointChoice& p : choices_of(run)) {
+  for (const PointChoice& p : summary_of(run).choices) {
     if (p.choice == Choice::ours) continue;
     choices += (choices.empty() ? "" : ", ") + std::string(open_point_id(p.point)) + ": " +
                (p.choice == Choice::both ? "both" : other_answer(p.point));
@@ -51,16 +51,16 @@ TableRow table_row(const Grading& g, const SolutionRun& run) {
     row.below.push_back("solution: " + terminal_text(run.solution.name));
   if (!run.cannot_run.empty()) {
     row.cells = {
-        solution_verdict_name(solution_verdict(run)), points_text(0), "-", "-", "-", "-", "-"};
+        solution_verdict_name(summary_of(run).verdict), points_text(0), "-", "-", "-", "-", "-"};
     row.below.push_back(run.compile_error
                             ? "first error: " + terminal_text(first_error(run.cannot_run))
                             : "not started: " + terminal_text(run.cannot_run));
     return row;
   }
-  const Tally t = tally_of(g, run);
+  const Tally& t = summary_of(run).tally;
   row.cells.push_back(std::string(t.all_failed() == 0 ? "passed" : "failed") +
                       (run.kept ? " (kept)" : ""));
-  row.cells.push_back(points_text(solution_score(g, run).hundredths));
+  row.cells.push_back(points_text(summary_of(run).score.hundredths));
   for (std::size_t k = 0; k < kCaseKinds; ++k) {
     row.cells.push_back(std::to_string(t.passed[k]) + "/" +
                         std::to_string(t.passed[k] + t.failed[k]));
@@ -137,7 +137,7 @@ void print_notes(std::FILE* out, const Grading& g) {
   const Weights& w = s.weights;
   const std::string score =
       "(score: of " +
-      points_text(g.runs.empty() ? 0 : solution_score(g, g.runs[0]).max_hundredths) +
+      points_text(g.runs.empty() ? 0 : summary_of(g.runs[0]).score.max_hundredths) +
       " points; edge cases " + std::to_string(w.of[0]) + ", generated instances " +
       std::to_string(w.of[1]) + ", large instances " + std::to_string(w.of[2]) +
       ", each group's shared by the cases passed in it and rounded down to the hundredth)";
@@ -259,7 +259,7 @@ void print_grading_table(std::FILE* out, const Grading& g) {
   std::size_t passed = 0;
   for (const SolutionRun& run : g.runs) {
     rows.push_back(table_row(g, run));
-    if (solution_verdict(run) == SolutionVerdict::passed) ++passed;
+    if (summary_of(run).verdict == SolutionVerdict::passed) ++passed;
   }
   const CheckSettings& s = g.settings;
   const std::string title = "Grading " + std::to_string(g.runs.size()) + " solutions on " +

@@ -31,13 +31,13 @@ std::string csv_row(const std::vector<std::string>& fields) {
 // solution that could not run passes nothing and names no failing case
 // (its verdict says why).
 std::vector<std::string> solution_fields(const Grading& g, const SolutionRun& run) {
-  const Score score = solution_score(g, run);
+  const Score& score = summary_of(run).score;
   std::vector<std::string> fields = {
-      run.solution.id, terminal_text(run.solution.name), solution_verdict_id(solution_verdict(run)),
+      run.solution.id, terminal_text(run.solution.name), solution_verdict_id(summary_of(run).verdict),
       points_text(score.hundredths), points_text(score.max_hundredths)};
   std::array<std::size_t, kCaseKinds> cases{};
   for (const CheckCase& c : g.cases) ++cases[static_cast<std::size_t>(c.kind)];
-  const Tally t = run.cannot_run.empty() ? tally_of(g, run) : Tally{};
+  const Tally t = run.cannot_run.empty() ? summary_of(run).tally : Tally{};
   for (std::size_t k = 0; k < kCaseKinds; ++k) {
     fields.push_back(std::to_string(t.passed[k]));
     fields.push_back(std::to_string(cases[k]));

@@ -117,13 +117,13 @@ std::string first_failure_cell(const Grading& g, const SolutionRun& run, const T
 }
 
 std::string table_row(const Grading& g, const SolutionRun& run, unsigned shown) {
-  const SolutionVerdict v = solution_verdict(run);
+  const SolutionVerdict v = summary_of(run).verdict;
   const std::string id = html_text(run.solution.id);
   std::string text = "<tr id=\"row-" + id + "\" data-verdict=\"" + solution_verdict_id(v) +
                      "\"><td><a href=\"#" + html_text(section_id(run)) + "\">" + id + "</a>" +
                      (run.kept ? " <span class=\"muted\">(kept)</span>" : "") + "</td>" +
                      cell(badge(v), solution_verdict_id(v));
-  const Score score = solution_score(g, run);
+  const Score& score = summary_of(run).score;
   text += cell(points_text(score.hundredths), points_text(score.hundredths), true);
   if (!run.cannot_run.empty()) {
     for (int k = 0; k < 5; ++k) text += cell("-", "-1", true);
@@ -133,7 +133,7 @@ std::string table_row(const Grading& g, const SolutionRun& run, unsigned shown) 
            cell("<a href=\"#" + html_text(section_id(run)) + "\">" + html_text(why) + "</a>", "0") +
            "</tr>\n";
   }
-  const Tally t = tally_of(g, run);
+  const Tally& t = summary_of(run).tally;
   for (std::size_t k = 0; k < kCaseKinds; ++k) {
     text += cell(std::to_string(t.passed[k]) + "/" + std::to_string(t.passed[k] + t.failed[k]),
                  std::to_string(t.passed[k]), true);
@@ -173,7 +173,7 @@ std::string class_table(const Grading& g, unsigned shown) {
   text += "</tbody>\n" + table_foot(g) + "</table>\n";
   const Weights& w = g.settings.weights;
   const std::string max_score =
-      points_text(g.runs.empty() ? 0 : solution_score(g, g.runs[0]).max_hundredths);
+      points_text(g.runs.empty() ? 0 : summary_of(g.runs[0]).score.max_hundredths);
   text += "<p class=\"note\">Score: of " + max_score + " points; edge cases " +
           std::to_string(w.of[0]) + ", generated instances " + std::to_string(w.of[1]) +
           ", large instances " + std::to_string(w.of[2]) +
@@ -213,7 +213,7 @@ std::string failures(const Grading& g, const SolutionRun& run, unsigned shown) {
     text += "<p class=\"muted\">... and " + std::to_string(count - shown) +
             " more failing cases (--show N shows more)</p>\n";
   }
-  if (const std::size_t left = tally_of(g, run).not_run; left != 0) {
+  if (const std::size_t left = summary_of(run).tally.not_run; left != 0) {
     text += "<p class=\"muted\">" + std::to_string(left) +
             " cases not run: they come after failure " + std::to_string(g.settings.max_failures) +
             " (--max-failures)</p>\n";
@@ -223,7 +223,7 @@ std::string failures(const Grading& g, const SolutionRun& run, unsigned shown) {
 
 // The answers that run gave on each open point it reached.
 std::string choices(const SolutionRun& run) {
-  const std::vector<PointChoice> all = choices_of(run);
+  const std::vector<PointChoice>& all = summary_of(run).choices;
   if (all.empty()) return "";
   std::string text =
       "<h3>Choices on open points</h3>\n<table class=\"choices\"><thead><tr><th scope=\"col\">"
@@ -264,8 +264,8 @@ std::string build_facts(const SolutionRun& run) {
 }
 
 std::string section(const Grading& g, const SolutionRun& run, unsigned shown) {
-  const SolutionVerdict v = solution_verdict(run);
-  const Score score = solution_score(g, run);
+  const SolutionVerdict v = summary_of(run).verdict;
+  const Score& score = summary_of(run).score;
   std::string text = "<section class=\"submission\" id=\"" + html_text(section_id(run)) +
                      "\">\n<h2><span>" + html_text(run.solution.id) + "</span>" + badge(v) +
                      "<span class=\"muted\">" + points_text(score.hundredths) + " of " +
@@ -273,7 +273,7 @@ std::string section(const Grading& g, const SolutionRun& run, unsigned shown) {
   text += "<dl class=\"facts\"><dt>solution</dt><dd><code>" + html_text(run.solution.name) +
           "</code></dd>\n" + build_facts(run);
   if (run.cannot_run.empty()) {
-    const Tally t = tally_of(g, run);
+    const Tally& t = summary_of(run).tally;
     text += "<dt>cases passed</dt><dd>" + std::to_string(t.all_passed()) + " of " +
             std::to_string(g.cases.size()) + "</dd>\n";
   }
@@ -293,7 +293,7 @@ std::string section(const Grading& g, const SolutionRun& run, unsigned shown) {
 
 std::string passed_line(const Grading& g) {
   const auto passed = std::count_if(g.runs.begin(), g.runs.end(), [](const SolutionRun& run) {
-    return solution_verdict(run) == SolutionVerdict::passed;
+    return summary_of(run).verdict == SolutionVerdict::passed;
   });
   return std::to_string(passed) + " of " + std::to_string(g.runs.size()) +
          (g.runs.size() == 1 ? " solution" : " solutions") + " passed every case. " +

@@ -129,12 +129,12 @@ std::string by_kind_json(const Tally& t) {
 }
 
 std::string solution_json(const Grading& g, const SolutionRun& run) {
-  const Tally t = tally_of(g, run);
+  const Tally& t = summary_of(run).tally;
   std::string text = "    {\"name\": " + json_string(run.solution.name) +
                      ", \"id\": " + json_string(run.solution.id) + ",\n     \"command\": [";
   for (std::size_t i = 0; i < run.solution.command.size(); ++i)
     text += (i == 0 ? "" : ", ") + json_string(run.solution.command[i]);
-  text += "],\n     \"verdict\": " + json_string(solution_verdict_id(solution_verdict(run)));
+  text += "],\n     \"verdict\": " + json_string(solution_verdict_id(summary_of(run).verdict));
   text += ", \"error\": " + (run.cannot_run.empty() ? "null" : json_string(run.cannot_run));
   text += std::string(", \"kept\": ") + boolean(run.kept);
   text += ",\n     \"language\": " + (run.language.empty() ? "null" : json_string(run.language));
@@ -150,12 +150,12 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
   text += ", \"reference_large_cpu_seconds\": " + number_text(t.reference_large_seconds);
   text += ", \"straightforward_large_cpu_seconds\": " + number_text(t.straightforward_large_seconds);
   text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(t.peak_kb));
-  const Score score = solution_score(g, run);
+  const Score& score = summary_of(run).score;
   text += ", \"score\": " + points_text(score.hundredths);
   text += ", \"max_score\": " + points_text(score.max_hundredths);
   text += ",\n     \"choices\": {";
   const char* separator = "";
-  for (const PointChoice& c : choices_of(run)) {
+  for (const PointChoice& c : summary_of(run).choices) {
     text +=
         separator + json_string(open_point_id(c.point)) + ": " + json_string(choice_id(c.choice));
     separator = ", ";

@@ -59,7 +59,7 @@ std::string failure_message(const Grading& g, const SolutionRun& run, std::size_
 }
 
 std::string suite(const Grading& g, const SolutionRun& run) {
-  const Tally t = tally_of(g, run);
+  const Tally& t = summary_of(run).tally;
   const bool started = run.cannot_run.empty();
   double time = 0;
   for (const Outcome& o : run.outcomes) time += o.cpu_seconds;
@@ -74,8 +74,8 @@ std::string suite(const Grading& g, const SolutionRun& run) {
         {"seed", std::to_string(g.base_seed)},
         {"command", command},
         {"cases_from", terminal_text(g.settings.cases_dir)},
-        {"score", points_text(solution_score(g, run).hundredths)},
-        {"max_score", points_text(solution_score(g, run).max_hundredths)},
+        {"score", points_text(summary_of(run).score.hundredths)},
+        {"max_score", points_text(summary_of(run).score.max_hundredths)},
         {"kept", run.kept ? "true" : ""},
         {"language", terminal_text(run.language)},
         {"time_factor", run.language.empty() ? "" : seconds(run.time_factor)}}) {
@@ -90,7 +90,7 @@ std::string suite(const Grading& g, const SolutionRun& run) {
             attribute("name", case_stem(i + 1, g.cases.size(), c.name)) +
             attribute("time", seconds(started ? run.outcomes[i].cpu_seconds : 0));
     if (!started) {
-      const SolutionVerdict verdict = solution_verdict(run);
+      const SolutionVerdict verdict = summary_of(run).verdict;
       const std::string why =
           run.compile_error ? terminal_lines(run.cannot_run) : terminal_text(run.cannot_run);
       text += "><error" + attribute("type", solution_verdict_id(verdict)) +
@@ -143,7 +143,7 @@ std::string junit_report(const Grading& g) {
     if (!run.cannot_run.empty()) {
       errors += g.cases.size();
     } else {
-      failures += tally_of(g, run).all_failed();
+      failures += summary_of(run).tally.all_failed();
     }
   }
   std::string text =

@@ -45,7 +45,7 @@ void print_cases(std::FILE* out, const Grading& g, const SolutionRun& run, unsig
     results.push_back(std::move(c));
   }
   if (failures > shown) std::fprintf(out, "... and %zu more failing cases\n", failures - shown);
-  if (const std::size_t left = tally_of(g, run).not_run; left != 0)
+  if (const std::size_t left = summary_of(run).tally.not_run; left != 0)
     std::fprintf(out, "%zu cases not run: they come after failure %zu (--max-failures)\n", left,
                  g.settings.max_failures);
   print_summary(out, results, info);
@@ -61,7 +61,7 @@ void print_solution_report(std::FILE* out, const Grading& g, const SolutionRun& 
                  terminal_text(called).c_str(), language.c_str(), run.time_factor,
                  language.c_str());
   }
-  const SolutionVerdict verdict = solution_verdict(run);
+  const SolutionVerdict verdict = summary_of(run).verdict;
   if (verdict == SolutionVerdict::compile_error) {
     std::fprintf(out, "Verdict: compile error; the build's first lines:\n");
     print_indented(out, run.cannot_run);
