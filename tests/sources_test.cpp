@@ -18,6 +18,7 @@
 
 #include "command.hpp"
 #include "languages.hpp"
+#include "main_rules.hpp"
 #include "program_paths.hpp"
 #include "run_process.hpp"
 #include "submission.hpp"
@@ -416,6 +417,20 @@ TEST(LanguageFile, ReplacesTheTableAndNamesTheLineAtFault) {
     write_file(folder / "bad", bad);
     EXPECT_THROW(read_languages(folder / "bad"), std::runtime_error) << bad;
   }
+}
+
+// Every main rule by its name in a language file, and the built-in table
+// written in that format and read back as it was.
+TEST(LanguageFile, NamesEveryMainRuleAndReadsBackTheBuiltInTable) {
+  TemporaryFolder folder;
+  for (const MainRuleRow& row : main_rules()) {
+    write_file(folder / "one", std::string("language X\nextensions .x\nrun {main}\nmain ") +
+                                   row.name + "\n");
+    EXPECT_EQ(read_languages(folder / "one").at(0).main, row.rule) << row.name;
+    EXPECT_EQ(&main_rule(row.rule), &row) << row.name;
+  }
+  write_file(folder / "all", languages_text(default_languages()));
+  EXPECT_EQ(languages_text(read_languages(folder / "all")), languages_text(default_languages()));
 }
 
 // The main class or file found from a folder's sources, or the problem.

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "command.hpp"
+#include "main_rules.hpp"
 
 namespace factor::check {
 namespace {
@@ -30,8 +31,7 @@ std::string replaced(std::string word, const std::string& key, const std::string
 std::vector<std::string> filled(const std::vector<std::string>& words, const std::string& folder,
                                 const Submission& s) {
   std::vector<std::string> out;
-  const std::string main =
-      s.language.main == MainRule::python_file ? folder + "/" + s.main : s.main;
+  const std::string main = main_rule(s.language.main).main_is_file ? folder + "/" + s.main : s.main;
   for (const std::string& word : words) {
     if (word == "{sources}") {
       for (const std::string& source : s.sources)

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "main_rules.hpp"
+
 namespace factor::check {
 namespace {
-
-constexpr MainRule kRules[] = {MainRule::program, MainRule::java_class, MainRule::python_file};
 
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> words;
@@ -54,10 +54,9 @@ bool take_line(std::vector<Language>& table, const std::string& key, const std::
   if (key == "build") return !(l.build = words_of(value)).empty();
   if (key == "run") return !(l.run = words_of(value)).empty();
   if (key == "main") {
-    for (const MainRule rule : kRules) {
-      if (value == main_rule_name(rule)) l.main = rule;
-    }
-    return value == main_rule_name(l.main);
+    const MainRuleRow* row = main_rule_named(value);
+    if (row != nullptr) l.main = row->rule;
+    return row != nullptr;
   }
   if (key == "time-factor") {
     char* end = nullptr;
@@ -140,18 +139,6 @@ Language* language_named(std::vector<Language>& table, std::string_view name) {
   return nullptr;
 }
 
-const char* main_rule_name(MainRule rule) {
-  switch (rule) {
-    case MainRule::program:
-      return "program";
-    case MainRule::java_class:
-      return "java-class";
-    case MainRule::python_file:
-      return "python-file";
-  }
-  return "";
-}
-
 std::string languages_text(const std::vector<Language>& table) {
   const auto words = [](const std::vector<std::string>& list) {
     std::string text;
@@ -164,7 +151,7 @@ std::string languages_text(const std::vector<Language>& table) {
     std::snprintf(factor, sizeof factor, "%.17g", l.time_factor);
     text += "language " + l.name + "\nextensions" + words(l.extensions) + "\n";
     if (!l.build.empty()) text += "build" + words(l.build) + "\n";
-    text += "run" + words(l.run) + "\nmain " + main_rule_name(l.main) + "\ntime-factor " + factor +
+    text += "run" + words(l.run) + "\nmain " + main_rule(l.main).name + "\ntime-factor " + factor +
             "\n";
   }
   return text;

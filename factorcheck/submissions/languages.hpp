@@ -15,6 +15,13 @@
 // In the commands {dir} is the build folder, {main} the main class or file
 // (main), and the word {sources} the sources, one word each. No build line:
 // the sources run as they are.
+//
+// To add a built-in language: its row in default_languages() (languages.cpp),
+// with a main rule of main_rules.hpp (a new way to find its main program:
+// a row there); its line in the table of the README's teacher section, the
+// manual's LANGUAGES and the help of --languages; a submission of it in
+// tests/submissions/ graded by tests/sources_test.cpp. A language that only
+// some courses use needs no code: a teacher's --languages file names it.
 #pragma once
 
 #include <string>
@@ -23,7 +30,8 @@
 
 namespace factor::check {
 
-// How a language's program is found among its sources.
+// How a language's program is found among its sources (main_rules.hpp:
+// each rule's name and finder).
 enum class MainRule {
   program,      // the build makes {dir}/solution (or whatever run names)
   java_class,   // the one class with a main method: its name with its package
@@ -52,9 +60,6 @@ const Language* language_of_extension(const std::vector<Language>& table, std::s
 
 // The language named name (ignoring case), or nullptr.
 Language* language_named(std::vector<Language>& table, std::string_view name);
-
-// The name of a main rule, as the file writes it.
-const char* main_rule_name(MainRule rule);
 
 // The table written in the file's format (read_languages reads it back),
 // for the key of a solution's kept results: a change of a build or run
