@@ -1,7 +1,6 @@
 // Mode selection, help text, seeding and the end of a run.
 #include "front_end.hpp"
 
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -41,9 +40,7 @@ void write_help(std::FILE* err, const ProgramInfo& program, const char* invoked_
   std::fputs(program.closing_line, err);
 }
 
-void set_seed_time() {
-  std::srand(clock_seed());
-}
+void set_seed_time() { std::srand(clock_seed()); }
 
 int run_program(int argc, char** argv, const ProgramInfo& program) {
   OutputStream out(stdout);

@@ -108,9 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "runs", "--keep-runs-limit", "17", "--cache", "c", "--regrade", "--grade",
                   "wordfactor", "./a"},
                  [](const Options& o) {
-                   return o.result_file("--csv") == "g.csv" && o.result_file("--html") == "g.html" &&
-                          o.check.max_failures == 3 && o.keep_runs_dir == "runs" &&
-                          o.keep_runs_limit_mib == 17 && o.cache_dir == "c" && o.regrade;
+                   return o.result_file("--csv") == "g.csv" &&
+                          o.result_file("--html") == "g.html" && o.check.max_failures == 3 &&
+                          o.keep_runs_dir == "runs" && o.keep_runs_limit_mib == 17 &&
+                          o.cache_dir == "c" && o.regrade;
                  },
                  " --max-failures 3"},
         Accepted{"grade_and_solutions",

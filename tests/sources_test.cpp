@@ -424,8 +424,8 @@ TEST(LanguageFile, ReplacesTheTableAndNamesTheLineAtFault) {
 TEST(LanguageFile, NamesEveryMainRuleAndReadsBackTheBuiltInTable) {
   TemporaryFolder folder;
   for (const MainRuleRow& row : main_rules()) {
-    write_file(folder / "one", std::string("language X\nextensions .x\nrun {main}\nmain ") +
-                                   row.name + "\n");
+    write_file(folder / "one",
+               std::string("language X\nextensions .x\nrun {main}\nmain ") + row.name + "\n");
     EXPECT_EQ(read_languages(folder / "one").at(0).main, row.rule) << row.name;
     EXPECT_EQ(&main_rule(row.rule), &row) << row.name;
   }

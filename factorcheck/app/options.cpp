@@ -288,7 +288,8 @@ std::vector<OptionSpec> result_file_options(std::index_sequence<Format...>) {
 const std::vector<OptionSpec>& options() {
   static const std::vector<OptionSpec> all = [] {
     std::vector<OptionSpec> rows(std::begin(kOptionsBefore), std::end(kOptionsBefore));
-    for (const OptionSpec& row : result_file_options(std::make_index_sequence<kResultFormatCount>()))
+    for (const OptionSpec& row :
+         result_file_options(std::make_index_sequence<kResultFormatCount>()))
       rows.push_back(row);
     rows.insert(rows.end(), std::begin(kOptionsAfter), std::end(kOptionsAfter));
     return rows;
@@ -361,7 +362,7 @@ void take_option(int argc, char** argv, int& i, Options& o) {
 void check_combination(const Options& o) {
   const bool needs_command = !o.list && o.write_dir.empty();
   const bool files = std::any_of(o.result_files.begin(), o.result_files.end(),
-                                [](const std::string& file) { return !file.empty(); });
+                                 [](const std::string& file) { return !file.empty(); });
   const bool reports = o.grade || files || !o.keep_runs_dir.empty() || !o.cache_dir.empty() ||
                        !o.feedback_dir.empty();
   if (needs_command && o.command.empty() && o.solutions_file.empty()) {

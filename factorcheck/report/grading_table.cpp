@@ -136,8 +136,7 @@ void print_notes(std::FILE* out, const Grading& g) {
   }
   const Weights& w = s.weights;
   const std::string score =
-      "(score: of " +
-      points_text(g.runs.empty() ? 0 : summary_of(g.runs[0]).score.max_hundredths) +
+      "(score: of " + points_text(g.runs.empty() ? 0 : summary_of(g.runs[0]).score.max_hundredths) +
       " points; edge cases " + std::to_string(w.of[0]) + ", generated instances " +
       std::to_string(w.of[1]) + ", large instances " + std::to_string(w.of[2]) +
       ", each group's shared by the cases passed in it and rounded down to the hundredth)";

@@ -32,9 +32,10 @@ std::string csv_row(const std::vector<std::string>& fields) {
 // (its verdict says why).
 std::vector<std::string> solution_fields(const Grading& g, const SolutionRun& run) {
   const Score& score = summary_of(run).score;
-  std::vector<std::string> fields = {
-      run.solution.id, terminal_text(run.solution.name), solution_verdict_id(summary_of(run).verdict),
-      points_text(score.hundredths), points_text(score.max_hundredths)};
+  std::vector<std::string> fields = {run.solution.id, terminal_text(run.solution.name),
+                                     solution_verdict_id(summary_of(run).verdict),
+                                     points_text(score.hundredths),
+                                     points_text(score.max_hundredths)};
   std::array<std::size_t, kCaseKinds> cases{};
   for (const CheckCase& c : g.cases) ++cases[static_cast<std::size_t>(c.kind)];
   const Tally t = run.cannot_run.empty() ? summary_of(run).tally : Tally{};

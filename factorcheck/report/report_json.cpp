@@ -148,7 +148,8 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
           (t.first_failure ? json_string(g.cases[*t.first_failure].name) : "null");
   text += ", \"large_cpu_seconds\": " + number_text(t.large_seconds);
   text += ", \"reference_large_cpu_seconds\": " + number_text(t.reference_large_seconds);
-  text += ", \"straightforward_large_cpu_seconds\": " + number_text(t.straightforward_large_seconds);
+  text +=
+      ", \"straightforward_large_cpu_seconds\": " + number_text(t.straightforward_large_seconds);
   text += ", \"peak_memory_kib\": " + integer(static_cast<long long>(t.peak_kb));
   const Score& score = summary_of(run).score;
   text += ", \"score\": " + points_text(score.hundredths);

@@ -216,7 +216,8 @@ TEST(RunLimits, AreTheOnesTheManualStates) {
   std::smatch stated;
   const std::string page = text.str();
   ASSERT_TRUE(std::regex_search(
-      page, stated, std::regex("([0-9]+) MiB per file it writes and ([0-9]+) MiB in all the files")))
+      page, stated,
+      std::regex("([0-9]+) MiB per file it writes and ([0-9]+) MiB in all the files")))
       << MANUAL_PATH;
   const factor::check::RunLimits limits;
   EXPECT_EQ(std::stoull(stated[1]) << 20, limits.file_bytes);
