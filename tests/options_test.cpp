@@ -46,20 +46,20 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"defaults",
                  {"wordfactor", "./a"},
                  [](const Options& o) {
-                   return o.check.target == Target::wordfactor && o.command.size() == 1 &&
-                          o.jobs == 0 && !o.seed && o.count == 300 && o.check.time_limit == 2 &&
-                          o.check.multiple == 3 && o.check.output_cap == 16u << 20 && !o.seeded &&
-                          !o.grade;
+                   return o.settings.target == Target::wordfactor && o.command.size() == 1 &&
+                          o.jobs == 0 && !o.seed && o.count == 300 && o.settings.time_limit == 2 &&
+                          o.settings.multiple == 3 && o.settings.output_cap == 16u << 20 &&
+                          !o.seeded && !o.grade;
                  },
                  ""},
         Accepted{"values_both_ways",
                  {"-j", "3", "--seed=7", "-n", "0", "--multiple", "1.5", "-t", "0.25",
                   "--max-output=2", "--memory", "64", "--max-processes=5", "longfactor", "./a"},
                  [](const Options& o) {
-                   return o.check.target == Target::longfactor && o.jobs == 3 && o.seed == 7u &&
-                          o.count == 0 && o.check.multiple == 1.5 && o.check.time_limit == 0.25 &&
-                          o.check.output_cap == 2u << 20 && o.check.memory_mib == 64 &&
-                          o.check.processes == 5 && o.seeded;
+                   return o.settings.target == Target::longfactor && o.jobs == 3 && o.seed == 7u &&
+                          o.count == 0 && o.settings.multiple == 1.5 &&
+                          o.settings.time_limit == 0.25 && o.settings.output_cap == 2u << 20 &&
+                          o.settings.memory_mib == 64 && o.settings.processes == 5 && o.seeded;
                  },
                  " --count 0 --multiple 1.5 --timeout 0.25 --max-output 2 --memory 64 "
                  "--max-processes 5"},
@@ -67,9 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-s", "4294967295", "-t", "86400", "-m", "1000", "--max-output", "4096",
                   "--max-processes", "100000", "--memory", "1073741824", "wordfactor", "./a"},
                  [](const Options& o) {
-                   return o.seed == 4294967295u && o.check.time_limit == 86400 &&
-                          o.check.output_cap == std::size_t{4096} << 20 &&
-                          o.check.memory_mib == std::size_t{1} << 30;
+                   return o.seed == 4294967295u && o.settings.time_limit == 86400 &&
+                          o.settings.output_cap == std::size_t{4096} << 20 &&
+                          o.settings.memory_mib == std::size_t{1} << 30;
                  },
                  " --multiple 1000 --timeout 86400 --max-output 4096 --memory 1073741824 "
                  "--max-processes 100000"},
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--strict", "--sandbox-dir", "d", "--case=one", "--json", "r.json",
                   "--junit=r.xml", "--show", "0", "wordfactor", "./a"},
                  [](const Options& o) {
-                   return o.check.strict && o.sandbox && o.sandbox_dir == "d" &&
+                   return o.settings.strict && o.sandbox && o.sandbox_dir == "d" &&
                           o.only_case == "one" && o.result_file("--json") == "r.json" &&
                           o.result_file("--junit") == "r.xml" && o.shown == 0;
                  },
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"weights",
                  {"--weights", "1,0,3", "--grade", "wordfactor", "./a"},
                  [](const Options& o) {
-                   return o.check.weights.of == std::array<unsigned, 3>{1, 0, 3};
+                   return o.settings.weights.of == std::array<unsigned, 3>{1, 0, 3};
                  },
                  " --weights 1,0,3"},
         Accepted{"course_files",
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "wordfactor", "./a"},
                  [](const Options& o) {
                    return o.result_file("--csv") == "g.csv" &&
-                          o.result_file("--html") == "g.html" && o.check.max_failures == 3 &&
+                          o.result_file("--html") == "g.html" && o.settings.max_failures == 3 &&
                           o.keep_runs_dir == "runs" && o.keep_runs_limit_mib == 17 &&
                           o.cache_dir == "c" && o.regrade;
                  },
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         Accepted{"cases",
                  {"--cases", "set", "wordfactor", "./a"},
-                 [](const Options& o) { return o.check.cases_dir == "set"; },
+                 [](const Options& o) { return o.settings.cases_dir == "set"; },
                  ""},
         // --help and --version end the parsing: what follows is not read
         Accepted{

@@ -110,45 +110,46 @@ GradingCache open_cache(const std::string& dir, const std::string& settings,
   return cache;
 }
 
-void save_cached_cases(GradingCache& cache, const Grading& g) {
+void save_cached_cases(GradingCache& cache, const Grading& grading) {
   const fs::path dir(cache.dir);
   std::vector<double> limits;
-  std::string timings = g.calibration + "\n";
-  for (std::size_t i = 0; i < g.cases.size(); ++i) {
-    const CaseTiming& t = g.timings[i];
+  std::string timings = grading.calibration + "\n";
+  for (std::size_t i = 0; i < grading.cases.size(); ++i) {
+    const CaseTiming& t = grading.timings[i];
     limits.push_back(t.cpu_limit);
     timings += exact(t.straightforward_seconds) + "\t" + exact(t.cpu_limit) + "\t" +
-               exact(t.wall_limit) + "\t" + exact(g.expected[i].cpu_seconds) + "\t" +
-               std::to_string(g.expected[i].max_rss_kb) + "\n";
+               exact(t.wall_limit) + "\t" + exact(grading.expected[i].cpu_seconds) + "\t" +
+               std::to_string(grading.expected[i].max_rss_kb) + "\n";
   }
   fs::remove_all(dir / "cases");  // what a call cut short before the seed was noted left
-  write_test_set({g.settings.target, g.base_seed, g.cases, g.expected, limits, g.accepted},
+  write_test_set({grading.settings.target, grading.base_seed, grading.cases, grading.expected,
+                  limits, grading.accepted},
                  (dir / "cases").string(), false);
   write_all(dir / "timings.tsv", timings);
   std::string settings = read_all(dir / "settings");
-  write_all(dir / "settings", settings + "seed " + std::to_string(g.base_seed) + "\n");
+  write_all(dir / "settings", settings + "seed " + std::to_string(grading.base_seed) + "\n");
   cache.has_cases = true;
-  cache.seed = g.base_seed;
+  cache.seed = grading.base_seed;
 }
 
-void load_cached_cases(const GradingCache& cache, Grading& g) {
+void load_cached_cases(const GradingCache& cache, Grading& grading) {
   const fs::path dir(cache.dir);
   TestSet set = read_test_set((dir / "cases").string());
-  g.base_seed = set.base_seed;
-  g.cases = std::move(set.cases);
-  g.expected = std::move(set.expected);
+  grading.base_seed = set.base_seed;
+  grading.cases = std::move(set.cases);
+  grading.expected = std::move(set.expected);
   std::istringstream timings(read_all(dir / "timings.tsv"));
-  std::getline(timings, g.calibration);
-  g.timings.clear();
-  for (Outcome& reference : g.expected) {
+  std::getline(timings, grading.calibration);
+  grading.timings.clear();
+  for (Outcome& reference : grading.expected) {
     CaseTiming t;
     if (!(timings >> t.straightforward_seconds >> t.cpu_limit >> t.wall_limit >>
           reference.cpu_seconds >> reference.max_rss_kb)) {
       throw std::runtime_error("--cache: '" + cache.dir + "/timings.tsv' is cut short");
     }
-    g.timings.push_back(t);
+    grading.timings.push_back(t);
   }
-  find_accepted_answers(g);
+  find_accepted_answers(grading);
 }
 
 std::string result_key(const GradingCache& cache, const Solution& solution) {

@@ -21,6 +21,6 @@ struct SetupError : std::runtime_error {
 // The check that o asks for, with self the path of this program: the exit
 // status, 0 when every case of every solution passed, else 1. Throws
 // SetupError (or std::runtime_error, PoolError from below).
-int run_check(const Options& o, const std::string& self);
+int run_check(const Options& options, const std::string& self);
 
 }  // namespace factor::check

@@ -61,14 +61,14 @@ int solve_as_reference(const char* name) {
 }
 
 // --help, --version and --list, which run nothing.
-int print_information(const Options& o) {
-  if (o.help) {
+int print_information(const Options& options) {
+  if (options.help) {
     errno = 0;
     if (std::fputs(usage_text().c_str(), stdout) == EOF) early_write_error = errno;
-  } else if (o.version) {
+  } else if (options.version) {
     std::printf("factorcheck %s\n", FACTORCHECK_VERSION);
   } else {
-    for (const CheckCase& c : edge_cases(o.check.target))
+    for (const CheckCase& c : edge_cases(options.settings.target))
       std::printf("%-40s %s\n", c.name.c_str(), description_with_open_points(c).c_str());
   }
   return kAllPassed;

@@ -57,226 +57,238 @@ struct OptionSpec {
   const char* value;       // the value's name in the usage ("N"), or nullptr for a flag
   const char* help;        // its lines in the usage
   // Takes the option's value (a flag's: empty); false when it is not valid.
-  bool (*take)(Options& o, std::string_view value);
+  bool (*take)(Options& options, std::string_view value);
   // Its place in the repeat line (0: not there), and its value as typed
   // there, quoted for a shell where it is free text ("" for a flag), or
   // nothing when it has its default.
   int repeat = 0;
-  Typed (*typed)(const Options& o) = nullptr;
+  Typed (*typed)(const Options& options) = nullptr;
 };
 
 // The options before the result files' and after them, in the order of the
-// usage text; options() puts a row for each result format between them.
+// usage text; option_rows() puts a row for each result format between them.
 const OptionSpec kOptionsBefore[] = {
     {"-j", "--jobs", "N", "runs at a time (default: one per processor it may use)",
-     [](Options& o, std::string_view v) { return parse_number(v, o.jobs) && o.jobs > 0; }},
+     [](Options& options, std::string_view v) {
+       return parse_number(v, options.jobs) && options.jobs > 0;
+     }},
     {"-s", "--seed", "N", "the base seed: instance i is seeded N + i - 1 (default: the clock)",
-     [](Options& o, std::string_view v) {
+     [](Options& options, std::string_view v) {
        unsigned seed = 0;
-       o.seeded = true;
-       o.seed = seed;
-       return parse_number(v, *o.seed);
+       options.seeded = true;
+       options.seed = seed;
+       return parse_number(v, *options.seed);
      }},
     {"-n", "--count", "N", "generated instances (default 300)",
-     [](Options& o, std::string_view v) {
-       o.seeded = true;
-       return parse_number(v, o.count);
+     [](Options& options, std::string_view v) {
+       options.seeded = true;
+       return parse_number(v, options.count);
      },
      1,
-     [](const Options& o) {
-       return o.count != kDefaults.count ? Typed(std::to_string(o.count)) : Typed();
+     [](const Options& options) {
+       return options.count != kDefaults.count ? Typed(std::to_string(options.count)) : Typed();
      }},
     {"-m", "--multiple", "N",
      "a run may take N times the CPU time of the straightforward\n"
      "method on its case, as timed on this machine (default 3)",
-     [](Options& o, std::string_view v) {
-       return parse_seconds(v, o.check.multiple) && o.check.multiple <= 1000;
+     [](Options& options, std::string_view v) {
+       return parse_seconds(v, options.settings.multiple) && options.settings.multiple <= 1000;
      },
      2,
-     [](const Options& o) {
-       return o.check.multiple != kDefaults.check.multiple ? Typed(number_text(o.check.multiple))
-                                                           : Typed();
+     [](const Options& options) {
+       return options.settings.multiple != kDefaults.settings.multiple
+                  ? Typed(number_text(options.settings.multiple))
+                  : Typed();
      }},
     {"-t", "--timeout", "SEC",
      "but at least SEC seconds of CPU time (default 2); the\n"
      "wall-time limit is 3 times the CPU-time limit plus 2 s",
-     [](Options& o, std::string_view v) { return parse_seconds(v, o.check.time_limit); }, 3,
-     [](const Options& o) {
-       return o.check.time_limit != kDefaults.check.time_limit
-                  ? Typed(number_text(o.check.time_limit))
+     [](Options& options, std::string_view v) {
+       return parse_seconds(v, options.settings.time_limit);
+     },
+     3,
+     [](const Options& options) {
+       return options.settings.time_limit != kDefaults.settings.time_limit
+                  ? Typed(number_text(options.settings.time_limit))
                   : Typed();
      }},
     {"", "--max-output", "MIB", "output of a run beyond which it is stopped (default 16)",
-     [](Options& o, std::string_view v) {
+     [](Options& options, std::string_view v) {
        unsigned mib = 0;
        const bool ok = parse_number(v, mib) && mib > 0 && mib <= 4096;
-       o.check.output_cap = std::size_t{mib} << 20;
+       options.settings.output_cap = std::size_t{mib} << 20;
        return ok;
      },
      4,
-     [](const Options& o) {
-       return o.check.output_cap != kDefaults.check.output_cap
-                  ? Typed(std::to_string(o.check.output_cap >> 20))
+     [](const Options& options) {
+       return options.settings.output_cap != kDefaults.settings.output_cap
+                  ? Typed(std::to_string(options.settings.output_cap >> 20))
                   : Typed();
      }},
     {"", "--show", "N", "failing cases reported in full (default 5)",
-     [](Options& o, std::string_view v) { return parse_number(v, o.shown); }},
+     [](Options& options, std::string_view v) { return parse_number(v, options.shown); }},
     {"", "--strict", nullptr,
      "accept only our answers, byte for byte, also where the\n"
      "assignment allows others (see \"choices on open points\")",
-     [](Options& o, std::string_view) { return o.check.strict = true; }, 7,
-     [](const Options& o) { return o.check.strict ? Typed("") : Typed(); }},
+     [](Options& options, std::string_view) { return options.settings.strict = true; }, 7,
+     [](const Options& options) { return options.settings.strict ? Typed("") : Typed(); }},
     {"", "--memory", "MIB", "resident memory of all of a run's processes (default 1024)",
-     [](Options& o, std::string_view v) {
-       return parse_number(v, o.check.memory_mib) && o.check.memory_mib > 0 &&
-              o.check.memory_mib <= (std::size_t{1} << 30);
+     [](Options& options, std::string_view v) {
+       return parse_number(v, options.settings.memory_mib) && options.settings.memory_mib > 0 &&
+              options.settings.memory_mib <= (std::size_t{1} << 30);
      },
      5,
-     [](const Options& o) {
-       return o.check.memory_mib != kDefaults.check.memory_mib
-                  ? Typed(std::to_string(o.check.memory_mib))
+     [](const Options& options) {
+       return options.settings.memory_mib != kDefaults.settings.memory_mib
+                  ? Typed(std::to_string(options.settings.memory_mib))
                   : Typed();
      }},
     {"", "--max-processes", "N", "processes of a run at a time (default 64)",
-     [](Options& o, std::string_view v) {
-       return parse_number(v, o.check.processes) && o.check.processes > 0 &&
-              o.check.processes <= 100000;
+     [](Options& options, std::string_view v) {
+       return parse_number(v, options.settings.processes) && options.settings.processes > 0 &&
+              options.settings.processes <= 100000;
      },
      6,
-     [](const Options& o) {
-       return o.check.processes != kDefaults.check.processes
-                  ? Typed(std::to_string(o.check.processes))
+     [](const Options& options) {
+       return options.settings.processes != kDefaults.settings.processes
+                  ? Typed(std::to_string(options.settings.processes))
                   : Typed();
      }},
     {"", "--sandbox", nullptr,
      "run the solution in a sandbox (bubblewrap): no network, no\n"
      "writes outside its folder, only its own files visible",
-     [](Options& o, std::string_view) { return o.sandbox = true; }, 8,
-     [](const Options& o) { return o.sandbox ? Typed("") : Typed(); }},
+     [](Options& options, std::string_view) { return options.sandbox = true; }, 8,
+     [](const Options& options) { return options.sandbox ? Typed("") : Typed(); }},
     {"", "--sandbox-dir", "DIR", "the folder the sandbox shows (default: the solution's)",
-     [](Options& o, std::string_view v) {
-       o.sandbox = true;
-       return take_text(v, o.sandbox_dir);
+     [](Options& options, std::string_view v) {
+       options.sandbox = true;
+       return take_text(v, options.sandbox_dir);
      },
      9,
-     [](const Options& o) {
-       return !o.sandbox_dir.empty() ? Typed(shell_word(o.sandbox_dir)) : Typed();
+     [](const Options& options) {
+       return !options.sandbox_dir.empty() ? Typed(shell_word(options.sandbox_dir)) : Typed();
      }},
     {"", "--weights", "E,G,L",
      "points of the edge cases, the generated and the large\n"
      "instances, each shared in proportion to its cases passed\n"
      "(default 30,50,20)",
-     [](Options& o, std::string_view v) { return parse_weights(std::string(v), o.check.weights); },
+     [](Options& options, std::string_view v) {
+       return parse_weights(std::string(v), options.settings.weights);
+     },
      11,
-     [](const Options& o) {
-       return o.check.weights.of != kDefaults.check.weights.of
-                  ? Typed(weights_text(o.check.weights))
+     [](const Options& options) {
+       return options.settings.weights.of != kDefaults.settings.weights.of
+                  ? Typed(weights_text(options.settings.weights))
                   : Typed();
      }},
     {"", "--max-failures", "N",
      "the cases after a solution's N-th failure, in case order, are\n"
      "not run and score nothing (default: every case runs)",
-     [](Options& o, std::string_view v) {
-       return parse_number(v, o.check.max_failures) && o.check.max_failures > 0;
+     [](Options& options, std::string_view v) {
+       return parse_number(v, options.settings.max_failures) && options.settings.max_failures > 0;
      },
      12,
-     [](const Options& o) {
-       return o.check.max_failures != 0 ? Typed(std::to_string(o.check.max_failures)) : Typed();
+     [](const Options& options) {
+       return options.settings.max_failures != 0
+                  ? Typed(std::to_string(options.settings.max_failures))
+                  : Typed();
      }},
     {"", "--languages", "FILE",
      "the language table of submissions given as sources, instead\n"
      "of the built-in one (C, C++, Java, Python; man factorcheck)",
-     [](Options& o, std::string_view v) { return take_text(v, o.languages_file); }, 13,
-     [](const Options& o) {
-       return !o.languages_file.empty() ? Typed(shell_word(o.languages_file)) : Typed();
+     [](Options& options, std::string_view v) { return take_text(v, options.languages_file); }, 13,
+     [](const Options& options) {
+       return !options.languages_file.empty() ? Typed(shell_word(options.languages_file)) : Typed();
      }},
     {"", "--time-factor", "LANG=F",
      "the time limits of LANG's submissions times F (default 1;\n"
      "may be given for several languages)",
-     [](Options& o, std::string_view v) {
+     [](Options& options, std::string_view v) {
        const std::size_t equals = v.find('=');
        double factor = 0;
        if (equals == 0 || equals == std::string_view::npos ||
            !parse_seconds(v.substr(equals + 1), factor) || factor > 100)
          return false;
-       o.time_factors.emplace_back(std::string(v.substr(0, equals)), factor);
+       options.time_factors.emplace_back(std::string(v.substr(0, equals)), factor);
        return true;
      },
      14,
-     [](const Options& o) {
+     [](const Options& options) {
        std::string typed;
-       for (const auto& [language, factor] : o.time_factors)
+       for (const auto& [language, factor] : options.time_factors)
          typed += (typed.empty() ? "" : " --time-factor ") +
                   shell_word(language + "=" + number_text(factor));
        return !typed.empty() ? Typed(typed) : Typed();
      }},
     {"", "--build-timeout", "SEC", "CPU time of a submission's build (default 60)",
-     [](Options& o, std::string_view v) { return parse_seconds(v, o.build_time_limit); }},
+     [](Options& options, std::string_view v) {
+       return parse_seconds(v, options.build_time_limit);
+     }},
     {"", "--ids", "FILE",
      "the submissions' ids from FILE's lines NAME<TAB>ID, before the\n"
      "rule for the names of bulk downloads",
-     [](Options& o, std::string_view v) { return take_text(v, o.ids_file); }},
+     [](Options& options, std::string_view v) { return take_text(v, options.ids_file); }},
     {"", "--feedback", "DIR", "write each solution's own report into DIR/ID.txt, to hand back",
-     [](Options& o, std::string_view v) { return take_text(v, o.feedback_dir); }},
+     [](Options& options, std::string_view v) { return take_text(v, options.feedback_dir); }},
     {"", "--list", nullptr, "print the edge cases with their descriptions",
-     [](Options& o, std::string_view) { return o.list = true; }},
+     [](Options& options, std::string_view) { return options.list = true; }},
     {"", "--grade", nullptr,
      "grade many solutions on the same cases, with one table: each\n"
      "argument after the program is one solution, a program or a\n"
      "command with its arguments in one word ('python3 a.py'), or a\n"
      "source file or a folder of sources, built first",
-     [](Options& o, std::string_view) { return o.grade = true; }},
+     [](Options& options, std::string_view) { return options.grade = true; }},
     {"", "--solutions", "FILE", "grade the solutions that FILE lists, one per line",
-     [](Options& o, std::string_view v) {
-       o.grade = true;
-       return take_text(v, o.solutions_file);
+     [](Options& options, std::string_view v) {
+       options.grade = true;
+       return take_text(v, options.solutions_file);
      }},
 };
 const OptionSpec kOptionsAfter[] = {
     {"", "--keep-runs", "DIR",
      "keep every run: per solution and case its whole output and\n"
      "error (up to --max-output) and a meta file; DIR new or empty",
-     [](Options& o, std::string_view v) { return take_text(v, o.keep_runs_dir); }},
+     [](Options& options, std::string_view v) { return take_text(v, options.keep_runs_dir); }},
     {"", "--keep-runs-limit", "MIB",
      "stop keeping runs before DIR holds more than MIB, which must\n"
      "be more than --max-output (default 1024)",
-     [](Options& o, std::string_view v) {
-       return parse_number(v, o.keep_runs_limit_mib) && o.keep_runs_limit_mib > 0 &&
-              o.keep_runs_limit_mib <= (std::size_t{1} << 30);
+     [](Options& options, std::string_view v) {
+       return parse_number(v, options.keep_runs_limit_mib) && options.keep_runs_limit_mib > 0 &&
+              options.keep_runs_limit_mib <= (std::size_t{1} << 30);
      }},
     {"", "--cache", "DIR",
      "keep the cases, the limits and each solution's results in DIR;\n"
      "a later call on DIR runs only new or changed solutions, on the\n"
      "same cases under the same limits",
-     [](Options& o, std::string_view v) { return take_text(v, o.cache_dir); }},
+     [](Options& options, std::string_view v) { return take_text(v, options.cache_dir); }},
     {"", "--regrade", nullptr, "with --cache: run every solution again, on DIR's cases",
-     [](Options& o, std::string_view) { return o.regrade = true; }},
+     [](Options& options, std::string_view) { return options.regrade = true; }},
     {"", "--cases", "DIR", "the cases of a test set that --write wrote, not from a seed",
-     [](Options& o, std::string_view v) { return take_text(v, o.check.cases_dir); }},
+     [](Options& options, std::string_view v) { return take_text(v, options.settings.cases_dir); }},
     {"", "--case", "NAME",
      "only the case NAME (seed-N: a generated one), with its whole\n"
      "difference",
-     [](Options& o, std::string_view v) { return take_text(v, o.only_case); }, 10,
-     [](const Options& o) {
-       return !o.only_case.empty() ? Typed(shell_word(o.only_case)) : Typed();
+     [](Options& options, std::string_view v) { return take_text(v, options.only_case); }, 10,
+     [](const Options& options) {
+       return !options.only_case.empty() ? Typed(shell_word(options.only_case)) : Typed();
      }},
     {"", "--write", "DIR",
      "write every case as DIR/NNNN-NAME.in, .out, .err and .status\n"
      "(the expected results) and DIR/manifest.tsv, instead of\n"
      "running anything; DIR must be new or empty",
-     [](Options& o, std::string_view v) { return take_text(v, o.write_dir); }},
+     [](Options& options, std::string_view v) { return take_text(v, options.write_dir); }},
     {"", "--replace", nullptr, "with --write: replace the test set written into DIR before",
-     [](Options& o, std::string_view) { return o.replace = true; }},
+     [](Options& options, std::string_view) { return options.replace = true; }},
     {"-h", "--help", nullptr, "print this help",
-     [](Options& o, std::string_view) { return o.help = true; }},
+     [](Options& options, std::string_view) { return options.help = true; }},
     {"", "--version", nullptr, "print the version",
-     [](Options& o, std::string_view) { return o.version = true; }},
+     [](Options& options, std::string_view) { return options.version = true; }},
 };
 
 // A result format's row: its value is a file's name, kept by format.
 template <std::size_t Format>
-bool take_result_file(Options& o, std::string_view value) {
-  return take_text(value, o.result_files[Format]);
+bool take_result_file(Options& options, std::string_view value) {
+  return take_text(value, options.result_files[Format]);
 }
 template <std::size_t... Format>
 std::vector<OptionSpec> result_file_options(std::index_sequence<Format...>) {
@@ -285,7 +297,7 @@ std::vector<OptionSpec> result_file_options(std::index_sequence<Format...>) {
 }
 
 // Every option, in the order of the usage text.
-const std::vector<OptionSpec>& options() {
+const std::vector<OptionSpec>& option_rows() {
   static const std::vector<OptionSpec> all = [] {
     std::vector<OptionSpec> rows(std::begin(kOptionsBefore), std::end(kOptionsBefore));
     for (const OptionSpec& row :
@@ -324,7 +336,7 @@ constexpr std::size_t kNameColumn = 20;  // the usage's names, before two blanks
 // The option that arg names (exactly, or with "=VALUE" after a long name
 // that takes a value), or nullptr.
 const OptionSpec* option_named(std::string_view arg) {
-  for (const OptionSpec& row : options()) {
+  for (const OptionSpec& row : option_rows()) {
     const std::string_view name = row.long_name;
     if (arg == row.short_name || arg == name) return &row;
     if (row.value != nullptr && arg.size() > name.size() && arg.starts_with(name) &&
@@ -337,7 +349,7 @@ const OptionSpec* option_named(std::string_view arg) {
 
 // Takes argv[i], an option, and its value (from argv[i + 1] when not after
 // "="; i then points at the value). Throws UsageError.
-void take_option(int argc, char** argv, int& i, Options& o) {
+void take_option(int argc, char** argv, int& i, Options& options) {
   const std::string_view arg = argv[i];
   const OptionSpec* row = option_named(arg);
   if (row == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
@@ -353,39 +365,42 @@ void take_option(int argc, char** argv, int& i, Options& o) {
       ok = false;
     }
   }
-  if (!ok || !row->take(o, value)) {
+  if (!ok || !row->take(options, value)) {
     throw UsageError("option '" + std::string(arg) + "' needs a valid value");
   }
 }
 
 // The combinations of options that make no check. Throws UsageError.
-void check_combination(const Options& o) {
-  const bool needs_command = !o.list && o.write_dir.empty();
-  const bool files = std::any_of(o.result_files.begin(), o.result_files.end(),
+void check_combination(const Options& options) {
+  const bool needs_command = !options.list && options.write_dir.empty();
+  const bool files = std::any_of(options.result_files.begin(), options.result_files.end(),
                                  [](const std::string& file) { return !file.empty(); });
-  const bool reports = o.grade || files || !o.keep_runs_dir.empty() || !o.cache_dir.empty() ||
-                       !o.feedback_dir.empty();
-  if (needs_command && o.command.empty() && o.solutions_file.empty()) {
-    throw UsageError(o.grade ? "no SOLUTION to grade" : "no COMMAND to check");
+  const bool reports = options.grade || files || !options.keep_runs_dir.empty() ||
+                       !options.cache_dir.empty() || !options.feedback_dir.empty();
+  if (needs_command && options.command.empty() && options.solutions_file.empty()) {
+    throw UsageError(options.grade ? "no SOLUTION to grade" : "no COMMAND to check");
   }
-  if (!needs_command && (!o.command.empty() || reports)) {
-    throw UsageError(std::string(o.list ? "--list" : "--write") + " runs no COMMAND");
+  if (!needs_command && (!options.command.empty() || reports)) {
+    throw UsageError(std::string(options.list ? "--list" : "--write") + " runs no COMMAND");
   }
-  if (o.replace && o.write_dir.empty()) throw UsageError("--replace goes with --write");
-  if (!o.check.cases_dir.empty() && (o.seeded || !o.write_dir.empty() || o.list)) {
+  if (options.replace && options.write_dir.empty()) throw UsageError("--replace goes with --write");
+  if (!options.settings.cases_dir.empty() &&
+      (options.seeded || !options.write_dir.empty() || options.list)) {
     throw UsageError("--cases takes the cases from DIR: no --seed, --count, --write or --list");
   }
-  if (o.regrade && o.cache_dir.empty()) throw UsageError("--regrade goes with --cache");
-  if (!o.keep_runs_dir.empty() && o.keep_runs_limit_mib <= (o.check.output_cap >> 20)) {
-    throw UsageError("--keep-runs-limit (" + std::to_string(o.keep_runs_limit_mib) +
+  if (options.regrade && options.cache_dir.empty()) throw UsageError("--regrade goes with --cache");
+  if (!options.keep_runs_dir.empty() &&
+      options.keep_runs_limit_mib <= (options.settings.output_cap >> 20)) {
+    throw UsageError("--keep-runs-limit (" + std::to_string(options.keep_runs_limit_mib) +
                      " MiB) must be larger than --max-output (" +
-                     std::to_string(o.check.output_cap >> 20) +
+                     std::to_string(options.settings.output_cap >> 20) +
                      " MiB), or no run fits: raise --keep-runs-limit or lower --max-output");
   }
-  if (!o.cache_dir.empty() && (!o.check.cases_dir.empty() || !o.only_case.empty())) {
+  if (!options.cache_dir.empty() &&
+      (!options.settings.cases_dir.empty() || !options.only_case.empty())) {
     throw UsageError("--cache keeps its own cases: no --cases or --case");
   }
-  if (!o.only_case.empty() && (!o.write_dir.empty() || o.list)) {
+  if (!options.only_case.empty() && (!options.write_dir.empty() || options.list)) {
     throw UsageError("--case runs one case: no --write or --list");
   }
 }
@@ -410,7 +425,7 @@ Options parse_options(int argc, char** argv) {
   if (!target) {
     throw UsageError("unknown program '" + std::string(argv[i]) + "': wordfactor or longfactor");
   }
-  o.check.target = *target;
+  o.settings.target = *target;
   for (++i; i < argc; ++i) o.command.emplace_back(argv[i]);
   check_combination(o);
   return o;
@@ -428,19 +443,19 @@ std::vector<std::string> options_of_ours(const std::vector<std::string>& command
   std::vector<std::string> found;
   for (std::size_t i = 1; i < command.size(); ++i) {
     const std::string_view word = std::string_view(command[i]).substr(0, command[i].find('='));
-    for (const OptionSpec& row : options()) {
+    for (const OptionSpec& row : option_rows()) {
       if (word == row.short_name || word == row.long_name) found.emplace_back(word);
     }
   }
   return found;
 }
 
-std::string repeat_options(const Options& o) {
+std::string repeat_options(const Options& options) {
   std::string text;
   for (int place = 1; place <= kRepeated; ++place) {
-    for (const OptionSpec& row : options()) {
+    for (const OptionSpec& row : option_rows()) {
       if (row.repeat != place) continue;
-      if (const Typed value = row.typed(o)) {
+      if (const Typed value = row.typed(options)) {
         text += std::string(" ") + row.long_name + (row.value != nullptr ? " " + *value : "");
       }
     }
@@ -451,7 +466,7 @@ std::string repeat_options(const Options& o) {
 const std::string& usage_text() {
   static const std::string text = [] {
     std::string usage = kUsageHead;
-    for (const OptionSpec& row : options()) {
+    for (const OptionSpec& row : option_rows()) {
       std::string names =
           *row.short_name != '\0' ? std::string("  ") + row.short_name + ", " : std::string(6, ' ');
       names += row.long_name;

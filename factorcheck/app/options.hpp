@@ -22,7 +22,7 @@
 namespace factor::check {
 
 struct Options {
-  CheckSettings check;               // what the verdicts and the reports depend on
+  CheckSettings settings;            // what the verdicts and the reports depend on
   std::vector<std::string> command;  // the solution and its arguments
   unsigned jobs = 0;                 // 0: one per processor
   std::optional<unsigned> seed;      // base seed; none: from the clock
@@ -77,7 +77,7 @@ std::vector<std::string> options_of_ours(const std::vector<std::string>& command
 // line (after --seed), for the repeat line: each one whose value is not its
 // default, with a blank before each, a path or name among the values quoted
 // for a shell (shell_word).
-std::string repeat_options(const Options& o);
+std::string repeat_options(const Options& options);
 
 // The usage text, for --help and after a usage error.
 const std::string& usage_text();

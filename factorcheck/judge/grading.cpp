@@ -42,21 +42,22 @@ Score solution_score(const Grading& grading, const SolutionRun& run) {
                   run.cannot_run.empty() ? tally_of(grading, run).passed : none, cases);
 }
 
-void find_accepted_answers(Grading& g) {
-  g.accepted.clear();
-  for (std::size_t i = 0; i < g.cases.size(); ++i)
-    g.accepted.push_back(accepted_answers(g.settings.target, g.cases[i].input, g.expected[i]));
+void find_accepted_answers(Grading& grading) {
+  grading.accepted.clear();
+  for (std::size_t i = 0; i < grading.cases.size(); ++i)
+    grading.accepted.push_back(
+        accepted_answers(grading.settings.target, grading.cases[i].input, grading.expected[i]));
 }
 
-void judge_runs(const Grading& g, SolutionRun& run) {
+void judge_runs(const Grading& grading, SolutionRun& run) {
   run.verdicts.clear();
   run.choices.clear();
   run.nearest.clear();
   for (std::size_t i = 0; i < run.outcomes.size(); ++i) {
-    Judgement judged = judge_accepting(g.expected[i], g.accepted[i], run.outcomes[i]);
-    if (g.settings.strict) {  // the choices as found, the verdict on our answer alone
-      judged.nearest = g.expected[i];
-      judged.verdict = judge(g.expected[i], run.outcomes[i]);
+    Judgement judged = judge_accepting(grading.expected[i], grading.accepted[i], run.outcomes[i]);
+    if (grading.settings.strict) {  // the choices as found, the verdict on our answer alone
+      judged.nearest = grading.expected[i];
+      judged.verdict = judge(grading.expected[i], run.outcomes[i]);
     }
     run.verdicts.push_back(judged.verdict);
     run.choices.push_back(judged.choices);
@@ -65,8 +66,8 @@ void judge_runs(const Grading& g, SolutionRun& run) {
   }
 }
 
-void stop_after_failures(const Grading& g, SolutionRun& run) {
-  const std::size_t limit = g.settings.max_failures;
+void stop_after_failures(const Grading& grading, SolutionRun& run) {
+  const std::size_t limit = grading.settings.max_failures;
   std::size_t failures = 0;
   for (std::size_t i = 0; limit != 0 && i < run.verdicts.size(); ++i) {
     // Invariant: failures counts the failing cases before i.
@@ -86,8 +87,8 @@ std::size_t failures_of(const SolutionRun& run) {
                                                 [](const Verdict& v) { return !v.passed; }));
 }
 
-const Outcome& expected_of(const Grading& g, const SolutionRun& run, std::size_t i) {
-  return run.nearest[i] ? *run.nearest[i] : g.expected[i];
+const Outcome& expected_of(const Grading& grading, const SolutionRun& run, std::size_t i) {
+  return run.nearest[i] ? *run.nearest[i] : grading.expected[i];
 }
 
 std::vector<PointChoice> choices_of(const SolutionRun& run) {

@@ -216,21 +216,21 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
   }
 }
 
-RunSummaryInfo summary_info(const Grading& g, const SolutionRun& run) {
+RunSummaryInfo summary_info(const Grading& grading, const SolutionRun& run) {
   return {shell_command(run.solution.command),
-          g.settings,
-          g.base_seed,
-          g.cases.size(),
-          g.calibration,
-          g.options};
+          grading.settings,
+          grading.base_seed,
+          grading.cases.size(),
+          grading.calibration,
+          grading.options};
 }
 
-CaseResult case_result(const Grading& g, const SolutionRun& run, std::size_t i) {
-  CaseTiming timing = g.timings[i];
+CaseResult case_result(const Grading& grading, const SolutionRun& run, std::size_t i) {
+  CaseTiming timing = grading.timings[i];
   timing.cpu_limit *= run.time_factor;
   timing.wall_limit = wall_limit_for(timing.cpu_limit);
-  return {&g.cases[i],    i + 1, expected_of(g, run, i), run.outcomes[i], run.verdicts[i],
-          run.choices[i], timing};
+  return {&grading.cases[i], i + 1, expected_of(grading, run, i), run.outcomes[i], run.verdicts[i],
+          run.choices[i],    timing};
 }
 
 void print_whole_difference(std::FILE* out, const CaseResult& r) {

@@ -45,7 +45,7 @@ struct TableRow {
   std::vector<std::string> below;
 };
 
-TableRow table_row(const Grading& g, const SolutionRun& run) {
+TableRow table_row(const Grading& grading, const SolutionRun& run) {
   TableRow row{run.solution.id, {}, {}};
   if (run.solution.id != base_id(run.solution))
     row.below.push_back("solution: " + terminal_text(run.solution.name));
@@ -69,12 +69,12 @@ TableRow table_row(const Grading& g, const SolutionRun& run) {
   row.cells.push_back(mebibytes(static_cast<double>(t.peak_kb)));
   if (t.first_failure) {
     const std::size_t i = *t.first_failure;
-    row.below.push_back("first failing case " + std::to_string(i + 1) + " " + g.cases[i].name +
-                        ": " + failure_kind_name(run.verdicts[i].kind));
+    row.below.push_back("first failing case " + std::to_string(i + 1) + " " +
+                        grading.cases[i].name + ": " + failure_kind_name(run.verdicts[i].kind));
   }
   if (t.not_run != 0) {
     row.below.push_back("not run: " + std::to_string(t.not_run) + " cases, after failure " +
-                        std::to_string(g.settings.max_failures) + " (--max-failures)");
+                        std::to_string(grading.settings.max_failures) + " (--max-failures)");
   }
   if (const std::string other = other_answers(run); !other.empty())
     row.below.push_back("other allowed answers: " + other);
@@ -127,21 +127,23 @@ void print_rows(std::FILE* out, const TableRow& heading, const std::vector<Table
   }
 }
 
-void print_notes(std::FILE* out, const Grading& g) {
-  const CheckSettings& s = g.settings;
-  if (std::any_of(g.runs.begin(), g.runs.end(), [](const SolutionRun& run) { return run.kept; })) {
+void print_notes(std::FILE* out, const Grading& grading) {
+  const CheckSettings& s = grading.settings;
+  if (std::any_of(grading.runs.begin(), grading.runs.end(),
+                  [](const SolutionRun& run) { return run.kept; })) {
     print_lines(out, wrapped("(kept: not run again, its result from the grading folder, "
                              "unchanged since)",
                              "  ", "   "));
   }
   const Weights& w = s.weights;
   const std::string score =
-      "(score: of " + points_text(g.runs.empty() ? 0 : summary_of(g.runs[0]).score.max_hundredths) +
+      "(score: of " +
+      points_text(grading.runs.empty() ? 0 : summary_of(grading.runs[0]).score.max_hundredths) +
       " points; edge cases " + std::to_string(w.of[0]) + ", generated instances " +
       std::to_string(w.of[1]) + ", large instances " + std::to_string(w.of[2]) +
       ", each group's shared by the cases passed in it and rounded down to the hundredth)";
   print_lines(out, wrapped(score, "  ", "   "));
-  const auto [straightforward, reference] = large_times(g);
+  const auto [straightforward, reference] = large_times(grading);
   char notes[600];
   std::snprintf(notes, sizeof notes,
                 "(other allowed answers: where a solution gave the other answer that the "
@@ -152,11 +154,12 @@ void print_notes(std::FILE* out, const Grading& g) {
                 s.strict ? "failed under --strict" : "no failure",
                 seconds_cell(straightforward).c_str(), seconds_cell(reference).c_str(), s.multiple);
   print_lines(out, wrapped(notes, "  ", "   "));
-  print_lines(out, wrapped("The straightforward method here: " + g.calibration, "  ", "    "));
+  print_lines(out,
+              wrapped("The straightforward method here: " + grading.calibration, "  ", "    "));
   const std::string again = "One solution in full: factorcheck --" +
-                            (s.cases_dir.empty() ? "seed " + std::to_string(g.base_seed)
+                            (s.cases_dir.empty() ? "seed " + std::to_string(grading.base_seed)
                                                  : "cases " + shell_word(s.cases_dir)) +
-                            g.options + " " + target_name(s.target) + " SOLUTION";
+                            grading.options + " " + target_name(s.target) + " SOLUTION";
   print_lines(out, wrapped(again, "", "    ", kTableWidth, Wrap::command));
 }
 
@@ -190,12 +193,12 @@ std::size_t shell_word_end(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::pair<double, double> large_times(const Grading& g) {
+std::pair<double, double> large_times(const Grading& grading) {
   double straightforward = 0, reference = 0;
-  for (std::size_t i = 0; i < g.cases.size(); ++i) {
-    if (g.cases[i].kind != CaseKind::large) continue;
-    if (i < g.timings.size()) straightforward += g.timings[i].straightforward_seconds;
-    reference += g.expected[i].cpu_seconds;
+  for (std::size_t i = 0; i < grading.cases.size(); ++i) {
+    if (grading.cases[i].kind != CaseKind::large) continue;
+    if (i < grading.timings.size()) straightforward += grading.timings[i].straightforward_seconds;
+    reference += grading.expected[i].cpu_seconds;
   }
   return {straightforward, reference};
 }
@@ -249,27 +252,27 @@ std::vector<std::string> wrapped(std::string_view text, const std::string& first
   return lines;
 }
 
-void print_grading_table(std::FILE* out, const Grading& g) {
+void print_grading_table(std::FILE* out, const Grading& grading) {
   const TableRow heading{
       "solution",
       {"verdict", "score", "edge", "generated", "large", "time (large)", "peak memory"},
       {}};
   std::vector<TableRow> rows;
   std::size_t passed = 0;
-  for (const SolutionRun& run : g.runs) {
-    rows.push_back(table_row(g, run));
+  for (const SolutionRun& run : grading.runs) {
+    rows.push_back(table_row(grading, run));
     if (summary_of(run).verdict == SolutionVerdict::passed) ++passed;
   }
-  const CheckSettings& s = g.settings;
-  const std::string title = "Grading " + std::to_string(g.runs.size()) + " solutions on " +
-                            std::to_string(g.cases.size()) + " cases of " + target_name(s.target) +
-                            " (seed " + std::to_string(g.base_seed) +
+  const CheckSettings& s = grading.settings;
+  const std::string title = "Grading " + std::to_string(grading.runs.size()) + " solutions on " +
+                            std::to_string(grading.cases.size()) + " cases of " +
+                            target_name(s.target) + " (seed " + std::to_string(grading.base_seed) +
                             (s.cases_dir.empty() ? "" : ", from " + terminal_text(s.cases_dir)) +
                             ")";
   print_lines(out, wrapped(title, "", "    "));
   print_rows(out, heading, rows);
-  std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, g.runs.size());
-  print_notes(out, g);
+  std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, grading.runs.size());
+  print_notes(out, grading);
 }
 
 }  // namespace factor::check

@@ -80,12 +80,12 @@ void remove_streams(int folder, const std::string& stem) {
 }
 
 // The meta file of case i of run: one "key: value" a line.
-std::string meta_of(const Grading& g, const SolutionRun& run, std::size_t i) {
+std::string meta_of(const Grading& grading, const SolutionRun& run, std::size_t i) {
   const Outcome& o = run.outcomes[i];
-  const CaseTiming& t = g.timings[i];
+  const CaseTiming& t = grading.timings[i];
   const bool exited = !o.timed_out && o.signal == 0 && o.stop == RunStop::none && !o.helper_lost;
   std::string text = "solution: " + run.solution.id + "\n";
-  text += "case: " + g.cases[i].name + "\n";
+  text += "case: " + grading.cases[i].name + "\n";
   text += "verdict: " + verdict_id(run.verdicts[i]) + "\n";
   text += "cpu_seconds: " + number_text(o.cpu_seconds) + "\n";
   text += "wall_seconds: " + number_text(o.wall_seconds) + "\n";
@@ -99,9 +99,9 @@ std::string meta_of(const Grading& g, const SolutionRun& run, std::size_t i) {
   text += "stderr_kept_bytes: " + std::to_string(o.copied ? o.err_copied : o.err.size()) + "\n";
   text += "cpu_limit_seconds: " + number_text(t.cpu_limit) + "\n";
   text += "wall_limit_seconds: " + number_text(t.wall_limit) + "\n";
-  text += "memory_limit_mib: " + std::to_string(g.settings.memory_mib) + "\n";
-  text += "process_limit: " + std::to_string(g.settings.processes) + "\n";
-  text += "output_limit_bytes: " + std::to_string(g.settings.output_cap) + "\n";
+  text += "memory_limit_mib: " + std::to_string(grading.settings.memory_mib) + "\n";
+  text += "process_limit: " + std::to_string(grading.settings.processes) + "\n";
+  text += "output_limit_bytes: " + std::to_string(grading.settings.output_cap) + "\n";
   return text;
 }
 
@@ -145,22 +145,23 @@ KeptRuns::~KeptRuns() {
   if (dir_fd_ >= 0) close(dir_fd_);
 }
 
-void KeptRuns::attach(Job& job, const Grading& g, std::size_t solution, std::size_t index) {
-  const std::string stem = case_stem(index + 1, g.cases.size(), g.cases[index].name);
+void KeptRuns::attach(Job& job, const Grading& grading, std::size_t solution, std::size_t index) {
+  const std::string stem = case_stem(index + 1, grading.cases.size(), grading.cases[index].name);
   job.out_copy = {dir_fd_, stem + ".out", names_[solution]};
   job.err_copy = {dir_fd_, stem + ".err", names_[solution]};
-  job.copy_cap = g.settings.output_cap;
-  job.copy_extra = kMetaRoom + g.runs[solution].solution.id.size() + g.cases[index].name.size();
+  job.copy_cap = grading.settings.output_cap;
+  job.copy_extra =
+      kMetaRoom + grading.runs[solution].solution.id.size() + grading.cases[index].name.size();
   job.copy_budget = &budget_;
 }
 
-void KeptRuns::keep_case(const Grading& g, std::size_t s, int folder, std::size_t i,
+void KeptRuns::keep_case(const Grading& grading, std::size_t s, int folder, std::size_t i,
                          KeptSummary& kept) {
-  const SolutionRun& run = g.runs[s];
+  const SolutionRun& run = grading.runs[s];
   const Outcome& o = run.outcomes[i];
-  const std::string stem = case_stem(i + 1, g.cases.size(), g.cases[i].name);
+  const std::string stem = case_stem(i + 1, grading.cases.size(), grading.cases[i].name);
   const std::string shown = dir_ + "/" + names_[s];
-  const std::string meta = meta_of(g, run, i);
+  const std::string meta = meta_of(grading, run, i);
   std::size_t bytes = o.out_copied + o.err_copied + meta.size();
   if (run.verdicts[i].kind == FailureKind::not_run && !run.verdicts[i].passed) {
     // Past --max-failures: not kept, even when a round had run it.
@@ -170,7 +171,7 @@ void KeptRuns::keep_case(const Grading& g, std::size_t s, int folder, std::size_
   if (run.kept) {  // from --cache: its streams as far as they were kept
     bytes = o.out.size() + o.err.size() + meta.size();
     if (reserve(budget_, bytes) != Reservation::granted) {
-      if (kept.stopped.empty()) kept.stopped = run.solution.id + ", case " + g.cases[i].name;
+      if (kept.stopped.empty()) kept.stopped = run.solution.id + ", case " + grading.cases[i].name;
       return;
     }
     settle(budget_, bytes, bytes);
@@ -178,7 +179,7 @@ void KeptRuns::keep_case(const Grading& g, std::size_t s, int folder, std::size_
     write_new(folder, shown, stem + ".err", o.err);
   } else if (!o.copied) {  // not run, or past the bound
     if (o.copy_refused && kept.stopped.empty())
-      kept.stopped = run.solution.id + ", case " + g.cases[i].name;
+      kept.stopped = run.solution.id + ", case " + grading.cases[i].name;
     return;
   } else if (o.copy_error != 0) {
     fail_to_write(shown + "/" + stem + ".out or .err", o.copy_error);
@@ -188,19 +189,20 @@ void KeptRuns::keep_case(const Grading& g, std::size_t s, int folder, std::size_
   ++kept.runs;
 }
 
-KeptSummary KeptRuns::finish(const Grading& g) {
+KeptSummary KeptRuns::finish(const Grading& grading) {
   KeptSummary kept;
-  for (std::size_t s = 0; s < g.runs.size(); ++s) {
-    const SolutionRun& run = g.runs[s];
+  for (std::size_t s = 0; s < grading.runs.size(); ++s) {
+    const SolutionRun& run = grading.runs[s];
     const OpenFolder folder(dir_fd_, dir_, names_[s]);
     if (!run.cannot_run.empty()) {
       // What its runs' copies made before it was found not to run goes.
-      for (std::size_t i = 0; i < g.cases.size(); ++i)
-        remove_streams(folder.fd(), case_stem(i + 1, g.cases.size(), g.cases[i].name));
+      for (std::size_t i = 0; i < grading.cases.size(); ++i)
+        remove_streams(folder.fd(), case_stem(i + 1, grading.cases.size(), grading.cases[i].name));
       write_new(folder.fd(), dir_ + "/" + names_[s], "cannot_run", run.cannot_run + "\n");
       continue;
     }
-    for (std::size_t i = 0; i < run.outcomes.size(); ++i) keep_case(g, s, folder.fd(), i, kept);
+    for (std::size_t i = 0; i < run.outcomes.size(); ++i)
+      keep_case(grading, s, folder.fd(), i, kept);
   }
   if (!kept.stopped.empty()) {
     write_new(dir_fd_, dir_, kKeptRunsStopName,

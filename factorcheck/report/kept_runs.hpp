@@ -47,19 +47,20 @@ class KeptRuns {
   // Sets in job (the run of solution number `solution`, from 0, on case
   // `index` of g) its copies, capped at the output limit, and the room of
   // its meta file.
-  void attach(Job& job, const Grading& g, std::size_t solution, std::size_t index);
+  void attach(Job& job, const Grading& grading, std::size_t solution, std::size_t index);
 
   // Once the runs are judged: the meta file of every run copied, the
   // streams of the solutions whose results came from --cache (as far as
   // they were kept), the reason of those that could not run, and STOPPED
   // where the bound stopped keeping. Throws std::runtime_error when a file
   // could not be made or written.
-  KeptSummary finish(const Grading& g);
+  KeptSummary finish(const Grading& grading);
 
  private:
   // The meta file of case i of solution s in its open folder, and its
   // streams when they came from --cache; or where keeping stopped, in kept.
-  void keep_case(const Grading& g, std::size_t s, int folder, std::size_t i, KeptSummary& kept);
+  void keep_case(const Grading& grading, std::size_t s, int folder, std::size_t i,
+                 KeptSummary& kept);
 
   std::string dir_;
   int dir_fd_ = -1;

@@ -30,21 +30,21 @@ std::string csv_row(const std::vector<std::string>& fields) {
 // for a terminal, where a CSV file is often looked at): a
 // solution that could not run passes nothing and names no failing case
 // (its verdict says why).
-std::vector<std::string> solution_fields(const Grading& g, const SolutionRun& run) {
+std::vector<std::string> solution_fields(const Grading& grading, const SolutionRun& run) {
   const Score& score = summary_of(run).score;
   std::vector<std::string> fields = {run.solution.id, terminal_text(run.solution.name),
                                      solution_verdict_id(summary_of(run).verdict),
                                      points_text(score.hundredths),
                                      points_text(score.max_hundredths)};
   std::array<std::size_t, kCaseKinds> cases{};
-  for (const CheckCase& c : g.cases) ++cases[static_cast<std::size_t>(c.kind)];
+  for (const CheckCase& c : grading.cases) ++cases[static_cast<std::size_t>(c.kind)];
   const Tally t = run.cannot_run.empty() ? summary_of(run).tally : Tally{};
   for (std::size_t k = 0; k < kCaseKinds; ++k) {
     fields.push_back(std::to_string(t.passed[k]));
     fields.push_back(std::to_string(cases[k]));
   }
   if (t.first_failure) {
-    fields.push_back(g.cases[*t.first_failure].name);
+    fields.push_back(grading.cases[*t.first_failure].name);
     fields.push_back(verdict_id(run.verdicts[*t.first_failure]));
   } else {
     fields.insert(fields.end(), {"", ""});
@@ -66,9 +66,9 @@ std::string csv_field(std::string_view raw) {
   return quoted + '"';
 }
 
-std::string csv_report(const Grading& g) {
+std::string csv_report(const Grading& grading) {
   std::string text = csv_row({std::begin(kCsvHeader), std::end(kCsvHeader)});
-  for (const SolutionRun& run : g.runs) text += csv_row(solution_fields(g, run));
+  for (const SolutionRun& run : grading.runs) text += csv_row(solution_fields(grading, run));
   return text;
 }
 

@@ -50,21 +50,22 @@ std::string badge(SolutionVerdict v) {
          solution_verdict_name(v) + "</span>";
 }
 
-std::string title_of(const Grading& g) {
-  const CheckSettings& s = g.settings;
-  return std::to_string(g.runs.size()) + (g.runs.size() == 1 ? " solution" : " solutions") +
-         " on " + std::to_string(g.cases.size()) + " cases of " + target_name(s.target) +
-         " (seed " + std::to_string(g.base_seed) +
-         (s.cases_dir.empty() ? "" : ", from " + s.cases_dir) + ")";
+std::string title_of(const Grading& grading) {
+  const CheckSettings& s = grading.settings;
+  return std::to_string(grading.runs.size()) +
+         (grading.runs.size() == 1 ? " solution" : " solutions") + " on " +
+         std::to_string(grading.cases.size()) + " cases of " + target_name(s.target) + " (seed " +
+         std::to_string(grading.base_seed) + (s.cases_dir.empty() ? "" : ", from " + s.cases_dir) +
+         ")";
 }
 
-std::string head(const Grading& g) {
+std::string head(const Grading& grading) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
          html_policy() +
          "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<title>factorcheck: " +
-         html_text(title_of(g)) + "</title>\n<style>" + std::string(kPageStyle) +
+         html_text(title_of(grading)) + "</title>\n<style>" + std::string(kPageStyle) +
          "</style>\n</head>\n";
 }
 
@@ -105,18 +106,19 @@ std::string figure(double value, const char* format) {
 }
 
 // The first failing case of run, linked to its failure in the section.
-std::string first_failure_cell(const Grading& g, const SolutionRun& run, const Tally& t,
+std::string first_failure_cell(const Grading& grading, const SolutionRun& run, const Tally& t,
                                unsigned shown) {
-  if (!t.first_failure) return cell("", std::to_string(g.cases.size() + 1));  // after every case
+  if (!t.first_failure)
+    return cell("", std::to_string(grading.cases.size() + 1));  // after every case
   const std::size_t i = *t.first_failure;
-  const std::string text = std::to_string(i + 1) + " " + g.cases[i].name + ": " +
+  const std::string text = std::to_string(i + 1) + " " + grading.cases[i].name + ": " +
                            failure_kind_name(run.verdicts[i].kind);
   const std::string target = shown != 0 ? case_anchor(run, i) : section_id(run);
   return cell("<a href=\"#" + html_text(target) + "\">" + html_text(text) + "</a>",
               std::to_string(i + 1));
 }
 
-std::string table_row(const Grading& g, const SolutionRun& run, unsigned shown) {
+std::string table_row(const Grading& grading, const SolutionRun& run, unsigned shown) {
   const SolutionVerdict v = summary_of(run).verdict;
   const std::string id = html_text(run.solution.id);
   std::string text = "<tr id=\"row-" + id + "\" data-verdict=\"" + solution_verdict_id(v) +
@@ -141,14 +143,14 @@ std::string table_row(const Grading& g, const SolutionRun& run, unsigned shown) 
   text += cell(figure(t.large_seconds, "%.2f s"), figure(t.large_seconds, "%.6f"), true);
   text +=
       cell(html_text(mebibytes(static_cast<double>(t.peak_kb))), std::to_string(t.peak_kb), true);
-  return text + first_failure_cell(g, run, t, shown) + "</tr>\n";
+  return text + first_failure_cell(grading, run, t, shown) + "</tr>\n";
 }
 
 // The straightforward method's and our time over the large instances, in
 // the table's foot under the solutions' times (of every large instance,
 // whichever solution ran first).
-std::string table_foot(const Grading& g) {
-  const auto [straightforward, ours] = large_times(g);
+std::string table_foot(const Grading& grading) {
+  const auto [straightforward, ours] = large_times(grading);
   std::string text = "<tfoot>";
   for (const auto& [what, seconds] :
        {std::pair{"the straightforward method", straightforward}, std::pair{"ours", ours}}) {
@@ -167,19 +169,19 @@ std::string controls() {
          "<span id=\"shown\" class=\"muted\"></span></div>\n";
 }
 
-std::string class_table(const Grading& g, unsigned shown) {
+std::string class_table(const Grading& grading, unsigned shown) {
   std::string text = controls() + "<table id=\"class\">\n" + table_head() + "<tbody>\n";
-  for (const SolutionRun& run : g.runs) text += table_row(g, run, shown);
-  text += "</tbody>\n" + table_foot(g) + "</table>\n";
-  const Weights& w = g.settings.weights;
+  for (const SolutionRun& run : grading.runs) text += table_row(grading, run, shown);
+  text += "</tbody>\n" + table_foot(grading) + "</table>\n";
+  const Weights& w = grading.settings.weights;
   const std::string max_score =
-      points_text(g.runs.empty() ? 0 : summary_of(g.runs[0]).score.max_hundredths);
+      points_text(grading.runs.empty() ? 0 : summary_of(grading.runs[0]).score.max_hundredths);
   text += "<p class=\"note\">Score: of " + max_score + " points; edge cases " +
           std::to_string(w.of[0]) + ", generated instances " + std::to_string(w.of[1]) +
           ", large instances " + std::to_string(w.of[2]) +
           ", each group's shared by the cases passed in it. Time: CPU time over the large "
           "instances, a killed run counted as its limit at least; a run may take " +
-          figure(g.settings.multiple, "%g") +
+          figure(grading.settings.multiple, "%g") +
           " times the straightforward method's time on its case. Peak memory: the largest "
           "peak resident size of a run.</p>\n";
   return text;
@@ -196,14 +198,14 @@ std::string preformatted(const std::string& text, const std::string& attributes 
 
 // The failing cases in full as the text report gives them (at most shown),
 // then what was left out.
-std::string failures(const Grading& g, const SolutionRun& run, unsigned shown) {
-  const RunSummaryInfo info = summary_info(g, run);
+std::string failures(const Grading& grading, const SolutionRun& run, unsigned shown) {
+  const RunSummaryInfo info = summary_info(grading, run);
   std::string blocks;
   std::size_t count = 0;
-  for (std::size_t i = 0; i < g.cases.size(); ++i) {
+  for (std::size_t i = 0; i < grading.cases.size(); ++i) {
     const Verdict& v = run.verdicts[i];
     if (v.passed || v.kind == FailureKind::not_run || count++ >= shown) continue;
-    blocks += preformatted(failure_text(case_result(g, run, i), info),
+    blocks += preformatted(failure_text(case_result(grading, run, i), info),
                            " class=\"failure\" id=\"" + html_text(case_anchor(run, i)) + "\"");
   }
   std::string text = "<h3>Failing cases: " + std::to_string(count) +
@@ -215,8 +217,8 @@ std::string failures(const Grading& g, const SolutionRun& run, unsigned shown) {
   }
   if (const std::size_t left = summary_of(run).tally.not_run; left != 0) {
     text += "<p class=\"muted\">" + std::to_string(left) +
-            " cases not run: they come after failure " + std::to_string(g.settings.max_failures) +
-            " (--max-failures)</p>\n";
+            " cases not run: they come after failure " +
+            std::to_string(grading.settings.max_failures) + " (--max-failures)</p>\n";
   }
   return count == 0 ? "<h3>Failing cases: none</h3>\n" : text;
 }
@@ -240,15 +242,15 @@ std::string choices(const SolutionRun& run) {
   return text + "</tbody></table>\n";
 }
 
-std::string chart(const Grading& g, const SolutionRun& run) {
+std::string chart(const Grading& grading, const SolutionRun& run) {
   std::vector<ChartRow> rows;
-  for (std::size_t i = 0; i < g.cases.size() && i < run.outcomes.size(); ++i) {
+  for (std::size_t i = 0; i < grading.cases.size() && i < run.outcomes.size(); ++i) {
     const bool reached = run.verdicts[i].passed || run.verdicts[i].kind != FailureKind::not_run;
-    if (g.cases[i].kind != CaseKind::large || !reached) continue;
-    const CaseResult r = case_result(g, run, i);
+    if (grading.cases[i].kind != CaseKind::large || !reached) continue;
+    const CaseResult r = case_result(grading, run, i);
     const bool killed = r.actual.timed_out;
     rows.push_back(
-        {g.cases[i].name,
+        {grading.cases[i].name,
          killed ? std::max(r.actual.cpu_seconds, r.timing.cpu_limit) : r.actual.cpu_seconds, killed,
          r.timing.straightforward_seconds, r.expected.cpu_seconds});
   }
@@ -263,7 +265,7 @@ std::string build_facts(const SolutionRun& run) {
          figure(run.time_factor, "%g") + "</dd>\n";
 }
 
-std::string section(const Grading& g, const SolutionRun& run, unsigned shown) {
+std::string section(const Grading& grading, const SolutionRun& run, unsigned shown) {
   const SolutionVerdict v = summary_of(run).verdict;
   const Score& score = summary_of(run).score;
   std::string text = "<section class=\"submission\" id=\"" + html_text(section_id(run)) +
@@ -275,7 +277,7 @@ std::string section(const Grading& g, const SolutionRun& run, unsigned shown) {
   if (run.cannot_run.empty()) {
     const Tally& t = summary_of(run).tally;
     text += "<dt>cases passed</dt><dd>" + std::to_string(t.all_passed()) + " of " +
-            std::to_string(g.cases.size()) + "</dd>\n";
+            std::to_string(grading.cases.size()) + "</dd>\n";
   }
   text += "</dl>\n";
   if (v == SolutionVerdict::compile_error) {
@@ -283,21 +285,22 @@ std::string section(const Grading& g, const SolutionRun& run, unsigned shown) {
   } else if (v == SolutionVerdict::cannot_run) {
     text += "<h3>Cannot run</h3>\n" + preformatted(run.cannot_run);
   } else {
-    text += failures(g, run, shown) + "<h3>Repeat this check</h3>\n" +
-            preformatted(repeat_command(summary_info(g, run))) + choices(run) + chart(g, run);
+    text += failures(grading, run, shown) + "<h3>Repeat this check</h3>\n" +
+            preformatted(repeat_command(summary_info(grading, run))) + choices(run) +
+            chart(grading, run);
   }
   if (!run.compile_error && !run.build_messages.empty())
     text += "<h3>The build's warnings</h3>\n" + preformatted(run.build_messages);
   return text + "<p><a href=\"#class\">back to the class table</a></p>\n</section>\n";
 }
 
-std::string passed_line(const Grading& g) {
-  const auto passed = std::count_if(g.runs.begin(), g.runs.end(), [](const SolutionRun& run) {
-    return summary_of(run).verdict == SolutionVerdict::passed;
-  });
-  return std::to_string(passed) + " of " + std::to_string(g.runs.size()) +
-         (g.runs.size() == 1 ? " solution" : " solutions") + " passed every case. " +
-         "The straightforward method here: " + html_text(g.calibration) + ".";
+std::string passed_line(const Grading& grading) {
+  const auto passed = std::count_if(
+      grading.runs.begin(), grading.runs.end(),
+      [](const SolutionRun& run) { return summary_of(run).verdict == SolutionVerdict::passed; });
+  return std::to_string(passed) + " of " + std::to_string(grading.runs.size()) +
+         (grading.runs.size() == 1 ? " solution" : " solutions") + " passed every case. " +
+         "The straightforward method here: " + html_text(grading.calibration) + ".";
 }
 
 }  // namespace
@@ -307,11 +310,11 @@ std::string html_policy() {
          csp_hash(kPageStyle) + "; base-uri 'none'; form-action 'none'";
 }
 
-std::string html_report(const Grading& g, unsigned shown) {
-  std::string page = head(g) + "<body>\n<header><h1>factorcheck: " + html_text(title_of(g)) +
-                     "</h1>\n<p>" + passed_line(g) + "</p></header>\n<main>\n" +
-                     class_table(g, shown);
-  for (const SolutionRun& run : g.runs) page += section(g, run, shown);
+std::string html_report(const Grading& grading, unsigned shown) {
+  std::string page =
+      head(grading) + "<body>\n<header><h1>factorcheck: " + html_text(title_of(grading)) +
+      "</h1>\n<p>" + passed_line(grading) + "</p></header>\n<main>\n" + class_table(grading, shown);
+  for (const SolutionRun& run : grading.runs) page += section(grading, run, shown);
   return page + "</main>\n<script>" + std::string(kPageScript) + "</script>\n</body>\n</html>\n";
 }
 

@@ -85,23 +85,24 @@ std::string case_choices_json(const Choices& c) {
   return text + "}";
 }
 
-std::string case_json(const Grading& g, const SolutionRun& run, std::size_t i) {
-  const CheckCase& c = g.cases[i];
-  const Outcome& want = expected_of(g, run, i);
+std::string case_json(const Grading& grading, const SolutionRun& run, std::size_t i) {
+  const CheckCase& c = grading.cases[i];
+  const Outcome& want = expected_of(grading, run, i);
   const Outcome& got = run.outcomes[i];
   const Verdict& v = run.verdicts[i];
   std::string text = "{\"number\": " + integer(static_cast<long long>(i) + 1);
   text += ", \"name\": " + json_string(c.name);
   text += ", \"kind\": " + json_string(case_kind_id(c.kind));
   text += ", \"seed\": " + (c.kind == CaseKind::edge ? "null" : integer(c.seed));
-  text += ", \"open_points\": " + points_json(c.open_points | g.accepted[i].points);
+  text += ", \"open_points\": " + points_json(c.open_points | grading.accepted[i].points);
   text += ", \"choices\": " + case_choices_json(run.choices[i]);
   text += ", \"verdict\": " + json_string(verdict_id(v));
-  const bool timed = i < g.timings.size();
-  text += ", \"time_limit_seconds\": " + number_text(g.timings[i].cpu_limit);
-  text += ", \"wall_limit_seconds\": " + (timed ? number_text(g.timings[i].wall_limit) : "null");
+  const bool timed = i < grading.timings.size();
+  text += ", \"time_limit_seconds\": " + number_text(grading.timings[i].cpu_limit);
+  text +=
+      ", \"wall_limit_seconds\": " + (timed ? number_text(grading.timings[i].wall_limit) : "null");
   text += ", \"straightforward_cpu_seconds\": " +
-          (timed ? number_text(g.timings[i].straightforward_seconds) : "null");
+          (timed ? number_text(grading.timings[i].straightforward_seconds) : "null");
   text += ", \"cpu_seconds\": " + number_text(got.cpu_seconds);
   text += ", \"wall_seconds\": " + number_text(got.wall_seconds);
   text += ", \"reference_cpu_seconds\": " + number_text(want.cpu_seconds);
@@ -128,7 +129,7 @@ std::string by_kind_json(const Tally& t) {
   return text + "}";
 }
 
-std::string solution_json(const Grading& g, const SolutionRun& run) {
+std::string solution_json(const Grading& grading, const SolutionRun& run) {
   const Tally& t = summary_of(run).tally;
   std::string text = "    {\"name\": " + json_string(run.solution.name) +
                      ", \"id\": " + json_string(run.solution.id) + ",\n     \"command\": [";
@@ -145,7 +146,7 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
   text += ", \"failed\": " + integer(static_cast<long long>(t.all_failed()));
   text += ", \"by_kind\": " + by_kind_json(t);
   text += ",\n     \"first_failure\": " +
-          (t.first_failure ? json_string(g.cases[*t.first_failure].name) : "null");
+          (t.first_failure ? json_string(grading.cases[*t.first_failure].name) : "null");
   text += ", \"large_cpu_seconds\": " + number_text(t.large_seconds);
   text += ", \"reference_large_cpu_seconds\": " + number_text(t.reference_large_seconds);
   text +=
@@ -163,7 +164,7 @@ std::string solution_json(const Grading& g, const SolutionRun& run) {
   }
   text += "},\n     \"cases\": [";
   for (std::size_t i = 0; i < run.verdicts.size(); ++i)
-    text += std::string(i == 0 ? "\n      " : ",\n      ") + case_json(g, run, i);
+    text += std::string(i == 0 ? "\n      " : ",\n      ") + case_json(grading, run, i);
   return text + "]}";
 }
 
@@ -202,29 +203,29 @@ std::string json_string(std::string_view raw) {
   return quoted + '"';
 }
 
-std::string json_report(const Grading& g) {
+std::string json_report(const Grading& grading) {
   std::string text = "{\"format\": \"factorcheck-results\", \"format_version\": " +
                      integer(static_cast<long long>(kJsonFormatVersion)) + ",\n";
-  text += " \"program\": " + json_string(target_name(g.settings.target));
-  text += ", \"seed\": " + integer(static_cast<long long>(g.base_seed));
+  text += " \"program\": " + json_string(target_name(grading.settings.target));
+  text += ", \"seed\": " + integer(static_cast<long long>(grading.base_seed));
   text += ", \"cases_from\": " +
-          (g.settings.cases_dir.empty() ? "null" : json_string(g.settings.cases_dir));
-  text += ", \"case_count\": " + integer(static_cast<long long>(g.cases.size()));
-  text += ", \"time_limit_seconds\": " + number_text(g.settings.time_limit);
-  text += ", \"multiple\": " + number_text(g.settings.multiple);
-  text += ", \"calibration\": " + json_string(g.calibration);
-  text += ", \"memory_limit_mib\": " + integer(static_cast<long long>(g.settings.memory_mib));
-  text += ", \"process_limit\": " + integer(static_cast<long long>(g.settings.processes));
-  text += std::string(", \"strict\": ") + boolean(g.settings.strict);
+          (grading.settings.cases_dir.empty() ? "null" : json_string(grading.settings.cases_dir));
+  text += ", \"case_count\": " + integer(static_cast<long long>(grading.cases.size()));
+  text += ", \"time_limit_seconds\": " + number_text(grading.settings.time_limit);
+  text += ", \"multiple\": " + number_text(grading.settings.multiple);
+  text += ", \"calibration\": " + json_string(grading.calibration);
+  text += ", \"memory_limit_mib\": " + integer(static_cast<long long>(grading.settings.memory_mib));
+  text += ", \"process_limit\": " + integer(static_cast<long long>(grading.settings.processes));
+  text += std::string(", \"strict\": ") + boolean(grading.settings.strict);
   text += ", \"weights\": {";
   for (std::size_t k = 0; k < kCaseKinds; ++k) {
     text += std::string(k == 0 ? "" : ", ") + json_string(case_kind_id(static_cast<CaseKind>(k))) +
-            ": " + integer(g.settings.weights.of[k]);
+            ": " + integer(grading.settings.weights.of[k]);
   }
   text += "}";
   text += ",\n \"solutions\": [";
-  for (std::size_t s = 0; s < g.runs.size(); ++s)
-    text += std::string(s == 0 ? "\n" : ",\n") + solution_json(g, g.runs[s]);
+  for (std::size_t s = 0; s < grading.runs.size(); ++s)
+    text += std::string(s == 0 ? "\n" : ",\n") + solution_json(grading, grading.runs[s]);
   return text + "]}\n";
 }
 

@@ -28,19 +28,20 @@ std::string attribute(const char* name, std::size_t value) {
 }
 
 // The text report's block for a failing case.
-std::string failure_text(const Grading& g, const SolutionRun& run, std::size_t i) {
-  return failure_text(case_result(g, run, i), summary_info(g, run));
+std::string failure_text(const Grading& grading, const SolutionRun& run, std::size_t i) {
+  return failure_text(case_result(grading, run, i), summary_info(grading, run));
 }
 
 // The failure's one line, for CI systems that show only that: its kind
 // and what it is about: the limit a stopped run passed, where a wrong
 // output departs, or the two exit statuses.
-std::string failure_message(const Grading& g, const SolutionRun& run, std::size_t i) {
+std::string failure_message(const Grading& grading, const SolutionRun& run, std::size_t i) {
   const Verdict& v = run.verdicts[i];
   std::string message = failure_kind_name(v.kind);
-  const Outcome& want = expected_of(g, run, i);
+  const Outcome& want = expected_of(grading, run, i);
   const Outcome& got = run.outcomes[i];
-  if (const RunEnd end = run_end(case_result(g, run, i), summary_info(g, run)); !end.what.empty()) {
+  if (const RunEnd end = run_end(case_result(grading, run, i), summary_info(grading, run));
+      !end.what.empty()) {
     return message + ": " + end.what;
   }
   if (v.kind == FailureKind::wrong_output) {
@@ -58,22 +59,22 @@ std::string failure_message(const Grading& g, const SolutionRun& run, std::size_
   return message;
 }
 
-std::string suite(const Grading& g, const SolutionRun& run) {
+std::string suite(const Grading& grading, const SolutionRun& run) {
   const Tally& t = summary_of(run).tally;
   const bool started = run.cannot_run.empty();
   double time = 0;
   for (const Outcome& o : run.outcomes) time += o.cpu_seconds;
   std::string text =
-      "  <testsuite" + attribute("name", run.solution.id) + attribute("tests", g.cases.size()) +
-      attribute("failures", t.all_failed() - t.not_run) +
-      attribute("errors", started ? 0 : g.cases.size()) + attribute("skipped", t.not_run) +
+      "  <testsuite" + attribute("name", run.solution.id) +
+      attribute("tests", grading.cases.size()) + attribute("failures", t.all_failed() - t.not_run) +
+      attribute("errors", started ? 0 : grading.cases.size()) + attribute("skipped", t.not_run) +
       attribute("time", seconds(time)) + ">\n    <properties>\n";
   const std::string command = shell_command(run.solution.command);
   for (const auto& [name, value] :
-       {std::pair<const char*, std::string>{"program", target_name(g.settings.target)},
-        {"seed", std::to_string(g.base_seed)},
+       {std::pair<const char*, std::string>{"program", target_name(grading.settings.target)},
+        {"seed", std::to_string(grading.base_seed)},
         {"command", command},
-        {"cases_from", terminal_text(g.settings.cases_dir)},
+        {"cases_from", terminal_text(grading.settings.cases_dir)},
         {"score", points_text(summary_of(run).score.hundredths)},
         {"max_score", points_text(summary_of(run).score.max_hundredths)},
         {"kept", run.kept ? "true" : ""},
@@ -84,10 +85,10 @@ std::string suite(const Grading& g, const SolutionRun& run) {
     }
   }
   text += "    </properties>\n";
-  for (std::size_t i = 0; i < g.cases.size(); ++i) {
-    const CheckCase& c = g.cases[i];
+  for (std::size_t i = 0; i < grading.cases.size(); ++i) {
+    const CheckCase& c = grading.cases[i];
     text += "    <testcase" + attribute("classname", run.solution.id + "." + case_kind_id(c.kind)) +
-            attribute("name", case_stem(i + 1, g.cases.size(), c.name)) +
+            attribute("name", case_stem(i + 1, grading.cases.size(), c.name)) +
             attribute("time", seconds(started ? run.outcomes[i].cpu_seconds : 0));
     if (!started) {
       const SolutionVerdict verdict = summary_of(run).verdict;
@@ -101,12 +102,12 @@ std::string suite(const Grading& g, const SolutionRun& run) {
     } else if (run.verdicts[i].kind == FailureKind::not_run) {
       text += "><skipped" +
               attribute("message",
-                        "not run: after failure " + std::to_string(g.settings.max_failures)) +
+                        "not run: after failure " + std::to_string(grading.settings.max_failures)) +
               "/></testcase>\n";
     } else {
       text += "><failure" + attribute("type", verdict_id(run.verdicts[i])) +
-              attribute("message", failure_message(g, run, i)) + ">" +
-              xml_text(failure_text(g, run, i)) + "</failure></testcase>\n";
+              attribute("message", failure_message(grading, run, i)) + ">" +
+              xml_text(failure_text(grading, run, i)) + "</failure></testcase>\n";
     }
   }
   return text + "  </testsuite>\n";
@@ -136,22 +137,22 @@ std::string xml_text(std::string_view raw) {
   return escaped;
 }
 
-std::string junit_report(const Grading& g) {
+std::string junit_report(const Grading& grading) {
   std::size_t tests = 0, failures = 0, errors = 0;
-  for (const SolutionRun& run : g.runs) {
-    tests += g.cases.size();
+  for (const SolutionRun& run : grading.runs) {
+    tests += grading.cases.size();
     if (!run.cannot_run.empty()) {
-      errors += g.cases.size();
+      errors += grading.cases.size();
     } else {
       failures += summary_of(run).tally.all_failed();
     }
   }
   std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" +
-      attribute("name", std::string("factorcheck ") + target_name(g.settings.target)) +
+      attribute("name", std::string("factorcheck ") + target_name(grading.settings.target)) +
       attribute("tests", tests) + attribute("failures", failures) + attribute("errors", errors) +
       ">\n";
-  for (const SolutionRun& run : g.runs) text += suite(g, run);
+  for (const SolutionRun& run : grading.runs) text += suite(grading, run);
   return text + "</testsuites>\n";
 }
 

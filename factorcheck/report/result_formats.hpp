@@ -33,17 +33,17 @@ struct ResultFormat {
 // In the order of the usage text.
 inline constexpr ResultFormat kResultFormats[] = {
     {"--json", "write the results as JSON too (its schema: man factorcheck)",
-     [](const Grading& g, unsigned) { return json_report(g); }},
+     [](const Grading& grading, unsigned) { return json_report(grading); }},
     {"--junit", "write the results as JUnit XML too",
-     [](const Grading& g, unsigned) { return junit_report(g); }},
+     [](const Grading& grading, unsigned) { return junit_report(grading); }},
     {"--csv",
      "write one row per solution as CSV too (verdict, score, passes\n"
      "per group, first failing case), for a gradebook",
-     [](const Grading& g, unsigned) { return csv_report(g); }},
+     [](const Grading& grading, unsigned) { return csv_report(grading); }},
     {"--html",
      "write the results as one web page too: the class table, and\n"
      "each solution's failures, choices, build messages and times",
-     [](const Grading& g, unsigned shown) { return html_report(g, shown); }},
+     [](const Grading& grading, unsigned shown) { return html_report(grading, shown); }},
 };
 inline constexpr std::size_t kResultFormatCount = std::size(kResultFormats);
 

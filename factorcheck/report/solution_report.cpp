@@ -29,13 +29,13 @@ void print_indented(std::FILE* out, const std::string& raw) {
   }
 }
 
-void print_cases(std::FILE* out, const Grading& g, const SolutionRun& run, unsigned shown,
+void print_cases(std::FILE* out, const Grading& grading, const SolutionRun& run, unsigned shown,
                  bool whole) {
-  const RunSummaryInfo info = summary_info(g, run);
+  const RunSummaryInfo info = summary_info(grading, run);
   std::vector<CaseResult> results;
   std::size_t failures = 0;
-  for (std::size_t i = 0; i < g.cases.size(); ++i) {
-    CaseResult c = case_result(g, run, i);
+  for (std::size_t i = 0; i < grading.cases.size(); ++i) {
+    CaseResult c = case_result(grading, run, i);
     const bool reached = c.verdict.passed || c.verdict.kind != FailureKind::not_run;
     if (reached && !c.verdict.passed && failures++ < shown) {
       print_failure(out, c, info);
@@ -47,13 +47,13 @@ void print_cases(std::FILE* out, const Grading& g, const SolutionRun& run, unsig
   if (failures > shown) std::fprintf(out, "... and %zu more failing cases\n", failures - shown);
   if (const std::size_t left = summary_of(run).tally.not_run; left != 0)
     std::fprintf(out, "%zu cases not run: they come after failure %zu (--max-failures)\n", left,
-                 g.settings.max_failures);
+                 grading.settings.max_failures);
   print_summary(out, results, info);
 }
 
 }  // namespace
 
-void print_solution_report(std::FILE* out, const Grading& g, const SolutionRun& run,
+void print_solution_report(std::FILE* out, const Grading& grading, const SolutionRun& run,
                            const std::string& called, unsigned shown, bool whole) {
   const std::string language = terminal_text(run.language);
   if (!run.language.empty()) {
@@ -69,7 +69,7 @@ void print_solution_report(std::FILE* out, const Grading& g, const SolutionRun& 
     std::fprintf(out, "Verdict: cannot run: %s\n", terminal_text(run.cannot_run).c_str());
   } else {
     if (!run.language.empty()) std::fputc('\n', out);
-    print_cases(out, g, run, shown, whole);
+    print_cases(out, grading, run, shown, whole);
   }
   if (!run.compile_error && !run.build_messages.empty()) {
     std::fprintf(out, "The build's warnings:\n");
@@ -77,9 +77,9 @@ void print_solution_report(std::FILE* out, const Grading& g, const SolutionRun& 
   }
 }
 
-void print_build_notes(std::FILE* out, const Grading& g) {
+void print_build_notes(std::FILE* out, const Grading& grading) {
   std::map<std::string, double> factors;
-  for (const SolutionRun& run : g.runs) {
+  for (const SolutionRun& run : grading.runs) {
     if (run.compile_error) {
       std::fprintf(out, "Compile error of %s:\n", run.solution.id.c_str());
       print_indented(out, run.cannot_run);
@@ -100,15 +100,15 @@ std::string feedback_file_name(const std::string& id) {
   return file + ".txt";
 }
 
-void write_feedback(const std::string& folder, const Grading& g, unsigned shown) {
-  for (const SolutionRun& run : g.runs) {
+void write_feedback(const std::string& folder, const Grading& grading, unsigned shown) {
+  for (const SolutionRun& run : grading.runs) {
     const std::string path = folder + "/" + feedback_file_name(run.solution.id);
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr)
       throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
-    std::fprintf(file, "factorcheck %s: the report of %s\n\n", target_name(g.settings.target),
+    std::fprintf(file, "factorcheck %s: the report of %s\n\n", target_name(grading.settings.target),
                  run.solution.id.c_str());
-    print_solution_report(file, g, run, run.solution.id, shown, false);
+    print_solution_report(file, grading, run, run.solution.id, shown, false);
     const bool written = std::ferror(file) == 0;
     if (std::fclose(file) != 0 || !written)
       throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));

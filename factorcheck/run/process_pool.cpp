@@ -490,8 +490,8 @@ void wait_for_events(Pool& pool) {
   }
 }
 
-// Feeds r's input as far as its pipe takes it.
-void feed(Running& r, const Job& job) {
+// Writes as much of r's input as its pipe takes.
+void write_input(Running& r, const Job& job) {
   const ssize_t n = write(r.in, job.input.data() + r.written, job.input.size() - r.written);
   if (n > 0) r.written += static_cast<std::size_t>(n);
   if ((n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ||
@@ -502,7 +502,7 @@ void feed(Running& r, const Job& job) {
 
 // One turn for r: its streams, its cap, its deadlines, its end. Returns
 // whether it is finished (its outcome complete).
-bool serve(Running& r, const Job& job, Clock::time_point now) {
+bool advance_run(Running& r, const Job& job, Clock::time_point now) {
   const bool measured = !job.argv.empty();
   if (r.out >= 0) {
     drain(r.out, r.outcome.out, job.keep_out, r.outcome.out_dropped, r.received, &r.out_copy,
@@ -516,7 +516,7 @@ bool serve(Running& r, const Job& job, Clock::time_point now) {
     std::size_t ignored = 0, counted = 0;
     drain(r.info, r.info_text, 4096, ignored, counted);
   }
-  if (r.in >= 0) feed(r, job);
+  if (r.in >= 0) write_input(r, job);
   if (!r.outcome.output_capped && r.received > job.output_cap) {
     r.outcome.output_capped = true;
     stop(r, measured);
@@ -541,7 +541,7 @@ bool serve(Running& r, const Job& job, Clock::time_point now) {
 // (it could not end the run's processes nor remove its folder) is swept
 // first, so that nothing writes there after.
 // Returns the position of the next run.
-std::vector<Running>::iterator complete(Pool& pool, std::vector<Running>::iterator it) {
+std::vector<Running>::iterator take_finished(Pool& pool, std::vector<Running>::iterator it) {
   if (it->outcome.helper_lost || it->killed_here || it->stopped_by != 0) {
     sweep_orphans(pool.running);
     remove_tree(it->folder);
@@ -578,7 +578,7 @@ std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
     wait_for_events(pool);
     const auto now = Clock::now();
     for (auto it = pool.running.begin(); it != pool.running.end();) {
-      it = serve(*it, jobs[it->job], now) ? complete(pool, it) : it + 1;
+      it = advance_run(*it, jobs[it->job], now) ? take_finished(pool, it) : it + 1;
     }
     sweep_orphans(pool.running);
   }

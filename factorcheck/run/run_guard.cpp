@@ -324,7 +324,7 @@ std::size_t counted_memory(const std::vector<ProcessSample>& processes, long lon
 }
 
 // One look at the run: why it must stop now, or none.
-RunStop look(const GuardArgs& a, Watch& w) {
+RunStop passed_limit(const GuardArgs& a, Watch& w) {
   const std::vector<ProcessSample> processes = sample_processes(descendants_of(getpid()));
   const std::size_t memory = counted_memory(processes, a.memory);
   w.peak_bytes = std::max(w.peak_bytes, memory);
@@ -374,7 +374,7 @@ RunStop watch_run(const GuardArgs& a, pid_t child, Watch& w, int* status, bool& 
     reaped = reap_ended(child, status);
     if (reaped) return RunStop::none;
     if (stop_requested != 0 || getppid() != a.parent) return RunStop::stopped;
-    const RunStop stop = look(a, w);
+    const RunStop stop = passed_limit(a, w);
     if (stop != RunStop::none) return stop;
   }
 }
