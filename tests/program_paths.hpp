@@ -18,6 +18,6 @@ inline const std::string kFaultyAsan = FAULTY_SOLUTION_ASAN_PATH;  // the same w
 inline const std::string kCorrect = CORRECT_SOLUTION_PATH;         // tests/correct_solution.cpp
 inline const std::string kFixedClock =
     FIXED_CLOCK_PATH;  // the preloaded library that fixes the clock
-inline const std::string kHostileRun = HOSTILE_RUN_PATH;  // tests/run/hostile_run.c
+inline const std::string kHostileRun = HOSTILE_RUN_PATH;  // factorcheck/run/hostile_run.c
 
 }  // namespace testing_support::programs

@@ -7,8 +7,8 @@
 // (report_NAME.hpp and .cpp, the .cpp in factorcheck/CMakeLists.txt's
 // factorcheck_report), reading a solution's verdict, figures and points
 // from summary_of(run) (grading.hpp); its row below; its option in the
-// manual (man/factorcheck.1, OPTIONS) and the README; its test beside the
-// writer's (tests/, the writer's header's name).
+// manual (man/factorcheck.1, OPTIONS) and the README; its test in
+// tests/factorcheck/report/, named for the writer's header.
 #pragma once
 
 #include <cstddef>

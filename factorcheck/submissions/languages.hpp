@@ -20,7 +20,8 @@
 // with a main rule of main_rules.hpp (a new way to find its main program:
 // a row there); its line in the table of the README's teacher section, the
 // manual's LANGUAGES and the help of --languages; a submission of it in
-// tests/submissions/ graded by tests/sources_test.cpp. A language that only
+// tests/factorcheck/submissions/fixtures/ graded by
+// tests/factorcheck/app/sources_test.cpp. A language that only
 // some courses use needs no code: a teacher's --languages file names it.
 #pragma once
 

@@ -6,8 +6,8 @@
 // To add a rule: its entry in MainRule (languages.hpp), its finder in
 // main_rules.cpp and its row in kMainRules there; a language file then
 // names it by the row's name (languages.cpp reads and writes it from the
-// table); its cases in tests/sources_test.cpp (FindSubmission) and its line in
-// the manual (man/factorcheck.1, LANGUAGES).
+// table); its cases in tests/factorcheck/submissions/submission_test.cpp
+// (FindSubmission) and its line in the manual (man/factorcheck.1, LANGUAGES).
 #pragma once
 
 #include <span>

@@ -11,31 +11,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "check_support.hpp"
 #include "emulator_skip.hpp"
+#include "file_text.hpp"
 #include "program_paths.hpp"
 #include "run_process.hpp"
 #include "temporary_folder.hpp"
 
+using testing_support::check;
 using testing_support::ProcessResult;
+using testing_support::read_file;
 using testing_support::run_process;
 using testing_support::TemporaryFolder;
 
 namespace {
 
 using namespace testing_support::programs;
-
-ProcessResult check(const std::vector<std::string>& args, int time_limit = 120) {
-  return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, time_limit);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(Factorcheck, OurOwnProgramsPassEveryCase) {
   for (const auto& [name, path] :

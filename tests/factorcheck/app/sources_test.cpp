@@ -4,31 +4,21 @@
 // name, Python, one that does not compile, a folder of two languages and
 // one of none), their rows, the results for machines and the feedback
 // files; the time factor turning a slow Python solution's timeout into a
-// pass. Also the pure parts: the ids of bulk-download names, the language
-// file, the main class and file found from the sources.
+// pass; a class under hostile names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command.hpp"
-#include "languages.hpp"
-#include "main_rules.hpp"
+#include "file_text.hpp"
 #include "program_paths.hpp"
 #include "run_process.hpp"
-#include "submission.hpp"
-#include "submission_id.hpp"
 #include "temporary_folder.hpp"
 #include "terminal_text.hpp"
-
-using testing_support::ProcessResult;
-using testing_support::run_process;
-using testing_support::TemporaryFolder;
 
 namespace {
 
@@ -36,17 +26,13 @@ namespace fs = std::filesystem;
 using namespace factor::check;
 
 using namespace testing_support::programs;
+using testing_support::ProcessResult;
+using testing_support::read_file;
+using testing_support::run_process;
+using testing_support::TemporaryFolder;
+using testing_support::write_file;
 const fs::path kSubmissions = SUBMISSIONS_DIR;
 const char* const kMoodleName = "Novak Jan_12345_assignsubmission_file_";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // The first of the tools that is not on PATH, or "".
 std::string missing_tool(const std::vector<std::string>& tools) {
@@ -358,120 +344,6 @@ TEST(HostileNames, ReachNoTerminalAndNoResultFileRaw) {
   EXPECT_NE(alone.err.find("tw\\no"), std::string::npos) << alone.err;
   EXPECT_NE(alone.err.find("C (b\\n\\x1b[1m.c)"), std::string::npos) << alone.err;
   EXPECT_EQ(alone.err.find('\n'), alone.err.size() - 1) << alone.err;
-}
-
-// The ids of the names that bulk downloads give, and a mapping before them.
-TEST(SubmissionId, FollowsTheRulesOfBulkDownloadNames) {
-  TemporaryFolder folder;
-  write_file(folder / "sol.c", "");
-  write_file(folder / "lastfirst_12345_67890_main.py", "");
-  const IdMap mapping = {{"mapped_assignsubmission_file_", "x123"}};
-  const struct {
-    std::string path, id;
-  } cases[] = {
-      {"/any/Novak Jan_12345_assignsubmission_file_", "Novak Jan_12345"},
-      {"/any/Novak Jan_12345_assignsubmission_onlinetext_/", "Novak Jan_12345"},
-      {folder / "lastfirst_12345_67890_main.py", "lastfirst"},
-      {"/any/lastfirst_LATE_12345_67890_sol.c", "lastfirst"},
-      {"/any/mapped_assignsubmission_file_", "x123"},
-      {folder / "sol.c", "sol"},
-      {"/any/plain_folder", "plain_folder"},
-      {"/any/12345_67890", "12345_67890"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(submission_id(c.path, mapping), c.id) << c.path;
-}
-
-TEST(SubmissionId, ReadsAMappingFileAndNamesABadLine) {
-  TemporaryFolder folder;
-  write_file(folder / "ids", "# name, then the id\nNovak Jan_1_x\tnovak\r\n\nsecond\ts2\n");
-  EXPECT_EQ(read_id_map(folder / "ids"), (IdMap{{"Novak Jan_1_x", "novak"}, {"second", "s2"}}));
-  write_file(folder / "bad", "fine\tf\nno tab here\n");
-  try {
-    read_id_map(folder / "bad");
-    ADD_FAILURE() << "a line without a tab was taken";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(error.what(), folder / "bad" + ":2: not NAME<TAB>ID");
-  }
-  EXPECT_THROW(read_id_map(folder / "absent"), std::runtime_error);
-}
-
-TEST(LanguageFile, ReplacesTheTableAndNamesTheLineAtFault) {
-  TemporaryFolder folder;
-  write_file(folder / "ok",
-             "# a teacher's table\nlanguage Pascal\nextensions .pas .pp\n"
-             "build fpc -O2 -o{dir}/solution {sources}\nrun {dir}/solution\ntime-factor 1.5\n"
-             "language Python\nextensions .py\nrun pypy3 {main}\nmain python-file\n");
-  const std::vector<Language> table = read_languages(folder / "ok");
-  ASSERT_EQ(table.size(), 2u);
-  EXPECT_EQ(table[0].extensions, (std::vector<std::string>{".pas", ".pp"}));
-  EXPECT_EQ(table[0].build.back(), "{sources}");
-  EXPECT_EQ(table[0].time_factor, 1.5);
-  EXPECT_TRUE(table[1].build.empty());
-  EXPECT_EQ(table[1].main, MainRule::python_file);
-  EXPECT_EQ(language_of_extension(table, ".c"), nullptr);
-  for (const char* bad :
-       {"extensions .c\n", "language C\nextensions c\nrun x\n",
-        "language C\nextensions .c\nrun x\ntime-factor 0\n",
-        "language C\nextensions .c\nrun x\nmain guess\n", "language C\nextensions .c\n",
-        "language C\nextensions .c\nrun x\nflags -O3\n", "# nothing\n"}) {
-    write_file(folder / "bad", bad);
-    EXPECT_THROW(read_languages(folder / "bad"), std::runtime_error) << bad;
-  }
-}
-
-// Every main rule by its name in a language file, and the built-in table
-// written in that format and read back as it was.
-TEST(LanguageFile, NamesEveryMainRuleAndReadsBackTheBuiltInTable) {
-  TemporaryFolder folder;
-  for (const MainRuleRow& row : main_rules()) {
-    write_file(folder / "one",
-               std::string("language X\nextensions .x\nrun {main}\nmain ") + row.name + "\n");
-    EXPECT_EQ(read_languages(folder / "one").at(0).main, row.rule) << row.name;
-    EXPECT_EQ(&main_rule(row.rule), &row) << row.name;
-  }
-  write_file(folder / "all", languages_text(default_languages()));
-  EXPECT_EQ(languages_text(read_languages(folder / "all")), languages_text(default_languages()));
-}
-
-// The main class or file found from a folder's sources, or the problem.
-TEST(FindSubmission, FindsTheMainOrSaysWhyNot) {
-  const struct {
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string main, problem;
-  } cases[] = {
-      {{{"A.java", "class Helper {}\nclass Run { public static void main(String[] a) {} }"}},
-       "Run",
-       ""},
-      {{{"src/p/M.java", "package p.q;\npublic class M {\n static public void main(String[] a){}}"},
-        {"src/p/H.java", "package p.q; class H {}"}},
-       "p.q.M",
-       ""},
-      {{{"A.java", "class A { public static void main(String[] a) {} }"},
-        {"B.java", "class B { public static void main(String[] a) {} }"}},
-       "",
-       "main methods in several classes: A, B"},
-      {{{"A.java", "class A {}"}}, "", "no class with a main method"},
-      {{{"A.java", "class A { /* static void main( */ }\n// static void main(\n"}},
-       "",
-       "no class with a main method"},
-      {{{"util.py", "X = 1"}, {"main.py", "import util"}}, "main.py", ""},
-      {{{"util.py", "X = 1"}, {"run.py", "if __name__ == '__main__': pass"}}, "run.py", ""},
-      {{{"a.py", "X = 1"}, {"b.py", "Y = 2"}}, "", "which Python file is the program"},
-      {{{"a.c", ""}, {".hidden/b.py", ""}, {"notes.txt", ""}}, "", ""},
-  };
-  for (const auto& c : cases) {
-    TemporaryFolder folder;
-    for (const auto& [name, text] : c.files) {
-      fs::create_directories(fs::path(folder / name).parent_path());
-      write_file(folder / name, text);
-    }
-    const Submission s = find_submission(folder.path().string(), default_languages());
-    EXPECT_EQ(s.main, c.main) << c.files[0].first;
-    EXPECT_EQ(s.problem.substr(0, c.problem.size()), c.problem) << c.files[0].first;
-    if (c.problem.empty()) {
-      EXPECT_TRUE(s.problem.empty()) << s.problem;
-    }
-  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // One run under its limits, by the run library alone: the verdicts of small
-// programs (tests/run/hostile_run.c, /bin/sh) and what each attack on the
+// programs (run/hostile_run.c, /bin/sh) and what each attack on the
 // guard gets. Each hostile run goes beside an honest one in the same pool,
 // which keeps its own verdict; afterwards no process below this one (a
 // subreaper once the pool has run) is alive and no run folder is left. Each

@@ -19,7 +19,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "emulator_skip.hpp"
+#include "file_text.hpp"
 #include "html_assets.hpp"
 #include "html_text.hpp"
 #include "run_process.hpp"
@@ -47,10 +47,8 @@ constexpr int kBrowserSeconds = 60;  // each Chromium run's time limit
 const std::string kChromium = CHROMIUM_PATH;
 const fs::path kBrowserDir = BROWSER_DIR;  // in the build tree
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_support::read_file;
+using testing_support::write_file;
 
 // How many times part occurs in text.
 std::size_t count_of(const std::string& text, const std::string& part) {
@@ -58,10 +56,6 @@ std::size_t count_of(const std::string& text, const std::string& part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++count;
   return count;
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 // The markup that the solution x<&"y/run.sh writes: elements that would

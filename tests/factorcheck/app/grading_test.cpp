@@ -1,9 +1,7 @@
-// Grading many solutions in one call, the results for machines (JSON and
-// JUnit XML, read back by Python's own parsers), and test sets on disk:
-// --write into a new or empty folder only, the same folder twice from one
-// seed, a manifest of every case, --cases giving the seed's verdicts, and
-// --case with the whole difference. Also the pure parts: the whole
-// difference's edit script, and the escaping of both formats.
+// Grading many solutions in one call: one table, the results for machines
+// (JSON, JUnit XML and CSV, read back by Python's own parsers), the cache
+// and its kept results, --max-failures, --keep-runs; and the usage errors
+// of grading.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,107 +9,37 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "check_support.hpp"
 #include "emulator_skip.hpp"
+#include "file_text.hpp"
 #include "program_paths.hpp"
-#include "report_json.hpp"
-#include "report_junit.hpp"
 #include "run_process.hpp"
 #include "solutions.hpp"
 #include "temporary_folder.hpp"
-#include "utf8.hpp"
-#include "whole_difference.hpp"
-
-using testing_support::ProcessResult;
-using testing_support::run_process;
-using testing_support::TemporaryFolder;
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using namespace testing_support::programs;
-
-ProcessResult check(const std::vector<std::string>& args, int time_limit = 120) {
-  return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, time_limit);
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Runs a Python program on file (python3 from PATH), with a time limit;
-// its standard output, or the test fails.
-std::string python(const std::string& program, const std::string& file) {
-  const ProcessResult got =
-      run_process("/bin/sh", "", {"-c", "exec python3 -c \"$0\" \"$1\"", program, file}, "",
-                  testing_support::Output::pipe, 30);
-  EXPECT_EQ(got.status, 0) << got.err;
-  return got.out;
-}
-
-bool have_python() {
-  return run_process("/bin/sh", "", {"-c", "python3 -c 'import json, xml.dom.minidom'"}, "",
-                     testing_support::Output::pipe, 30)
-             .status == 0;
-}
-
-// Per solution its verdict and first failing case, and per case the
-// verdicts that are not "passed", from the JSON document.
-const char* const kJsonVerdicts = R"(
-import json, sys
-d = json.load(open(sys.argv[1], encoding='utf-8'))
-assert d['format'] == 'factorcheck-results' and d['format_version'] == 1
-for s in d['solutions']:
-    assert len(s['cases']) in (0, d['case_count'])
-    failing = [c['name'] + ' ' + c['verdict'] for c in s['cases'] if c['verdict'] != 'passed']
-    assert len(failing) == s['failed']
-    assert all((c['difference'] is None) == (c['verdict'] in ('passed', 'not_run'))
-               for c in s['cases'])
-    assert all(c['wall_seconds'] > 0 for c in s['cases'] if c['verdict'] != 'not_run')
-    assert s['max_score'] == sum(d['weights'].values()) or len(d['weights']) != 3
-    assert (s['score'] == s['max_score']) == (s['verdict'] == 'passed')
-    assert s['verdict'] != 'cannot_run' or s['score'] == 0
-    choices = ' '.join(p + '=' + c for p, c in sorted(s['choices'].items()))
-    print(s['id'], s['name'], s['verdict'], s['first_failure'], choices, '|', ', '.join(failing))
-)";
-
-// Per test suite its name and counts, and each failure's case and type.
-const char* const kJunitVerdicts = R"(
-import sys, xml.dom.minidom
-d = xml.dom.minidom.parse(sys.argv[1])
-for s in d.getElementsByTagName('testsuite'):
-    failing = []
-    for c in s.getElementsByTagName('testcase'):
-        for f in c.getElementsByTagName('failure') + c.getElementsByTagName('error'):
-            failing.append(c.getAttribute('name') + ' ' + f.getAttribute('type'))
-            assert f.getAttribute('type') == 'cannot_run' or 'FAIL ' in f.firstChild.data
-    print(s.getAttribute('name'), s.getAttribute('tests'), s.getAttribute('failures'),
-          s.getAttribute('errors'), '|', ', '.join(failing[:3]))
-)";
-
-// The rows of a CSV file, fields joined by |, after checking its line ends.
-const char* const kCsvRows = R"(
-import csv, sys
-raw = open(sys.argv[1], 'rb').read()
-assert raw.endswith(b'\r\n') and raw.count(b'\n') == raw.count(b'\r\n')
-for row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):
-    print('|'.join(row))
-)";
-
-std::string faulty(const std::string& fault, const std::string& target) {
-  return kFaulty + " " + fault + " " + target;
-}
+using testing_support::check;
+using testing_support::faulty;
+using testing_support::have_python;
+using testing_support::in_order;
+using testing_support::kCsvRows;
+using testing_support::kJsonVerdicts;
+using testing_support::kJunitVerdicts;
+using testing_support::ProcessResult;
+using testing_support::python;
+using testing_support::read_file;
+using testing_support::run_process;
+using testing_support::TemporaryFolder;
+using testing_support::write_file;
 
 // A class of submissions in a folder, each a link to one of our programs
 // at a path of its own ("alice/a.out"), and factorcheck run in that folder
@@ -135,18 +63,6 @@ class Submissions {
  private:
   TemporaryFolder folder_;
 };
-
-// Whether parts stand in text in this order.
-testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
-  std::size_t at = 0;
-  for (const std::string& part : parts) {
-    const std::size_t found = text.find(part, at);
-    if (found == std::string::npos)
-      return testing::AssertionFailure() << "missing, in order: " << part << "\n" << text;
-    at = found + part.size();
-  }
-  return testing::AssertionSuccess();
-}
 
 TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
@@ -682,205 +598,6 @@ print('|'.join(shlex.split(json.load(open(sys.argv[1], encoding='utf-8'))['solut
   EXPECT_EQ(words, program + "|wordfactor\n");
 }
 
-// The files of a folder, by name.
-std::map<std::string, std::string> contents(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir))
-    files[entry.path().filename().string()] = read_file(entry.path());
-  return files;
-}
-
-TEST(TestSet, WrittenTwiceFromOneSeedIsTheSameAndItsManifestListsEveryCase) {
-  TemporaryFolder folder;
-  const std::vector<std::string> options = {"--seed", "99", "--count", "12", "longfactor"};
-  std::vector<std::string> first = {"--write", folder / "a"}, second = {"--write", folder / "b"};
-  first.insert(first.end(), options.begin(), options.end());
-  second.insert(second.end(), options.begin(), options.end());
-  const ProcessResult wrote = check(first);
-  ASSERT_EQ(wrote.status, 0) << wrote.err;
-  EXPECT_NE(wrote.out.find(" seed 99, "), std::string::npos) << wrote.out;
-  ASSERT_EQ(check(second).status, 0);
-  const auto a = contents(folder.path() / "a");
-  EXPECT_EQ(a, contents(folder.path() / "b"));
-
-  // The manifest: a row per case, in the order of the numbers, each with
-  // its four files and the file of its other accepted answers where it has
-  // them; nothing else in the folder.
-  std::istringstream manifest(a.at("manifest.tsv"));
-  std::string line;
-  std::getline(manifest, line);
-  EXPECT_EQ(line.find("# factorcheck test set: program longfactor, seed 99, "), 0u) << line;
-  std::getline(manifest, line);
-  EXPECT_EQ(line, "stem\tkind\tseed\topen_points\taccepted\ttime_limit_seconds\tdescription");
-  std::size_t rows = 0, accepted = 0;
-  std::map<std::string, int> kinds;
-  std::map<std::string, std::string> points;  // by case name
-  while (std::getline(manifest, line)) {
-    ++rows;
-    std::vector<std::string> f;
-    for (std::size_t at = 0, end = 0; end != std::string::npos; at = end + 1) {
-      end = line.find('\t', at);
-      f.push_back(line.substr(at, end - at));
-    }
-    ASSERT_EQ(f.size(), 7u) << line;
-    const std::string number = std::to_string(rows);
-    EXPECT_EQ(f[0].substr(0, 5), std::string(4 - number.size(), '0') + number + "-") << line;
-    for (const char* extension : {".in", ".out", ".err", ".status"})
-      EXPECT_EQ(a.count(f[0] + extension), 1u) << f[0] << extension;
-    ++kinds[f[1]];
-    points[f[0].substr(5)] = f[3];
-    if (f[4] != "-") {
-      ++accepted;
-      EXPECT_EQ(f[4], f[0] + ".accepted");
-      EXPECT_EQ(a.count(f[4]), 1u) << f[4];
-      EXPECT_NE(f[3], "-") << line;
-    }
-    EXPECT_GT(std::stod(f[5]), 0) << line;
-  }
-  EXPECT_EQ(a.size(), rows * 4 + accepted + 1);
-  EXPECT_EQ(points["one"], "-");
-  EXPECT_EQ(points["two_hundred_digits"], "long_line");
-  EXPECT_EQ(points["product_across_the_bound"], "factors_and_cofactor");
-  for (const auto& [name, text] : a) {
-    if (name.ends_with("-two_hundred_digits.accepted")) {
-      EXPECT_NE(text.find("invalid_input_after\t0\tlong_line\n"), std::string::npos) << text;
-    }
-    if (name.ends_with("-product_across_the_bound.accepted")) {
-      EXPECT_EQ(text, "line\t2\tfactors_and_cofactor\t999983 x 1 x 1000003\n");
-    }
-  }
-  EXPECT_EQ(kinds["generated"], 12);
-  EXPECT_EQ(kinds["large"], 1);
-  EXPECT_GT(kinds["edge"], 20);
-  EXPECT_EQ(kinds.size(), 3u);
-}
-
-TEST(TestSet, ANonEmptyFolderIsRefusedAndReplaceTakesOnlyASetWrittenBefore) {
-  TemporaryFolder folder;
-  const std::string dir = folder / "set";
-  fs::create_directory(dir);
-  write_file(fs::path(dir) / "notes.txt", "mine\n");
-  const std::vector<std::string> write = {"--write", dir, "--seed",    "1",
-                                          "--count", "2", "wordfactor"};
-  for (const bool replace : {false, true}) {
-    std::vector<std::string> args = write;
-    if (replace) args.insert(args.begin(), "--replace");
-    const ProcessResult refused = check(args);
-    EXPECT_EQ(refused.status, 2) << replace;
-    EXPECT_NE(refused.err.find(replace ? "holds no test set" : "is not empty"), std::string::npos)
-        << refused.err;
-    EXPECT_EQ(contents(dir).size(), 1u);  // nothing written, nothing removed
-  }
-  fs::remove(fs::path(dir) / "notes.txt");
-  ASSERT_EQ(check(write).status, 0);
-  const auto old = contents(dir);
-  // A set of another seed and count replaces the old one whole.
-  const ProcessResult replaced =
-      check({"--write", dir, "--replace", "--seed", "2", "--count", "1", "wordfactor"});
-  ASSERT_EQ(replaced.status, 0) << replaced.err;
-  const auto now = contents(dir);
-  EXPECT_EQ(now.size(), old.size() - 4);
-  EXPECT_NE(now.at("manifest.tsv"), old.at("manifest.tsv"));
-  // A stranger beside a set: nothing replaced.
-  write_file(fs::path(dir) / "notes.txt", "mine\n");
-  EXPECT_EQ(check({"--write", dir, "--replace", "--count", "0", "wordfactor"}).status, 2);
-  EXPECT_EQ(contents(dir).size(), now.size() + 1);
-}
-
-TEST(TestSet, CasesFromAWrittenSetGiveTheVerdictsOfTheSeedThatWroteIt) {
-  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
-  TemporaryFolder folder;
-  ASSERT_EQ(check({"--write", folder / "set", "--seed", "21", "--count", "8", "wordfactor"}).status,
-            0);
-  const std::vector<std::string> solutions = {
-      kWordfactor, faulty("bare_cofactor", "wordfactor"), faulty("exponents_always", "wordfactor"),
-      faulty("trailing_blank", "wordfactor"), kCorrect + " wordfactor cofactor_one"};
-  std::vector<std::string> from_seed = {
-      "--seed", "21", "--count", "8", "--json", folder / "seed.json", "--grade", "wordfactor"};
-  std::vector<std::string> from_set = {"--cases",           folder / "set", "--json",
-                                       folder / "set.json", "--grade",      "wordfactor"};
-  from_seed.insert(from_seed.end(), solutions.begin(), solutions.end());
-  from_set.insert(from_set.end(), solutions.begin(), solutions.end());
-  EXPECT_EQ(check(from_seed).status, 1);
-  const ProcessResult got = check(from_set);
-  EXPECT_EQ(got.status, 1) << got.err;
-  EXPECT_NE(got.out.find(", from " + folder / "set" + ")"), std::string::npos) << got.out;
-  const std::string verdicts = python(kJsonVerdicts, folder / "seed.json");
-  EXPECT_EQ(python(kJsonVerdicts, folder / "set.json"), verdicts);
-  EXPECT_NE(verdicts.find(" trailing_blank wordfactor failed one "), std::string::npos) << verdicts;
-  EXPECT_NE(verdicts.find(" cofactor_one passed None factors_and_cofactor=other "),
-            std::string::npos)
-      << verdicts;
-
-  // A set of the other program, or a damaged one, is refused before any run.
-  EXPECT_NE(check({"--cases", folder / "set", "longfactor", kLongfactor}).err.find("wordfactor"),
-            std::string::npos);
-  fs::remove(folder.path() / "set" / "0003-exponents.out");
-  const ProcessResult damaged = check({"--cases", folder / "set", "wordfactor", kWordfactor});
-  EXPECT_EQ(damaged.status, 2);
-  EXPECT_NE(damaged.err.find("0003-exponents.out"), std::string::npos) << damaged.err;
-}
-
-TEST(TestSet, AManifestsTimeLimitIsAFloorOfThisMachinesOwn) {
-  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
-  TemporaryFolder folder;
-  ASSERT_EQ(check({"--write", folder / "set", "--count", "1", "wordfactor"}).status, 0);
-  const fs::path manifest = folder.path() / "set" / "manifest.tsv";
-  std::string text = read_file(manifest);
-  for (const auto& [stem, limit] : {std::pair{"0001-one\t", "77"}, {"0002-two\t", "0.001"}}) {
-    const std::size_t row = text.find(stem);
-    ASSERT_NE(row, std::string::npos);
-    std::size_t field = row;
-    for (int i = 0; i < 5; ++i) field = text.find('\t', field) + 1;
-    text.replace(field, text.find('\t', field) - field, limit);
-  }
-  write_file(manifest, text);
-  ASSERT_EQ(
-      check({"--cases", folder / "set", "--json", folder / "r.json", "wordfactor", kWordfactor})
-          .status,
-      0);
-  EXPECT_EQ(python("import json, sys\n"
-                   "c = json.load(open(sys.argv[1]))['solutions'][0]['cases']\n"
-                   "print(c[0]['time_limit_seconds'], c[1]['time_limit_seconds'] >= 1)",
-                   folder / "r.json"),
-            "77 True\n");
-}
-
-TEST(TestSet, OneCaseRerunsWithItsWholeDifference) {
-  // Every line "1 x C" of the random numbers differs, each a hunk of its own.
-  const ProcessResult large = check({"--seed", "5", "--case", "large_random", "wordfactor", kFaulty,
-                                     "bare_cofactor", "wordfactor"});
-  EXPECT_EQ(large.status, 1) << large.err;
-  EXPECT_NE(large.out.find("Summary: 0 of 1 cases passed"), std::string::npos) << large.out;
-  EXPECT_NE(large.out.find("Repeat this check with: factorcheck --seed 5 --case large_random "),
-            std::string::npos)
-      << large.out;
-  const std::size_t whole = large.out.find("the whole difference of standard output");
-  ASSERT_NE(whole, std::string::npos) << large.out;
-  std::size_t hunks = 0;
-  for (std::size_t at = whole;
-       (at = large.out.find("\n    @@ expected line ", at + 1)) != std::string::npos;) {
-    ++hunks;
-  }
-  EXPECT_GT(hunks, 20u) << large.out;
-  EXPECT_NE(large.out.find("\n    - \"1 x "), std::string::npos);
-
-  // A generated instance by its seed, and a case of a written set by its stem.
-  const ProcessResult generated =
-      check({"--case", "seed-123", "wordfactor", kFaulty, "trailing_blank", "wordfactor"});
-  EXPECT_NE(generated.out.find("generated instance 1/1, seed 123"), std::string::npos)
-      << generated.out;
-  TemporaryFolder folder;
-  ASSERT_EQ(check({"--write", folder / "set", "--count", "1", "wordfactor"}).status, 0);
-  const ProcessResult stem = check({"--cases", folder / "set", "--case", "0005-cofactor_prime",
-                                    "wordfactor", kFaulty, "bare_cofactor", "wordfactor"});
-  EXPECT_EQ(stem.status, 1);
-  EXPECT_NE(stem.out.find("FAIL edge case 1/1 'cofactor_prime'"), std::string::npos) << stem.out;
-  EXPECT_NE(stem.out.find("    - \"1 x 1000003\"\n    + \"1000003\"\n"), std::string::npos)
-      << stem.out;
-  EXPECT_EQ(check({"--case", "no_such_case", "wordfactor", kWordfactor}).status, 2);
-}
-
 struct UsageCase {
   std::string name;
   std::vector<std::string> args;
@@ -916,118 +633,5 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--count", "0", "--json", "/no/such/dir/r.json", "wordfactor", kWordfactor},
                   "cannot write '/no/such/dir/r.json'"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
-
-// The whole difference: Myers' shortest script as hunks, every line shown.
-struct WholeCase {
-  std::string name;
-  std::string expected;
-  std::string actual;
-  std::vector<std::string> lines;
-};
-
-class WholeDifference : public testing::TestWithParam<WholeCase> {};
-
-TEST_P(WholeDifference, ShowsEveryDifferingLine) {
-  EXPECT_EQ(factor::check::whole_difference(GetParam().expected, GetParam().actual),
-            GetParam().lines);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, WholeDifference,
-    testing::Values(WholeCase{"equal", "a\nb\n", "a\nb\n", {}},
-                    WholeCase{"two_changes",
-                              "a\nb\nc\nd\ne\n",
-                              "a\nB\nc\nd\nE\n",
-                              {"@@ expected line 2, actual line 2 @@", "- \"b\"", "+ \"B\"",
-                               "@@ expected line 5, actual line 5 @@", "- \"e\"", "+ \"E\""}},
-                    WholeCase{"a_line_missing_keeps_the_rest_aligned",
-                              "h1\nf1\nh2\nf2\nh3\nf3\n",
-                              "h1\nf1\nf2\nh3\nf3\n",
-                              {"@@ expected line 3, actual line 3 @@", "- \"h2\""}},
-                    WholeCase{"lines_added_at_the_end",
-                              "a\n",
-                              "a\nb\nc\n",
-                              {"@@ expected line 2, actual line 2 @@", "+ \"b\"", "+ \"c\""}},
-                    WholeCase{"everything_from_nothing",
-                              "",
-                              "x\n",
-                              {"@@ expected line 1, actual line 1 @@", "+ \"x\""}},
-                    WholeCase{"last_line_feed",
-                              "a\nb\n",
-                              "a\nb",
-                              {"@@ expected line 2, actual line 2 @@", "- \"b\"",
-                               "+ \"b\" (no line feed)"}},
-                    WholeCase{"control_bytes_visible",
-                              "12\n",
-                              "12\r\n",
-                              {"@@ expected line 1, actual line 1 @@", "- \"12\"", "+ \"12\\r\""}}),
-    [](const testing::TestParamInfo<WholeCase>& info) { return info.param.name; });
-
-TEST(WholeDifference, OutputsFarApartAreComparedLineByLine) {
-  std::string expected, actual;
-  for (std::size_t i = 0; i < factor::check::kMaxEdits; ++i) {
-    const std::string number = std::to_string(i);
-    expected.append("e").append(number).append("\n");
-    actual.append("a").append(number).append("\n");
-  }
-  const std::vector<std::string> lines = factor::check::whole_difference(expected, actual);
-  ASSERT_EQ(lines.size(), 2 + 2 * factor::check::kMaxEdits);
-  EXPECT_EQ(lines[0].substr(0, 10), "(more than");
-  EXPECT_EQ(lines[1], "@@ expected line 1, actual line 1 @@");
-  EXPECT_EQ(lines[2], "- \"e0\"");
-  EXPECT_EQ(lines[3], "+ \"a0\"");
-  EXPECT_EQ(lines.back(), "+ \"a999\"");
-}
-
-TEST(Escaping, JsonAndXmlTakeAnyBytes) {
-  using factor::check::json_string;
-  using factor::check::xml_text;
-  EXPECT_EQ(json_string("a\"b\\c\n\t\x01"), "\"a\\\"b\\\\c\\n\\t\\u0001\"");
-  EXPECT_EQ(json_string("\xc3\xa9"), "\"\xc3\xa9\"");    // valid UTF-8 as it is
-  EXPECT_EQ(json_string("\xc3("), "\"\xef\xbf\xbd(\"");  // a lone lead byte
-  EXPECT_EQ(json_string("\xed\xa0\x80"), "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");  // surrogate
-  EXPECT_EQ(json_string("\xf4\x90\x80\x80").substr(0, 4), "\"\xef\xbf\xbd");  // above U+10FFFF
-  // C1, a direction override and a tag escaped, the same code points
-  const std::string override_mark{'\xe2', '\x80', '\xae'};  // U+202E
-  EXPECT_EQ(json_string("\xc2\x9b" + override_mark + "\xf3\xa0\x80\x81\x7f"),
-            "\"\\u009b\\u202e\\udb40\\udc01\\u007f\"");
-  EXPECT_EQ(xml_text("<a & \"b\">\x02\t\n"), "&lt;a &amp; &quot;b&quot;&gt;\xef\xbf\xbd\t\n");
-  EXPECT_EQ(xml_text("\xff"), "\xef\xbf\xbd");
-}
-
-// UTF-8 cleaning at the bounds of each length: the smallest and largest
-// code point of each pass as they are, one below the smallest (overlong)
-// and the surrogates and beyond U+10FFFF become U+FFFD byte by byte.
-struct Utf8Case {
-  std::string name;
-  std::string text;
-  std::string cleaned;
-};
-
-class Utf8 : public testing::TestWithParam<Utf8Case> {};
-
-TEST_P(Utf8, KeepsValidSequencesAndReplacesEveryOtherByte) {
-  EXPECT_EQ(factor::check::valid_utf8(GetParam().text), GetParam().cleaned);
-}
-
-const std::string kBad = "\xef\xbf\xbd";  // U+FFFD
-INSTANTIATE_TEST_SUITE_P(
-    Table, Utf8,
-    testing::Values(Utf8Case{"ascii", std::string("a\0\x7f", 3), std::string("a\0\x7f", 3)},
-                    Utf8Case{"two_smallest", "\xc2\x80", "\xc2\x80"},  // U+0080
-                    Utf8Case{"two_largest", "\xdf\xbf", "\xdf\xbf"},   // U+07FF
-                    Utf8Case{"two_overlong", "\xc1\xbf", kBad + kBad},
-                    Utf8Case{"three_smallest", "\xe0\xa0\x80", "\xe0\xa0\x80"},  // U+0800
-                    Utf8Case{"three_overlong", "\xe0\x9f\xbf", kBad + kBad + kBad},
-                    Utf8Case{"three_largest", "\xef\xbf\xbf", "\xef\xbf\xbf"},  // U+FFFF
-                    Utf8Case{"before_surrogates", "\xed\x9f\xbf", "\xed\x9f\xbf"},
-                    Utf8Case{"surrogate_last", "\xed\xbf\xbf", kBad + kBad + kBad},
-                    Utf8Case{"four_smallest", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},  // U+10000
-                    Utf8Case{"four_overlong", "\xf0\x8f\xbf\xbf", kBad + kBad + kBad + kBad},
-                    Utf8Case{"four_largest", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},  // U+10FFFF
-                    Utf8Case{"beyond_unicode", "\xf4\x90\x80\x80", kBad + kBad + kBad + kBad},
-                    Utf8Case{"cut_short", "\xe0\xa0", kBad + kBad},
-                    Utf8Case{"continuation_alone", "\x80z", kBad + "z"}),
-    [](const testing::TestParamInfo<Utf8Case>& info) { return info.param.name; });
 
 }  // namespace

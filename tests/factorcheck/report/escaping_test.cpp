@@ -1,0 +1,28 @@
+// The escaping of the results for machines: JSON strings and XML text take
+// any bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report_json.hpp"
+#include "report_junit.hpp"
+
+namespace {
+
+TEST(Escaping, JsonAndXmlTakeAnyBytes) {
+  using factor::check::json_string;
+  using factor::check::xml_text;
+  EXPECT_EQ(json_string("a\"b\\c\n\t\x01"), "\"a\\\"b\\\\c\\n\\t\\u0001\"");
+  EXPECT_EQ(json_string("\xc3\xa9"), "\"\xc3\xa9\"");    // valid UTF-8 as it is
+  EXPECT_EQ(json_string("\xc3("), "\"\xef\xbf\xbd(\"");  // a lone lead byte
+  EXPECT_EQ(json_string("\xed\xa0\x80"), "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");  // surrogate
+  EXPECT_EQ(json_string("\xf4\x90\x80\x80").substr(0, 4), "\"\xef\xbf\xbd");  // above U+10FFFF
+  // C1, a direction override and a tag escaped, the same code points
+  const std::string override_mark{'\xe2', '\x80', '\xae'};  // U+202E
+  EXPECT_EQ(json_string("\xc2\x9b" + override_mark + "\xf3\xa0\x80\x81\x7f"),
+            "\"\\u009b\\u202e\\udb40\\udc01\\u007f\"");
+  EXPECT_EQ(xml_text("<a & \"b\">\x02\t\n"), "&lt;a &amp; &quot;b&quot;&gt;\xef\xbf\xbd\t\n");
+  EXPECT_EQ(xml_text("\xff"), "\xef\xbf\xbd");
+}
+
+}  // namespace
