@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,20 +207,24 @@ TEST(MissingScript, OnlyAKnownInterpretersScriptFileCounts) {
 }
 
 // The limits that the manual states for every run are the defaults: a
-// file's bytes and the folder's.
+// file's bytes and the folder's ("64 MiB per file it writes and 256 MiB in
+// all the files of its folder").
 TEST(RunLimits, AreTheOnesTheManualStates) {
   std::ifstream manual(MANUAL_PATH);
   std::stringstream text;
   text << manual.rdbuf();
-  std::smatch stated;
   const std::string page = text.str();
-  ASSERT_TRUE(std::regex_search(
-      page, stated,
-      std::regex("([0-9]+) MiB per file it writes and ([0-9]+) MiB in all the files")))
-      << MANUAL_PATH;
+  const std::string per_file = " MiB per file it writes and ";
+  const std::size_t at = page.find(per_file);
+  ASSERT_NE(at, std::string::npos) << MANUAL_PATH;
+  const std::size_t file_at = page.find_last_not_of("0123456789", at - 1) + 1;
+  const std::size_t folder_at = at + per_file.size();
+  const std::string in_all = " MiB in all the files";
+  ASSERT_EQ(page.compare(page.find_first_not_of("0123456789", folder_at), in_all.size(), in_all),
+            0);
   const factor::check::RunLimits limits;
-  EXPECT_EQ(std::stoull(stated[1]) << 20, limits.file_bytes);
-  EXPECT_EQ(std::stoull(stated[2]) << 20, limits.folder_bytes);
+  EXPECT_EQ(std::stoull(page.substr(file_at, at - file_at)) << 20, limits.file_bytes);
+  EXPECT_EQ(std::stoull(page.substr(folder_at)) << 20, limits.folder_bytes);
 }
 
 }  // namespace
