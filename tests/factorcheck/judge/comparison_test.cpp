@@ -50,11 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
             std::string("12\r\t\0\xc3\n", 6),
             {"line 1 differs:", "  expected: \"12\"", "  actual:   \"12\\r\\t\\x00\\xc3\"",
              "               ^  (expected 2 characters, actual 6)"}},
-        // DEL, which a terminal shows as nothing: "12\x7f" would look like "12"
+        // DEL, which a terminal shows as nothing: "1~\x7f" would look like
+        // "1~" (and '~', the last byte shown as it is, stays itself)
         DifferenceCase{"delete_byte",
-                       "12\n",
-                       "12\x7f\n",
-                       {"line 1 differs:", "  expected: \"12\"", "  actual:   \"12\\x7f\"",
+                       "1~\n",
+                       "1~\x7f\n",
+                       {"line 1 differs:", "  expected: \"1~\"", "  actual:   \"1~\\x7f\"",
                         "               ^  (expected 2 characters, actual 3)"}},
         DifferenceCase{"missing_lines",
                        "a\nb\nc\nd\n",
@@ -90,7 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
             kLong.substr(0, 5) + "X" + kLong.substr(6) + "\n",
             {"line 1 differs from column 6:", "  expected: \"" + kLong.substr(0, 100) + "\"...",
              "  actual:   \"" + kLong.substr(0, 5) + "X" + kLong.substr(6, 94) + "\"...",
-             std::string(18, ' ') + "^"}}),
+             std::string(18, ' ') + "^"}},
+        // within half the window from the start, the window still starts at 0
+        DifferenceCase{
+            "long_line_within_half_window",
+            kLong + "\n",
+            kLong.substr(0, 40) + "X" + kLong.substr(41) + "\n",
+            {"line 1 differs from column 41:", "  expected: \"" + kLong.substr(0, 100) + "\"...",
+             "  actual:   \"" + kLong.substr(0, 40) + "X" + kLong.substr(41, 59) + "\"...",
+             std::string(53, ' ') + "^"}}),
     [](const testing::TestParamInfo<DifferenceCase>& info) { return info.param.name; });
 
 // A killed run's output is compared only as far as it arrived: a line cut
@@ -144,6 +153,7 @@ TEST(Judge, CountsACaseUnderTheFirstKindThatApplies) {
   Outcome lost{"out\n", "", 0};
   lost.helper_lost = true;
   EXPECT_EQ(kind_of(lost), "crash");
+  EXPECT_TRUE(factor::check::judge(want, lost).status_differs);  // its status is no report
   // Output beyond what was kept differs, though the kept part is equal.
   Outcome longer{"out\n", "", 0};
   longer.out_dropped = 1;

@@ -2,12 +2,18 @@
 // and unique, numbered in the order given.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "file_text.hpp"
 #include "solutions.hpp"
+#include "temporary_folder.hpp"
 
 namespace {
+
+using testing_support::TemporaryFolder;
+using testing_support::write_file;
 
 const std::string kOverride{'\xe2', '\x80', '\xae'};
 const std::string kIsolate{'\xe2', '\x81', '\xa7'};
@@ -58,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdCase{"letters_beside_them_kept",
                {"\xc2\x9f\xc2\xa1\xe2\x80\xa7\xe2\x80\xb0\xf0\x9f\x98\x80/a.out"},
                "_\xc2\xa1\xe2\x80\xa7\xe2\x80\xb0\xf0\x9f\x98\x80"},
+        IdCase{"ascii_ends_kept", {"AZaz09-_/a.out"}, "AZaz09-_"},
         IdCase{"nothing", {}, "solution"}),
     [](const testing::TestParamInfo<IdCase>& info) { return info.param.name; });
 
@@ -93,5 +100,26 @@ TEST(SolutionIds, AGivenIdIsMadeSafeAndNumberedWithTheOthers) {
 }
 
 // Lines broken at blanks within the width, a word longer than a line cut
+
+// A list of solutions: a line each, blanks around it and a CR at its end
+// left out, blank lines and comments skipped; a line that is one existing
+// path with a blank is that one word, any other is split at its blanks.
+TEST(SolutionList, TakesOneSolutionALine) {
+  TemporaryFolder folder;
+  const std::string spaced = folder / "Novak Jan";
+  write_file(spaced, "");
+  write_file(folder / "list", "# the class\n\n  ./a.out \t\r\n\t# not this one\npython3  x.py\n" +
+                                  spaced + "\n" + spaced + " more\n");
+  const std::vector<factor::check::Solution> got =
+      factor::check::solutions_from_file(folder / "list");
+  std::vector<std::vector<std::string>> commands;
+  for (const factor::check::Solution& s : got) commands.push_back(s.command);
+  EXPECT_EQ(commands,
+            (std::vector<std::vector<std::string>>{
+                {"./a.out"}, {"python3", "x.py"}, {spaced}, {folder / "Novak", "Jan", "more"}}));
+  EXPECT_EQ(got.at(0).name, "./a.out");
+  EXPECT_EQ(got.at(1).name, "python3  x.py");
+  EXPECT_THROW(factor::check::solutions_from_file(folder / "absent"), std::runtime_error);
+}
 
 }  // namespace

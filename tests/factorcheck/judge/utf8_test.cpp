@@ -32,11 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"three_overlong", "\xe0\x9f\xbf", kBad + kBad + kBad},
                     Utf8Case{"three_largest", "\xef\xbf\xbf", "\xef\xbf\xbf"},  // U+FFFF
                     Utf8Case{"before_surrogates", "\xed\x9f\xbf", "\xed\x9f\xbf"},
+                    Utf8Case{"surrogate_first", "\xed\xa0\x80", kBad + kBad + kBad},
                     Utf8Case{"surrogate_last", "\xed\xbf\xbf", kBad + kBad + kBad},
                     Utf8Case{"four_smallest", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},  // U+10000
                     Utf8Case{"four_overlong", "\xf0\x8f\xbf\xbf", kBad + kBad + kBad + kBad},
                     Utf8Case{"four_largest", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},  // U+10FFFF
                     Utf8Case{"beyond_unicode", "\xf4\x90\x80\x80", kBad + kBad + kBad + kBad},
+                    // no lead from 0xf5 on, though its bits would make U+10000
+                    Utf8Case{"lead_f8", "\xf8\x90\x80\x80", kBad + kBad + kBad + kBad},
                     Utf8Case{"cut_short", "\xe0\xa0", kBad + kBad},
                     Utf8Case{"continuation_alone", "\x80z", kBad + "z"}),
     [](const testing::TestParamInfo<Utf8Case>& info) { return info.param.name; });

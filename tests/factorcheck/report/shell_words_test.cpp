@@ -26,6 +26,7 @@ struct Quoted {
 
 const Quoted kWords[] = {
     {"a.out", "a.out"},
+    {"AZaz09", "AZaz09"},  // the ends of each range of bare characters
     {"./alice/a.out", "./alice/a.out"},
     {"--time-factor", "--time-factor"},
     {"Java=1.5,x:y@z%q+r", "Java=1.5,x:y@z%q+r"},

@@ -32,6 +32,9 @@ TEST(SubmissionId, FollowsTheRulesOfBulkDownloadNames) {
       {folder / "sol.c", "sol"},
       {"/any/plain_folder", "plain_folder"},
       {"/any/12345_67890", "12345_67890"},
+      {"/any/lastfirst_1_2_sol.c", "lastfirst"},                // one-digit numbers
+      {"/any/1st_12345_67890_sol.c", "1st_12345_67890_sol.c"},  // a login starts with a letter
+      {"/any/Novak Jan_1_assignsubmission_", "Novak Jan_1_assignsubmission_"},  // no plugin
   };
   for (const auto& c : cases) EXPECT_EQ(submission_id(c.path, mapping), c.id) << c.path;
 }
