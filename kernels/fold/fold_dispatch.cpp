@@ -30,7 +30,11 @@ const FoldChoice& fold_choice() {
 }
 
 std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n) {
-  const FoldChoice& choice = fold_choice();
+  return primorial_residue_by_fold(n, fold_choice());
+}
+
+std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n,
+                                                     const FoldChoice& choice) {
   if (n.size() >= choice.fold52_min_limbs) return primorial_residue_by_fold52(n, choice.lanes52);
   return primorial_residue_by_fold32(n, choice.lanes32);
 }

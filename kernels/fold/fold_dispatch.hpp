@@ -47,7 +47,10 @@ const FoldChoice& fold_choice();
 // value below n, in n.size() limbs, congruent modulo n to P times a unit (a
 // power of 2^-64), so that gcd(n, it) is the product of the odd primes
 // below 1,000,000 that divide n, each once, and n divides P^e exactly when
-// it divides its e-th power; by the fold and lanes of fold_choice().
+// it divides its e-th power; by the fold and lanes of fold_choice(), or of
+// choice (whose lanes run here).
 std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n);
+std::vector<std::uint64_t> primorial_residue_by_fold(std::span<const std::uint64_t> n,
+                                                     const FoldChoice& choice);
 
 }  // namespace factor

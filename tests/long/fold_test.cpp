@@ -499,7 +499,8 @@ Natural small_primes_product(const Natural& n) {
 
 // gcd(n, each fold's remainder) holds exactly the odd primes below
 // 1,000,000 that divide n, each once, at every size the 32-bit fold takes,
-// beyond it and up to the 52-bit fold's largest: numbers made odd,
+// beyond it and up to the 52-bit fold's largest, by each fold and by the
+// dispatch as each processor whose lanes run here would choose: numbers made odd,
 // times none, one or several primes (squared too), from the ends of the
 // table and from anywhere.
 TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
@@ -526,9 +527,20 @@ TEST(Fold, RemainderGcdHoldsEachSmallPrimeOnce) {
       ASSERT_EQ(n.size(), size);
       const std::string expected = small_primes_product(n).to_decimal();
       const auto& choice = factor::fold_choice();
-      std::vector<std::pair<const char*, Limbs>> residues = {
+      std::vector<std::pair<std::string, Limbs>> residues = {
           {"52-bit digits", factor::primorial_residue_by_fold52(n.limbs(), choice.lanes52)},
           {"the dispatch", factor::primorial_residue_by_fold(n.limbs())}};
+      for (unsigned bits = 0; bits < factor::InstructionSets::kSubsets; ++bits) {
+        const factor::InstructionSets sets = factor::InstructionSets::of_bits(bits);
+        bool runs = true;
+        for (const factor::InstructionSet set : factor::kInstructionSets)
+          runs = runs && (!sets.has(set) || factor::runs_here(set));
+        if (!runs || (sets.has(factor::FoldLanes::kAvx2Fma) && !sets.has(factor::FoldLanes::kAvx2)))
+          continue;
+        residues.emplace_back(
+            "the dispatch for sets " + std::to_string(bits),
+            factor::primorial_residue_by_fold(n.limbs(), factor::choose_folds(sets)));
+      }
       if (size <= factor::kFold32MaxLimbs)
         residues.emplace_back("32-bit digits",
                               factor::primorial_residue_by_fold32(n.limbs(), choice.lanes32));

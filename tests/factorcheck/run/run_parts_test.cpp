@@ -96,6 +96,11 @@ const LedgerCase kLedgerCases[] = {
      {{{sample(1, kWatcher, 10), sample(2, 1, 50)}},
       {{sample(1, kWatcher, 10, 30), sample(2, 1, 50)}}},
      90},
+    // Orphans whose parent is gone too: the watcher reaps them all, and its
+    // figure holds their time once.
+    {"orphans_reaped_by_the_watcher",
+     {{{sample(1, kWatcher, 10), sample(2, 1, 50)}}, {{}, 60}},
+     60},
     // A reused id is another process.
     {"reused_id", {{{sample(1, kWatcher, 70, 0, 1)}}, {{sample(1, kWatcher, 30, 0, 2)}}}, 100},
     // Figures of reaped children before the first look count.
