@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "cases_step.hpp"
 #include "check_run.hpp"
@@ -18,10 +19,10 @@ int run_check(const Options& options, const std::string& self) {
   check.grading.settings = options.settings;
   check.grading.options = repeat_options(options);
   const bool writing = !options.write_dir.empty();
-  if (!writing) add_solutions(check);
+  const std::vector<Solution> solutions = writing ? std::vector<Solution>{} : solutions_of(options);
+  check_output_paths(options, solutions);
+  if (!writing) add_solutions(check, solutions);
   if (options.sandbox && !writing) plan_sandboxes(check);
-  ResultFiles files;
-  open_result_files(options, files);
   if (!options.keep_runs_dir.empty() && !writing)
     check.kept.emplace(options.keep_runs_dir, options.keep_runs_limit_mib * (std::size_t{1} << 20),
                        check.grading.runs);
@@ -48,7 +49,7 @@ int run_check(const Options& options, const std::string& self) {
   run_solutions(check);
   if (check.cache) save_results(check);
   summarize(check.grading);
-  report(check, files);
+  report(check);
   if (!options.keep_runs_dir.empty()) keep_all_runs(check);
   return overall_verdict(check.grading) == SolutionVerdict::passed ? 0 : 1;
 }

@@ -18,8 +18,15 @@
 namespace factor::check {
 namespace {
 
-// The solutions to run, their ids not yet set: the one COMMAND, or with
-// --grade each word and each line of the --solutions file.
+// Why command cannot be run (no such program, or its interpreter's script
+// missing), or nothing.
+std::optional<std::string> not_runnable(const std::vector<std::string>& command) {
+  if (!find_command(command[0])) return why_not_runnable(command[0]);
+  return missing_script(command);
+}
+
+}  // namespace
+
 std::vector<Solution> solutions_of(const Options& options) {
   if (!options.grade) return {{shell_command(options.command), options.command, {}, {}}};
   std::vector<Solution> solutions;
@@ -39,15 +46,6 @@ std::vector<Solution> solutions_of(const Options& options) {
   }
   return solutions;
 }
-
-// Why command cannot be run (no such program, or its interpreter's script
-// missing), or nothing.
-std::optional<std::string> not_runnable(const std::vector<std::string>& command) {
-  if (!find_command(command[0])) return why_not_runnable(command[0]);
-  return missing_script(command);
-}
-
-}  // namespace
 
 // The settings of the submissions given as sources: the language table
 // (a teacher's file or the built-in one) with the time factors of the
@@ -75,9 +73,8 @@ SourceSettings source_settings(const Options& options, const std::string& self) 
 // build planned), or found on PATH or as a file (one that cannot be run is
 // a row when grading, else an error), and the note on options of ours
 // written after COMMAND.
-void add_solutions(CheckRun& check) {
+void add_solutions(CheckRun& check, std::vector<Solution> solutions) {
   check.builds.emplace(source_settings(check.options, check.self));
-  std::vector<Solution> solutions = solutions_of(check.options);
   for (Solution& s : solutions) check.builds->give_id(s);
   set_solution_ids(solutions);
   for (Solution& s : solutions) {

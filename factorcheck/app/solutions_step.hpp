@@ -4,12 +4,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "builds.hpp"
 #include "check_run.hpp"
 #include "options.hpp"
+#include "solutions.hpp"
 
 namespace factor::check {
+
+// The solutions to run, their ids not yet set: the one COMMAND, or with
+// --grade each word and each line of the --solutions file (read once: it
+// may be a pipe). Throws SetupError.
+std::vector<Solution> solutions_of(const Options& options);
 
 // The settings of the submissions given as sources: the language table
 // (a teacher's file or the built-in one) with the time factors of the
@@ -21,7 +28,7 @@ SourceSettings source_settings(const Options& options, const std::string& self);
 // build planned), or found on PATH or as a file (one that cannot be run is
 // a row when grading, else an error), and the note on options of ours
 // written after COMMAND.
-void add_solutions(CheckRun& check);
+void add_solutions(CheckRun& check, std::vector<Solution> solutions);
 
 // Step (--sandbox): the planner of each solution's sandbox, once bubblewrap
 // is found and shown to make one here. Throws SetupError.

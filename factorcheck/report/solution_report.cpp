@@ -3,14 +3,22 @@
 // limits as its time factor made them, the build's lines around them.
 #include "solution_report.hpp"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <new>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "case_result.hpp"
 #include "check_report.hpp"
+#include "file_output.hpp"
+#include "sha256.hpp"
 #include "terminal_text.hpp"
 
 namespace factor::check {
@@ -97,22 +105,44 @@ std::string feedback_file_name(const std::string& id) {
     if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
   }
   if (file.empty() || file[0] == '.') file = std::string(1, '_') + file;
-  return file + ".txt";
+  constexpr std::string_view kEnd = ".txt";
+  if (file.size() + kEnd.size() <= kFeedbackNameBytes) return file + std::string(kEnd);
+  // Cut at a character's start, and told apart from every other cut id by
+  // the start of the whole id's hash.
+  constexpr const char* kDigits = "0123456789abcdef";
+  const std::array<std::uint8_t, 32> digest = sha256(id);
+  std::string hash = "-";
+  for (std::size_t i = 0; i < kFeedbackHashDigits / 2; ++i) {
+    hash += kDigits[digest[i] >> 4];
+    hash += kDigits[digest[i] & 15];
+  }
+  std::size_t keep = kFeedbackNameBytes - kEnd.size() - hash.size();
+  while (keep > 0 && (static_cast<unsigned char>(file[keep]) & 0xc0) == 0x80) --keep;
+  return file.substr(0, keep) + hash + std::string(kEnd);
 }
 
-void write_feedback(const std::string& folder, const Grading& grading, unsigned shown) {
+std::vector<std::string> write_feedback(const std::string& folder, const Grading& grading,
+                                        unsigned shown) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) return {"cannot make '" + folder + "': " + made.message()};
+  std::vector<std::string> errors;
   for (const SolutionRun& run : grading.runs) {
-    const std::string path = folder + "/" + feedback_file_name(run.solution.id);
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr)
-      throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* file = open_memstream(&text, &size);
+    if (file == nullptr) throw std::bad_alloc();
     std::fprintf(file, "factorcheck %s: the report of %s\n\n", target_name(grading.settings.target),
                  run.solution.id.c_str());
     print_solution_report(file, grading, run, run.solution.id, shown, false);
-    const bool written = std::ferror(file) == 0;
-    if (std::fclose(file) != 0 || !written)
-      throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+    std::fclose(file);
+    const std::string report(text, size);
+    std::free(text);  // open_memstream's buffer
+    const std::string error =
+        write_whole(folder + "/" + feedback_file_name(run.solution.id), report);
+    if (!error.empty()) errors.push_back(error);
   }
+  return errors;
 }
 
 }  // namespace factor::check

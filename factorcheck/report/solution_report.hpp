@@ -8,8 +8,10 @@
 // run) are cleaned for the terminal (terminal_text.hpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "grading.hpp"
 
@@ -26,12 +28,17 @@ void print_solution_report(std::FILE* out, const Grading& grading, const Solutio
 void print_build_notes(std::FILE* out, const Grading& grading);
 
 // The file name of a solution's feedback: its id (safe already; '/' and what
-// is not printable as '_' all the same), and ".txt".
+// is not printable as '_' all the same), and ".txt"; at most
+// kFeedbackNameBytes, a longer id cut at a character and followed by "-"
+// and the start of its SHA-256, so that names stay unique.
+inline constexpr std::size_t kFeedbackNameBytes = 200;
+inline constexpr std::size_t kFeedbackHashDigits = 12;  // even: whole bytes
 std::string feedback_file_name(const std::string& id);
 
-// Writes one feedback file per solution, named by its id, into folder
-// (which exists). Throws
-// std::runtime_error when one cannot be written.
-void write_feedback(const std::string& folder, const Grading& grading, unsigned shown);
+// Writes one feedback file per solution, named by its id, into folder (made
+// where it is not there), each whole (file_output.hpp). Returns the errors,
+// one a file that could not be written; the others are written all the same.
+std::vector<std::string> write_feedback(const std::string& folder, const Grading& grading,
+                                        unsigned shown);
 
 }  // namespace factor::check
