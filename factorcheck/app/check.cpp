@@ -18,6 +18,7 @@ int run_check(const Options& options, const std::string& self) {
   CheckRun check(options, self, options.jobs != 0 ? options.jobs : processors_available());
   check.grading.settings = options.settings;
   check.grading.options = repeat_options(options);
+  check.grading.feedback_dir = options.feedback_dir;
   const bool writing = !options.write_dir.empty();
   const std::vector<Solution> solutions = writing ? std::vector<Solution>{} : solutions_of(options);
   check_output_paths(options, solutions);

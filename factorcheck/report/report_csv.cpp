@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "solution_report.hpp"
 #include "terminal_text.hpp"
 #include "utf8.hpp"
 
@@ -14,7 +15,7 @@ const char* const kCsvHeader[] = {
     "solution",        "name",         "verdict",     "score",
     "max_score",       "edge_passed",  "edge_cases",  "generated_passed",
     "generated_cases", "large_passed", "large_cases", "first_failing_case",
-    "first_failure",   "kept"};
+    "first_failure",   "kept",         "feedback_file"};
 
 std::string csv_row(const std::vector<std::string>& fields) {
   std::string row;
@@ -50,6 +51,7 @@ std::vector<std::string> solution_fields(const Grading& grading, const SolutionR
     fields.insert(fields.end(), {"", ""});
   }
   fields.emplace_back(run.kept ? "yes" : "no");
+  fields.push_back(feedback_path(grading, run));
   return fields;
 }
 

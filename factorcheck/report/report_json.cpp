@@ -2,10 +2,12 @@
 // and always present (null where a value does not apply), so that the
 // documented schema is what every document has.
 #include "report_json.hpp"
-#include "number_text.hpp"
-#include "utf8.hpp"
 
 #include <cstdio>
+
+#include "number_text.hpp"
+#include "solution_report.hpp"
+#include "utf8.hpp"
 
 namespace factor::check {
 namespace {
@@ -142,6 +144,8 @@ std::string solution_json(const Grading& grading, const SolutionRun& run) {
   text += ", \"time_factor\": " + number_text(run.time_factor);
   text +=
       ", \"build_messages\": " + (run.language.empty() ? "null" : json_string(run.build_messages));
+  const std::string feedback = feedback_path(grading, run);
+  text += ", \"feedback_file\": " + (feedback.empty() ? "null" : json_string(feedback));
   text += ",\n     \"passed\": " + integer(static_cast<long long>(t.all_passed()));
   text += ", \"failed\": " + integer(static_cast<long long>(t.all_failed()));
   text += ", \"by_kind\": " + by_kind_json(t);

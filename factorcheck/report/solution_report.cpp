@@ -121,6 +121,12 @@ std::string feedback_file_name(const std::string& id) {
   return file.substr(0, keep) + hash + std::string(kEnd);
 }
 
+std::string feedback_path(const Grading& grading, const SolutionRun& run) {
+  return grading.feedback_dir.empty()
+             ? ""
+             : grading.feedback_dir + "/" + feedback_file_name(run.solution.id);
+}
+
 std::vector<std::string> write_feedback(const std::string& folder, const Grading& grading,
                                         unsigned shown) {
   std::error_code made;

@@ -35,6 +35,10 @@ inline constexpr std::size_t kFeedbackNameBytes = 200;
 inline constexpr std::size_t kFeedbackHashDigits = 12;  // even: whole bytes
 std::string feedback_file_name(const std::string& id);
 
+// The path of run's feedback file (grading.feedback_dir and its name), or ""
+// when the check writes none.
+std::string feedback_path(const Grading& grading, const SolutionRun& run);
+
 // Writes one feedback file per solution, named by its id, into folder (made
 // where it is not there), each whole (file_output.hpp). Returns the errors,
 // one a file that could not be written; the others are written all the same.

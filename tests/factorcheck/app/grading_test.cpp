@@ -135,23 +135,23 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   // table's, in order, by id and then the name as typed, quoted whole.
   EXPECT_EQ(python(kCsvRows, class_.folder() / "r.csv"),
             "solution|name|verdict|score|max_score|edge_passed|edge_cases|generated_passed|"
-            "generated_cases|large_passed|large_cases|first_failing_case|first_failure|kept\n"
+            "generated_cases|large_passed|large_cases|first_failing_case|first_failure|kept|feedback_file\n"
             "alice|" +
                 alice +
-                "|passed|100.00|100.00|30|30|10|10|2|2|||no\n"
+                "|passed|100.00|100.00|30|30|10|10|2|2|||no|\n"
                 "bob|" +
                 bob +
-                "|failed|75.00|100.00|25|30|10|10|0|2|cofactor_prime|wrong_output|no\n"
+                "|failed|75.00|100.00|25|30|10|10|0|2|cofactor_prime|wrong_output|no|\n"
                 "carol|" +
                 carol +
-                "|passed|100.00|100.00|30|30|10|10|2|2|||no\n"
+                "|passed|100.00|100.00|30|30|10|10|2|2|||no|\n"
                 "dave|" +
                 dave +
-                "|failed|99.00|100.00|29|30|10|10|2|2|one|memory_limit_exceeded|no\n"
+                "|failed|99.00|100.00|29|30|10|10|2|2|one|memory_limit_exceeded|no|\n"
                 "erin|" +
                 erin +
-                "|failed|74.00|100.00|24|30|10|10|0|2|power_of_two|crash|no\n"
-                "no-such-one|./no-such-one \"a, b\"|cannot_run|0.00|100.00|0|30|0|10|0|2|||no\n");
+                "|failed|74.00|100.00|24|30|10|10|0|2|power_of_two|crash|no|\n"
+                "no-such-one|./no-such-one \"a, b\"|cannot_run|0.00|100.00|0|30|0|10|0|2|||no|\n");
 }
 
 // A class whose ids clash (two alices; "a.out" and "a_out" once made safe),

@@ -169,4 +169,25 @@ TEST(ResultFiles, AFullDiskKeepsTheEarlierFileAndWritesTheOthers) {
   EXPECT_EQ(read_file(folder / "class.csv").substr(0, 9), "solution,");
 }
 
+// A feedback file's name stays within what a file system takes, however
+// long the id, and the gradebook and the JSON results name each file.
+TEST(ResultFiles, FeedbackFilesOfLongIdsAreNamedInTheGradebookAndTheJson) {
+  TemporaryFolder folder;
+  const std::string id(240, 's');
+  fs::create_directory(folder / id);
+  fs::create_symlink(kWordfactor, folder / (id + "/a.out"));
+  const ProcessResult got =
+      check({"--count", "1", "--feedback", folder / "feedback", "--csv", folder / "class.csv",
+             "--json", folder / "r.json", "--grade", "wordfactor", folder / (id + "/a.out")});
+  ASSERT_EQ(got.status, 0) << got.err;
+  const std::vector<std::string> files = names_in(folder.path() / "feedback");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_LE(files[0].size(), 200u);
+  const std::string path = folder / "feedback/" + files[0];
+  EXPECT_NE(read_file(path).find("the report of " + id), std::string::npos);
+  EXPECT_NE(read_file(folder / "class.csv").find("," + path + "\r\n"), std::string::npos);
+  EXPECT_NE(read_file(folder / "r.json").find("\"feedback_file\": \"" + path + "\""),
+            std::string::npos);
+}
+
 }  // namespace
