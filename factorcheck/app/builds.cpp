@@ -7,10 +7,13 @@
 #include "check.hpp"
 #include "process_pool.hpp"
 #include "progress.hpp"
+#include "run_folder.hpp"
 #include "sandbox.hpp"
 
 namespace factor::check {
 namespace {
+
+constexpr const char* kBuildFolderPrefix = "factorcheck-build";
 
 // text with every from in it replaced by to.
 std::string replaced_all(const std::string& text, const std::string& from, const std::string& to) {
@@ -25,7 +28,9 @@ std::string replaced_all(const std::string& text, const std::string& from, const
 }  // namespace
 
 Builds::~Builds() {
-  for (const auto& [name, plan] : plans_) remove_build_folder(plan.folder);
+  if (folder_.empty()) return;
+  remove_tree(folder_);
+  forget_on_signal(folder_);
 }
 
 void Builds::set_sandbox(const std::string& bwrap) {
@@ -48,7 +53,12 @@ std::optional<SolutionRun> Builds::take(const Solution& s) {
   run.time_factor = found.language.time_factor;
   run.cannot_run = found.problem;
   if (!found.problem.empty()) return run;
-  BuildPlan plan = plan_build(found);
+  if (folder_.empty()) {
+    remove_stale_folders(kBuildFolderPrefix);
+    folder_ = make_process_folder(kBuildFolderPrefix);
+    remove_on_signal(folder_);
+  }
+  BuildPlan plan = plan_build(found, folder_);
   run.built_command = plan.command;
   plans_.emplace(s.id, std::move(plan));
   return run;

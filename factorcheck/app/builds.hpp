@@ -53,6 +53,10 @@ class Builds {
  private:
   SourceSettings settings_;
   std::map<std::string, BuildPlan> plans_;  // by the solution's id
+  // The grading's folder of builds, TMP/factorcheck-build-PID-XXXXXX, made
+  // at the first plan and removed with everything in it at the end, on a
+  // signal during the pool's runs too (remove_on_signal).
+  std::string folder_;
 };
 
 }  // namespace factor::check

@@ -12,9 +12,9 @@ namespace factor::check {
 namespace {
 
 const char* const kCsvHeader[] = {
-    "solution",        "name",         "verdict",     "score",
-    "max_score",       "edge_passed",  "edge_cases",  "generated_passed",
-    "generated_cases", "large_passed", "large_cases", "first_failing_case",
+    "solution",        "name",         "verdict",      "score",
+    "max_score",       "edge_passed",  "edge_cases",   "generated_passed",
+    "generated_cases", "large_passed", "large_cases",  "first_failing_case",
     "first_failure",   "kept",         "feedback_file"};
 
 std::string csv_row(const std::vector<std::string>& fields) {

@@ -348,7 +348,14 @@ void end_all(std::vector<Running>& running, const std::vector<Job>& jobs) {
   running.clear();
 }
 
+// The folders of remove_on_signal.
+std::vector<std::string>& folders_on_signal() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
 [[noreturn]] void end_by_signal(int signal) {
+  for (const std::string& folder : folders_on_signal()) remove_tree(folder);
   ::signal(signal, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -359,6 +366,13 @@ void end_all(std::vector<Running>& running, const std::vector<Job>& jobs) {
 }
 
 }  // namespace
+
+void remove_on_signal(const std::string& folder) { folders_on_signal().push_back(folder); }
+
+void forget_on_signal(const std::string& folder) {
+  std::vector<std::string>& folders = folders_on_signal();
+  folders.erase(std::remove(folders.begin(), folders.end(), folder), folders.end());
+}
 
 void end_on_signals() {
   if (wake_pipe[0] < 0 && make_pipe(wake_pipe)) {

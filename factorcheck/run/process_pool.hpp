@@ -68,7 +68,15 @@ std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
                               const std::function<void(std::size_t, std::size_t)>& on_done);
 
 // From here on SIGINT, SIGTERM and SIGHUP end this process as usual (by the
-// signal), but during run_jobs only after its runs have been ended.
+// signal), but during run_jobs only after its runs have been ended and the
+// folders of remove_on_signal removed.
 void end_on_signals();
+
+// A folder (and everything in it) that this process removes before it ends
+// by such a signal during run_jobs; forget_on_signal takes it off the list
+// once the caller has removed it. A signal outside run_jobs ends the process
+// at once: its folders are then left to remove_stale_folders.
+void remove_on_signal(const std::string& folder);
+void forget_on_signal(const std::string& folder);
 
 }  // namespace factor::check

@@ -8,14 +8,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace factor::check {
@@ -117,6 +121,37 @@ bool walk(const std::string& path, const Visitor& v) {
 
 }  // namespace
 
+std::string temporary_root() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+std::string make_process_folder(const std::string& prefix) {
+  std::string name = temporary_root() + "/" + prefix + "-" + std::to_string(getpid()) + "-XXXXXX";
+  if (mkdtemp(name.data()) == nullptr)
+    throw std::runtime_error("cannot make a folder in " + temporary_root() + ": " +
+                             std::strerror(errno));
+  return name;
+}
+
+void remove_stale_folders(const std::string& prefix) {
+  const std::string root = temporary_root();
+  DIR* listing = opendir(root.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> stale;
+  const std::string start = prefix + "-";
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.rfind(start, 0) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + start.size(), &end, 10);
+    if (pid <= 0 || *end != '-' || pid == getpid()) continue;
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(root + "/" + name);
+  }
+  closedir(listing);
+  for (const std::string& folder : stale) remove_tree(folder);
+}
+
 std::string run_folder_name() {
   static unsigned long long count = 0;
   static const unsigned long long salt = [] {
@@ -126,11 +161,10 @@ std::string run_folder_name() {
            static_cast<unsigned long long>(now.tv_sec);
   }();
   const unsigned long long n = ++count;
-  const char* tmp = std::getenv("TMPDIR");
   char name[96];
   std::snprintf(name, sizeof name, "/factorcheck-run-%ld-%llu-%016llx", static_cast<long>(getpid()),
                 n, salt ^ (n * 0xBF58476D1CE4E5B9ull));
-  return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + name;
+  return temporary_root() + name;
 }
 
 std::size_t folder_bytes(const std::string& path, std::size_t stop_after) {

@@ -14,6 +14,17 @@ namespace factor::check {
 // milliseconds to make and remove) and removes it.
 std::string run_folder_name();
 
+// The folder for temporary files: TMPDIR, or /tmp where it is not set.
+std::string temporary_root();
+
+// Makes a fresh folder TMP/PREFIX-PID-XXXXXX of this process (PID its id),
+// for files that must not outlive it. Throws std::runtime_error.
+std::string make_process_folder(const std::string& prefix);
+
+// Removes every TMP/PREFIX-PID-* folder whose process is gone: what a
+// process ended by SIGKILL, or by a signal outside the pool's runs, left.
+void remove_stale_folders(const std::string& prefix);
+
 // The bytes that the regular files below path hold on disk (their allocated
 // blocks), counted until the sum passes stop_after (then some sum above it).
 // A tree that changes while it is walked is counted as far as the walk got.

@@ -66,10 +66,8 @@ void copy_files(const Submission& s, const std::string& folder) {
 
 }  // namespace
 
-BuildPlan plan_build(const Submission& s) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string name =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/factorcheck-build-XXXXXX";
+BuildPlan plan_build(const Submission& s, const std::string& parent) {
+  std::string name = parent + "/XXXXXX";
   if (mkdtemp(name.data()) == nullptr)
     throw std::runtime_error("cannot make a build folder: " + std::string(std::strerror(errno)));
   BuildPlan plan;
@@ -129,11 +127,6 @@ std::string first_lines(const std::string& text, std::size_t count) {
     at = end + 1;
   }
   return lines;
-}
-
-void remove_build_folder(const std::string& folder) {
-  std::error_code error;
-  fs::remove_all(folder, error);
 }
 
 }  // namespace factor::check

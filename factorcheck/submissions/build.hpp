@@ -28,14 +28,15 @@ struct BuildLimits {
 };
 
 struct BuildPlan {
-  std::string folder;                // the fresh folder, which the caller removes
+  std::string folder;                // the fresh folder, in the caller's folder of builds
   std::vector<std::string> build;    // the build's command as run; empty: nothing to build
   std::vector<std::string> command;  // the run of the built submission
 };
 
-// Makes the folder and its copy of s, and fills in the commands. Throws
-// std::runtime_error when the folder cannot be made or filled.
-BuildPlan plan_build(const Submission& s);
+// Makes the folder (a fresh one in parent, the grading's folder of builds)
+// and its copy of s, and fills in the commands. Throws std::runtime_error
+// when the folder cannot be made or filled.
+BuildPlan plan_build(const Submission& s, const std::string& parent);
 
 // The pool's job that runs plan's build under limits (plan.build not empty).
 Job build_job(const BuildPlan& plan, const BuildLimits& limits);
@@ -47,8 +48,5 @@ std::string build_messages(const Outcome& outcome);
 
 // The first lines of text, at most count, each ended by a line feed.
 std::string first_lines(const std::string& text, std::size_t count);
-
-// Removes a build folder and everything in it; quietly.
-void remove_build_folder(const std::string& folder);
 
 }  // namespace factor::check

@@ -190,4 +190,40 @@ TEST(ResultFiles, FeedbackFilesOfLongIdsAreNamedInTheGradebookAndTheJson) {
             std::string::npos);
 }
 
+// The folder of a grading's builds holds the students' sources: it is gone
+// when the grading ends by SIGINT, SIGTERM or SIGHUP during its builds; one
+// that SIGKILL left is removed by the next grading that builds.
+TEST(BuildFolders, AreRemovedWhenTheGradingIsInterrupted) {
+  TemporaryFolder folder;
+  fs::create_directories(folder / "tmp");
+  fs::create_directories(folder / "slow");
+  write_file(folder / "slow/Makefile", "solution:\n\tsleep 20\n");
+  write_file(folder / "slow/main.c", "int main(void) { return 0; }\n");
+  const auto builds_left = [&] {
+    std::size_t left = 0;
+    for (const std::string& name : names_in(folder.path() / "tmp"))
+      left += name.rfind("factorcheck-build-", 0) == 0 ? 1 : 0;
+    return left;
+  };
+  for (const char* signal : {"INT", "TERM", "HUP", "KILL"}) {
+    const std::string script =
+        "TMPDIR=\"$1\" \"$0\" --count 1 --grade wordfactor \"$2\" & pid=$!; "
+        "sleep 1; kill -" +
+        std::string(signal) + " $pid; wait $pid";
+    const ProcessResult got =
+        run_process("/bin/sh", "", {"-c", script, kFactorcheck, folder / "tmp", folder / "slow"},
+                    "", testing_support::Output::pipe, 60);
+    EXPECT_NE(got.status, 0) << signal;
+    EXPECT_EQ(builds_left(), std::string(signal) == "KILL" ? 1u : 0u) << signal;
+  }
+  // The process that SIGKILL ended is gone: the next grading that builds
+  // removes what it left (and its own at its end).
+  fs::remove_all(folder / "slow/Makefile");
+  const std::string script = "TMPDIR=\"$1\" exec \"$0\" --count 1 --grade wordfactor \"$2\"";
+  const ProcessResult next =
+      run_process("/bin/sh", "", {"-c", script, kFactorcheck, folder / "tmp", folder / "slow"}, "",
+                  testing_support::Output::pipe, 120);
+  EXPECT_EQ(builds_left(), 0u) << next.out << next.err;
+}
+
 }  // namespace
