@@ -31,10 +31,9 @@ std::optional<CheckCase> named_case(const Options& options, unsigned base_seed) 
   }
   unsigned seed = 0;
   const std::string_view name = options.only_case;
-  if (name.substr(0, 5) == "seed-" && name.size() > 5 &&
-      std::from_chars(name.data() + 5, name.data() + name.size(), seed).ptr ==
-          name.data() + name.size()) {
-    return generated_case(seed);
+  if (name.substr(0, 5) == "seed-" && name.size() > 5) {
+    const auto [end, error] = std::from_chars(name.data() + 5, name.data() + name.size(), seed);
+    if (error == std::errc{} && end == name.data() + name.size()) return generated_case(seed);
   }
   for (CheckCase& c : large_cases(options.settings.target, base_seed)) {
     if (c.name == options.only_case) return c;

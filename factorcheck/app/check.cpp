@@ -20,6 +20,7 @@ int run_check(const Options& options, const std::string& self) {
   check.grading.options = repeat_options(options);
   check.grading.feedback_dir = options.feedback_dir;
   const bool writing = !options.write_dir.empty();
+  check_input_paths(options);
   const std::vector<Solution> solutions = writing ? std::vector<Solution>{} : solutions_of(options);
   check_output_paths(options, solutions);
   if (!writing) add_solutions(check, solutions);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "languages.hpp"
 #include "number_text.hpp"
 #include "shell_words.hpp"
 
@@ -387,6 +388,14 @@ void check_combination(const Options& options) {
   if (!options.settings.cases_dir.empty() &&
       (options.seeded || !options.write_dir.empty() || options.list)) {
     throw UsageError("--cases takes the cases from DIR: no --seed, --count, --write or --list");
+  }
+  const auto& factors = options.time_factors;
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (same_ignoring_case(factors[i].first, factors[j].first))
+        throw UsageError("--time-factor " + factors[i].first +
+                         " is given twice: once for each language");
+    }
   }
   if (options.regrade && options.cache_dir.empty()) throw UsageError("--regrade goes with --cache");
   if (!options.keep_runs_dir.empty() &&

@@ -2,6 +2,7 @@
 #include "solutions_step.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,6 +27,25 @@ std::optional<std::string> not_runnable(const std::vector<std::string>& command)
 }
 
 }  // namespace
+
+void check_input_paths(const Options& options) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const auto& [option, path] : {std::pair{"--solutions", &options.solutions_file},
+                                     {"--languages", &options.languages_file},
+                                     {"--ids", &options.ids_file}}) {
+    if (!path->empty() && fs::is_directory(*path, error))
+      throw UsageError(std::string(option) + " '" + *path + "' is a folder, not a file");
+  }
+  for (const auto& [option, path] : {std::pair{"--cases", &options.settings.cases_dir},
+                                     {"--sandbox-dir", &options.sandbox_dir}}) {
+    if (!path->empty() && !fs::is_directory(*path, error))
+      throw UsageError(std::string(option) + " '" + *path + "' is not a folder");
+  }
+  if (!options.cache_dir.empty() && fs::exists(options.cache_dir, error) &&
+      !fs::is_directory(options.cache_dir, error))
+    throw UsageError("--cache '" + options.cache_dir + "' is not a folder");
+}
 
 std::vector<Solution> solutions_of(const Options& options) {
   if (!options.grade) return {{shell_command(options.command), options.command, {}, {}}};

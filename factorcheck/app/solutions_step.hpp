@@ -13,6 +13,12 @@
 
 namespace factor::check {
 
+// Step, first: every path that the options name as an input is of the kind
+// it must be: the files of --solutions, --languages and --ids no folders
+// (pipes will do), the folders of --cases and --sandbox-dir folders, that of
+// --cache a folder where it is there. Throws UsageError.
+void check_input_paths(const Options& options);
+
 // The solutions to run, their ids not yet set: the one COMMAND, or with
 // --grade each word and each line of the --solutions file (read once: it
 // may be a pipe). Throws SetupError.

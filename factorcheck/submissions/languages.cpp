@@ -25,16 +25,6 @@ std::vector<std::string> words_of(std::string_view text) {
   return words;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 // Takes one "key value" line into the table's last language; false when the
 // key is unknown or its value is not valid.
 bool take_line(std::vector<Language>& table, const std::string& key, const std::string& value) {
@@ -130,6 +120,16 @@ const Language* language_of_extension(const std::vector<Language>& table, std::s
     }
   }
   return nullptr;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
 }
 
 Language* language_named(std::vector<Language>& table, std::string_view name) {

@@ -59,6 +59,10 @@ std::vector<Language> read_languages(const std::string& path);
 // The language of a file's extension (with its dot), or nullptr.
 const Language* language_of_extension(const std::vector<Language>& table, std::string_view ext);
 
+// Whether a and b are one name but for the case of their ASCII letters, as
+// a language's name is matched.
+bool same_ignoring_case(std::string_view a, std::string_view b);
+
 // The language named name (ignoring case), or nullptr.
 Language* language_named(std::vector<Language>& table, std::string_view name);
 

@@ -135,7 +135,8 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   // table's, in order, by id and then the name as typed, quoted whole.
   EXPECT_EQ(python(kCsvRows, class_.folder() / "r.csv"),
             "solution|name|verdict|score|max_score|edge_passed|edge_cases|generated_passed|"
-            "generated_cases|large_passed|large_cases|first_failing_case|first_failure|kept|feedback_file\n"
+            "generated_cases|large_passed|large_cases|first_failing_case|first_failure|kept|"
+            "feedback_file\n"
             "alice|" +
                 alice +
                 "|passed|100.00|100.00|30|30|10|10|2|2|||no|\n"
