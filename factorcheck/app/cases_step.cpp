@@ -118,6 +118,9 @@ void make_cases(CheckRun& check) {
       throw SetupError("no case '" + options.only_case +
                        "' (--list names the edge cases; seed-N is a generated instance)");
     }
+    // A generated case is its own seed's: the summary and the repeat line
+    // name that one, not the clock's.
+    if (c->kind == CaseKind::generated) check.grading.base_seed = c->seed;
     check.grading.cases = {std::move(*c)};
   } else {
     check.grading.cases = edge_cases(options.settings.target);

@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kAllPassed = 0;
 constexpr int kSetupError = 2;
+// After a usage error: where the whole usage is, in place of it.
+constexpr const char* kTryHelp = "Try 'factorcheck --help'.\n";
 
 // The message, which may quote a solution's name or a build's lines,
 // cleaned for the terminal.
@@ -80,8 +82,7 @@ int check_main(int argc, char** argv) {
     if (o.help || o.version || o.list) return print_information(o);
     return run_check(o, own_path(argv[0]));
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "factorcheck: %s\n%s", terminal_lines(e.what()).c_str(),
-                 usage_text().c_str());
+    std::fprintf(stderr, "factorcheck: %s\n%s", terminal_lines(e.what()).c_str(), kTryHelp);
     return kSetupError;
   } catch (const PoolError& e) {
     return setup_error(std::string("cannot start the runs: ") + e.what());

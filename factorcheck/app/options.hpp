@@ -59,7 +59,7 @@ struct Options {
   std::string feedback_dir;
 };
 
-// A usage error: its message, which the usage text follows.
+// A usage error: its message, which a pointer to --help follows.
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -79,7 +79,7 @@ std::vector<std::string> options_of_ours(const std::vector<std::string>& command
 // for a shell (shell_word).
 std::string repeat_options(const Options& options);
 
-// The usage text, for --help and after a usage error.
+// The usage text, for --help.
 const std::string& usage_text();
 
 }  // namespace factor::check

@@ -37,14 +37,15 @@ void check_input_paths(const Options& options) {
     if (!path->empty() && fs::is_directory(*path, error))
       throw UsageError(std::string(option) + " '" + *path + "' is a folder, not a file");
   }
-  for (const auto& [option, path] : {std::pair{"--cases", &options.settings.cases_dir},
-                                     {"--sandbox-dir", &options.sandbox_dir}}) {
-    if (!path->empty() && !fs::is_directory(*path, error))
+  if (!options.sandbox_dir.empty() && !fs::is_directory(options.sandbox_dir, error))
+    throw UsageError("--sandbox-dir '" + options.sandbox_dir + "' is not a folder");
+  // These two may be missing: the set's reader says what it lacks, and a
+  // cache is made.
+  for (const auto& [option, path] :
+       {std::pair{"--cases", &options.settings.cases_dir}, {"--cache", &options.cache_dir}}) {
+    if (!path->empty() && fs::exists(*path, error) && !fs::is_directory(*path, error))
       throw UsageError(std::string(option) + " '" + *path + "' is not a folder");
   }
-  if (!options.cache_dir.empty() && fs::exists(options.cache_dir, error) &&
-      !fs::is_directory(options.cache_dir, error))
-    throw UsageError("--cache '" + options.cache_dir + "' is not a folder");
 }
 
 std::vector<Solution> solutions_of(const Options& options) {

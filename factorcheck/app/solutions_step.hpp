@@ -15,8 +15,8 @@ namespace factor::check {
 
 // Step, first: every path that the options name as an input is of the kind
 // it must be: the files of --solutions, --languages and --ids no folders
-// (pipes will do), the folders of --cases and --sandbox-dir folders, that of
-// --cache a folder where it is there. Throws UsageError.
+// (pipes will do), the folder of --sandbox-dir a folder, those of --cases
+// and --cache folders where they are there. Throws UsageError.
 void check_input_paths(const Options& options);
 
 // The solutions to run, their ids not yet set: the one COMMAND, or with

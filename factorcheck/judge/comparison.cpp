@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "number_text.hpp"
+
 namespace factor::check {
 namespace {
 
@@ -49,7 +51,7 @@ std::string caret_line(std::size_t indent, std::string_view line, std::size_t co
   std::string text(offset, ' ');
   text += '^';
   if (expected_length != line.size()) {
-    text += "  (expected " + std::to_string(expected_length) + " characters, actual " +
+    text += "  (expected " + counted(expected_length, "character", "characters") + ", actual " +
             std::to_string(line.size()) + ")";
   }
   return text;

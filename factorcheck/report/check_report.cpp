@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "calibration.hpp"
+#include "number_text.hpp"
 #include "shell_words.hpp"
 #include "timing_report.hpp"
 #include "whole_difference.hpp"
@@ -259,8 +260,9 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
   }
   const std::size_t all_failed = failed[0] + failed[1] + failed[2];
   const std::size_t not_run = by_kind[static_cast<std::size_t>(FailureKind::not_run)];
-  std::fprintf(out, "\nSummary: %zu of %zu cases passed, %zu failed%s (seed %u)\n",
-               results.size() - all_failed, results.size(), all_failed - not_run,
+  std::fprintf(out, "\nSummary: %zu of %s passed, %zu failed%s (seed %u)\n",
+               results.size() - all_failed, counted(results.size(), "case", "cases").c_str(),
+               all_failed - not_run,
                not_run != 0 ? (", " + std::to_string(not_run) + " not run").c_str() : "",
                info.base_seed);
   const char* const kinds[] = {"edge cases", "generated instances", "large instances"};

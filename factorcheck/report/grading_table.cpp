@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "check_report.hpp"
+#include "number_text.hpp"
 #include "shell_words.hpp"
 #include "terminal_text.hpp"
 
@@ -264,14 +265,15 @@ void print_grading_table(std::FILE* out, const Grading& grading) {
     if (summary_of(run).verdict == SolutionVerdict::passed) ++passed;
   }
   const CheckSettings& s = grading.settings;
-  const std::string title = "Grading " + std::to_string(grading.runs.size()) + " solutions on " +
-                            std::to_string(grading.cases.size()) + " cases of " +
+  const std::string title = "Grading " + counted(grading.runs.size(), "solution", "solutions") +
+                            " on " + counted(grading.cases.size(), "case", "cases") + " of " +
                             target_name(s.target) + " (seed " + std::to_string(grading.base_seed) +
                             (s.cases_dir.empty() ? "" : ", from " + terminal_text(s.cases_dir)) +
                             ")";
   print_lines(out, wrapped(title, "", "    "));
   print_rows(out, heading, rows);
-  std::fprintf(out, "%zu of %zu solutions passed every case\n", passed, grading.runs.size());
+  std::fprintf(out, "%zu of %s passed every case\n", passed,
+               counted(grading.runs.size(), "solution", "solutions").c_str());
   print_notes(out, grading);
 }
 

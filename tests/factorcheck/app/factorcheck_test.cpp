@@ -349,6 +349,15 @@ TEST(Factorcheck, ReportsAFailureToWriteItsOutput) {
   }
 }
 
+// A usage error is its one line and where the whole usage is, not the
+// usage itself, which would push that line off the screen.
+TEST(Factorcheck, AUsageErrorIsItsLineAndWhereTheHelpIs) {
+  const ProcessResult got = check({"--bogus", "wordfactor", kWordfactor}, 30);
+  EXPECT_EQ(got.status, 2);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "factorcheck: unknown option '--bogus'\nTry 'factorcheck --help'.\n");
+}
+
 TEST(Factorcheck, NotesOptionsOfOursAfterTheCommand) {
   const ProcessResult got =
       check({"--count", "1", "wordfactor", kWordfactor, "--seed", "5", "-j1"});

@@ -599,6 +599,15 @@ print('|'.join(shlex.split(json.load(open(sys.argv[1], encoding='utf-8'))['solut
   EXPECT_EQ(words, program + "|wordfactor\n");
 }
 
+// One solution graded: its title and its last line speak of one.
+TEST(Grading, OfOneSolutionSaysSo) {
+  const ProcessResult got = check({"--count", "1", "--grade", "wordfactor", kWordfactor});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_NE(got.out.find("Grading 1 solution on 33 cases of wordfactor"), std::string::npos)
+      << got.out;
+  EXPECT_NE(got.out.find("\n1 of 1 solution passed every case\n"), std::string::npos) << got.out;
+}
+
 struct UsageCase {
   std::string name;
   std::vector<std::string> args;

@@ -142,7 +142,7 @@ TEST_F(ClassOfSources, GradesEveryLanguageInOneCallWithRowsResultsAndFeedback) {
   EXPECT_NE(broken.find("Verdict: compile error"), std::string::npos) << broken;
   EXPECT_NE(broken.find("broken.c:1:"), std::string::npos) << broken;
   const std::string warned = read_file(*this / "feedback/cpp_warning.txt");
-  EXPECT_NE(warned.find("Summary: 1 of 1 cases passed"), std::string::npos) << warned;
+  EXPECT_NE(warned.find("Summary: 1 of 1 case passed"), std::string::npos) << warned;
   EXPECT_NE(warned.find("The build's warnings:"), std::string::npos) << warned;
   EXPECT_NE(warned.find("a warning for the report"), std::string::npos) << warned;
   const std::string java = read_file(*this / "feedback/java_other_name.txt");

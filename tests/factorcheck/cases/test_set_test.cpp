@@ -200,7 +200,7 @@ TEST(TestSet, OneCaseRerunsWithItsWholeDifference) {
   const ProcessResult large = check({"--seed", "5", "--case", "large_random", "wordfactor", kFaulty,
                                      "bare_cofactor", "wordfactor"});
   EXPECT_EQ(large.status, 1) << large.err;
-  EXPECT_NE(large.out.find("Summary: 0 of 1 cases passed"), std::string::npos) << large.out;
+  EXPECT_NE(large.out.find("Summary: 0 of 1 case passed"), std::string::npos) << large.out;
   EXPECT_NE(large.out.find("Repeat this check with: factorcheck --seed 5 --case large_random "),
             std::string::npos)
       << large.out;
@@ -219,6 +219,8 @@ TEST(TestSet, OneCaseRerunsWithItsWholeDifference) {
       check({"--case", "seed-123", "wordfactor", kFaulty, "trailing_blank", "wordfactor"});
   EXPECT_NE(generated.out.find("generated instance 1/1, seed 123"), std::string::npos)
       << generated.out;
+  // The summary names the seed of the case (not the clock's base seed).
+  EXPECT_NE(generated.out.find(" failed (seed 123)\n"), std::string::npos) << generated.out;
   TemporaryFolder folder;
   ASSERT_EQ(check({"--write", folder / "set", "--count", "1", "wordfactor"}).status, 0);
   const ProcessResult stem = check({"--cases", folder / "set", "--case", "0005-cofactor_prime",

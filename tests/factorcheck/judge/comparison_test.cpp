@@ -38,6 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "a\n2**2\n",
                        {"line 2 differs:", "  expected: \"2^2\"", "  actual:   \"2**2\"",
                         "              ^  (expected 3 characters, actual 4)"}},
+        // one character and many: the noun agrees with its count
+        DifferenceCase{"one_character",
+                       "a\n",
+                       "ab\n",
+                       {"line 1 differs:", "  expected: \"a\"", "  actual:   \"ab\"",
+                        "              ^  (expected 1 character, actual 2)"}},
         // one character missing: the caret and the lengths show where
         DifferenceCase{"missing_character",
                        "2^2 x 3\n",
