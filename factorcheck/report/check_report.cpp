@@ -260,11 +260,10 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
   }
   const std::size_t all_failed = failed[0] + failed[1] + failed[2];
   const std::size_t not_run = by_kind[static_cast<std::size_t>(FailureKind::not_run)];
-  std::fprintf(out, "\nSummary: %zu of %s passed, %zu failed%s (seed %u)\n",
-               results.size() - all_failed, counted(results.size(), "case", "cases").c_str(),
-               all_failed - not_run,
-               not_run != 0 ? (", " + std::to_string(not_run) + " not run").c_str() : "",
-               info.base_seed);
+  std::fprintf(
+      out, "\nSummary: %zu of %s passed, %zu failed%s (seed %u)\n", results.size() - all_failed,
+      counted(results.size(), "case", "cases").c_str(), all_failed - not_run,
+      not_run != 0 ? (", " + std::to_string(not_run) + " not run").c_str() : "", info.base_seed);
   const char* const kinds[] = {"edge cases", "generated instances", "large instances"};
   for (int k = 0; k < 3; ++k) {
     if (passed[k] + failed[k] == 0) continue;

@@ -146,10 +146,10 @@ void remove_stale_folders(const std::string& prefix) {
     char* end = nullptr;
     const long pid = std::strtol(name.c_str() + start.size(), &end, 10);
     if (pid <= 0 || *end != '-' || pid == getpid()) continue;
-    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(root + "/" + name);
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(name);
   }
   closedir(listing);
-  for (const std::string& folder : stale) remove_tree(folder);
+  for (const std::string& name : stale) remove_tree(root + "/" + name);
 }
 
 std::string run_folder_name() {

@@ -3,6 +3,8 @@
 // clear problem; then its main by its language's rule (main_rules.hpp).
 #include "submission.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -42,8 +44,11 @@ bool names_submission(const std::string& argument, const std::vector<Language>& 
   std::error_code error;
   const fs::path path(argument);
   if (fs::is_directory(path, error)) return true;
-  return fs::is_regular_file(path, error) &&
-         language_of_extension(table, path.extension().string()) != nullptr;
+  if (!fs::is_regular_file(path, error)) return false;
+  // A source of a language the table lacks is a submission too (that
+  // cannot be built), not a program: one that cannot be run is no program.
+  return language_of_extension(table, path.extension().string()) != nullptr ||
+         (!path.extension().empty() && access(argument.c_str(), X_OK) != 0);
 }
 
 Submission find_submission(const std::string& argument, const std::vector<Language>& table) {
@@ -67,6 +72,12 @@ Submission find_submission(const std::string& argument, const std::vector<Langua
   }
   if (by_language.size() != 1) {
     s.problem = "no source of a known language";
+    if (!folder) {
+      s.problem = "no language builds " + path.extension().string() + " (the table has:";
+      for (std::size_t i = 0; i < table.size(); ++i)
+        s.problem += (i == 0 ? " " : ", ") + table[i].name;
+      s.problem += "), and the file is not executable (chmod +x " + argument + ")";
+    }
     if (by_language.size() > 1) {
       s.problem = "sources of " + std::to_string(by_language.size()) + " languages:";
       for (const auto& [name, sources] : by_language)

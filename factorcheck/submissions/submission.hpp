@@ -22,7 +22,8 @@ struct Submission {
 };
 
 // Whether the argument names a submission: a folder, or a file whose
-// extension is in the table.
+// extension is in the table, or a file with an extension that cannot be run
+// (a source of a language the table lacks, which find_submission says).
 bool names_submission(const std::string& argument, const std::vector<Language>& table);
 
 // The submission at argument (names_submission holds).

@@ -113,6 +113,7 @@ TEST(SolutionList, TakesOneSolutionALine) {
   const std::vector<factor::check::Solution> got =
       factor::check::solutions_from_file(folder / "list");
   std::vector<std::vector<std::string>> commands;
+  commands.reserve(got.size());
   for (const factor::check::Solution& s : got) commands.push_back(s.command);
   EXPECT_EQ(commands,
             (std::vector<std::vector<std::string>>{

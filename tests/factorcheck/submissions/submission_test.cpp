@@ -63,4 +63,19 @@ TEST(FindSubmission, FindsTheMainOrSaysWhyNot) {
   }
 }
 
+// A source of a language that the table lacks is no program to run: a
+// submission that says which languages the table has.
+TEST(FindSubmission, OfALanguageTheTableLacksSaysSo) {
+  TemporaryFolder folder;
+  write_file(folder / "bob.cpp", "int main() {}\n");
+  std::vector<Language> table = default_languages();
+  table.erase(table.begin() + 1, table.end());  // C alone
+  ASSERT_TRUE(names_submission(folder / "bob.cpp", table));
+  EXPECT_EQ(
+      find_submission(folder / "bob.cpp", table).problem,
+      "no language builds .cpp (the table has: C), and the file is not executable (chmod +x " +
+          folder / "bob.cpp" + ")");
+  EXPECT_FALSE(names_submission(folder / "absent.cpp", table));
+}
+
 }  // namespace
