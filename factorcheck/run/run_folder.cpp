@@ -149,7 +149,10 @@ void remove_stale_folders(const std::string& prefix) {
     if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(name);
   }
   closedir(listing);
-  for (const std::string& name : stale) remove_tree(root + "/" + name);
+  for (const std::string& name : stale) {
+    std::string path = root;
+    remove_tree(path.append("/").append(name));
+  }
 }
 
 std::string run_folder_name() {
