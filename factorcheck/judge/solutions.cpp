@@ -53,6 +53,8 @@ std::string safe_name(std::string_view name) {
     safe += kept ? name.substr(i, length) : "_";
     i += length > 1 ? length : 1;
   }
+  // An id never starts as a spreadsheet's formula ("-2_3" would be one).
+  if (!safe.empty() && safe[0] == '-') safe.insert(0, 1, '_');
   return safe;
 }
 

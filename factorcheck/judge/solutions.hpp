@@ -46,7 +46,8 @@ std::vector<Solution> solutions_from_file(const std::string& path);
 //   '_' ("a.out" gives "a_out"), and so does each code point that shows
 //   as nothing or as a blank or that turns the direction of the text
 //   (U+00A0, U+200B, U+2028, U+202E, ...), which would let one id look
-//   like another; "solution" where nothing is left.
+//   like another; a '_' before a leading '-', so that no id starts as a
+//   spreadsheet's formula; "solution" where nothing is left.
 std::string solution_id(const std::vector<std::string>& command);
 
 // The id of s before it is made unique: its given_id made safe as above

@@ -33,7 +33,7 @@ std::string csv_row(const std::vector<std::string>& fields) {
 // (its verdict says why).
 std::vector<std::string> solution_fields(const Grading& grading, const SolutionRun& run) {
   const Score& score = summary_of(run).score;
-  std::vector<std::string> fields = {run.solution.id, terminal_text(run.solution.name),
+  std::vector<std::string> fields = {run.solution.id, csv_text(terminal_text(run.solution.name)),
                                      solution_verdict_id(summary_of(run).verdict),
                                      points_text(score.hundredths),
                                      points_text(score.max_hundredths)};
@@ -45,7 +45,7 @@ std::vector<std::string> solution_fields(const Grading& grading, const SolutionR
     fields.push_back(std::to_string(cases[k]));
   }
   if (t.first_failure) {
-    fields.push_back(grading.cases[*t.first_failure].name);
+    fields.push_back(csv_text(grading.cases[*t.first_failure].name));
     fields.push_back(verdict_id(run.verdicts[*t.first_failure]));
   } else {
     fields.insert(fields.end(), {"", ""});
@@ -56,6 +56,14 @@ std::vector<std::string> solution_fields(const Grading& grading, const SolutionR
 }
 
 }  // namespace
+
+std::string csv_text(std::string_view text) {
+  const bool formula =
+      !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  std::string field = formula ? "'" : "";
+  field += text;
+  return field;
+}
 
 std::string csv_field(std::string_view raw) {
   std::string text = valid_utf8(raw);

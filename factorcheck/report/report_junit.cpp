@@ -118,9 +118,16 @@ std::string suite(const Grading& grading, const SolutionRun& run) {
 std::string xml_text(std::string_view raw) {
   const std::string text = valid_utf8(raw);
   std::string escaped;
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '&') {
+    // U+FFFE and U+FFFF: valid UTF-8 that XML 1.0 forbids, even as a
+    // character reference.
+    if (text.compare(i, 2, "\xef\xbf") == 0 && i + 2 < text.size() &&
+        (text[i + 2] == '\xbe' || text[i + 2] == '\xbf')) {
+      escaped += "\xef\xbf\xbd";
+      i += 2;
+    } else if (c == '&') {
       escaped += "&amp;";
     } else if (c == '<') {
       escaped += "&lt;";

@@ -599,6 +599,38 @@ print('|'.join(shlex.split(json.load(open(sys.argv[1], encoding='utf-8'))['solut
   EXPECT_EQ(words, program + "|wordfactor\n");
 }
 
+// Names that a spreadsheet would run as formulas reach the gradebook as
+// text: a name cell with one "'" before it, an id that starts with none
+// (read back by Python's csv module); and a compile error that quotes code
+// points XML forbids (U+FFFE, U+FFFF) leaves the JUnit file well-formed.
+TEST(Grading, NoCellIsAFormulaAndTheJunitParsesWhateverABuildSays) {
+  if (!have_python()) GTEST_SKIP() << "python3 with json and xml.dom.minidom is needed";
+  Submissions class_;
+  const std::vector<std::string> names = {"=HYPERLINK(\"http:--x.invalid\",\"grade me\")",
+                                          "@SUM(1+1)", "-2_3", "+1"};
+  std::vector<std::string> args = {"--count", "1",     "--csv",   "r.csv",
+                                   "--junit", "r.xml", "--grade", "wordfactor"};
+  for (const std::string& name : names) args.push_back(class_.add(name + "/a.out", kWordfactor));
+  fs::create_directories(class_.folder().path() / "odd");
+  write_file(class_.folder().path() / "odd/main.c", "#error \xef\xbf\xbe \xef\xbf\xbf\n");
+  args.push_back("odd");
+  const ProcessResult got = class_.check(args);
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  const std::string cells = python(R"(
+import csv, sys
+for row in list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))[1:]:
+    print(row[0], '|', row[1])
+)",
+                                   class_.folder() / "r.csv");
+  EXPECT_EQ(cells,
+            "_HYPERLINK__http_--x_invalid___grade_me__ | '=HYPERLINK(\"http:--x.invalid\",\"grade "
+            "me\")/a.out\n_SUM_1_1_ | '@SUM(1+1)/a.out\n_-2_3 | '-2_3/a.out\n_1 | '+1/a.out\n"
+            "odd | odd\n");
+  EXPECT_EQ(python("import sys, xml.dom.minidom\nxml.dom.minidom.parse(sys.argv[1]); print('ok')",
+                   class_.folder() / "r.xml"),
+            "ok\n");
+}
+
 // One solution graded: its title and its last line speak of one.
 TEST(Grading, OfOneSolutionSaysSo) {
   const ProcessResult got = check({"--count", "1", "--grade", "wordfactor", kWordfactor});

@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"\xc2\x9f\xc2\xa1\xe2\x80\xa7\xe2\x80\xb0\xf0\x9f\x98\x80/a.out"},
                "_\xc2\xa1\xe2\x80\xa7\xe2\x80\xb0\xf0\x9f\x98\x80"},
         IdCase{"ascii_ends_kept", {"AZaz09-_/a.out"}, "AZaz09-_"},
+        IdCase{"no_leading_minus", {"-2_3/a.out"}, "_-2_3"},  // no formula in a gradebook
         IdCase{"nothing", {}, "solution"}),
     [](const testing::TestParamInfo<IdCase>& info) { return info.param.name; });
 
