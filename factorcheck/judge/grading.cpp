@@ -20,6 +20,7 @@ Tally tally_of(const Grading& grading, const SolutionRun& run) {
       if (!t.first_failure) t.first_failure = i;
     }
     if (grading.cases[i].kind == CaseKind::large) {
+      ++t.large_run;
       // A run killed at its limit counts as at least the limit.
       t.large_seconds +=
           got.timed_out ? std::max(got.cpu_seconds, grading.timings[i].cpu_limit * run.time_factor)

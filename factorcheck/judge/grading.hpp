@@ -37,6 +37,7 @@ struct Tally {
   std::size_t not_run = 0;                   // cases not run (counted in failed too)
   std::optional<std::size_t> first_failure;  // index of the first failing case
   double large_seconds = 0;                  // CPU time over the large instances
+  std::size_t large_run = 0;                 // the large instances that ran (not "not run")
   double reference_large_seconds = 0;        // the reference's over the same
   double straightforward_large_seconds = 0;  // the straightforward method's, as timed here
   long peak_kb = 0;                          // the largest peak memory of a run

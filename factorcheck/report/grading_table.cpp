@@ -66,7 +66,7 @@ TableRow table_row(const Grading& grading, const SolutionRun& run) {
     row.cells.push_back(std::to_string(t.passed[k]) + "/" +
                         std::to_string(t.passed[k] + t.failed[k]));
   }
-  row.cells.push_back(seconds_cell(t.large_seconds));
+  row.cells.push_back(t.large_run != 0 ? seconds_cell(t.large_seconds) : "-");
   row.cells.push_back(mebibytes(static_cast<double>(t.peak_kb)));
   if (t.first_failure) {
     const std::size_t i = *t.first_failure;

@@ -140,7 +140,9 @@ std::string table_row(const Grading& grading, const SolutionRun& run, unsigned s
     text += cell(std::to_string(t.passed[k]) + "/" + std::to_string(t.passed[k] + t.failed[k]),
                  std::to_string(t.passed[k]), true);
   }
-  text += cell(figure(t.large_seconds, "%.2f s"), figure(t.large_seconds, "%.6f"), true);
+  text += t.large_run != 0
+              ? cell(figure(t.large_seconds, "%.2f s"), figure(t.large_seconds, "%.6f"), true)
+              : cell("-", "-1", true);
   text +=
       cell(html_text(mebibytes(static_cast<double>(t.peak_kb))), std::to_string(t.peak_kb), true);
   return text + first_failure_cell(grading, run, t, shown) + "</tr>\n";

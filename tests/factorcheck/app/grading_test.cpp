@@ -256,6 +256,11 @@ TEST(Grading, MaxFailuresGivesTheSameVerdictsAtAnyParallelism) {
     EXPECT_FALSE(got.timed_out);
     EXPECT_EQ(got.status, 1) << got.out << got.err;
     verdicts[j] = python(kJsonVerdicts, json);
+    // No large instance of bare_cofactor's ran: its time is "-", not 0.
+    std::istringstream row(got.out.substr(got.out.find("\ntests ") + 1));
+    std::string id, verdict, score, edge, generated, large, time;
+    row >> id >> verdict >> score >> edge >> generated >> large >> time;
+    EXPECT_EQ(large + " " + time, "0/2 -") << got.out;
   }
   EXPECT_EQ(verdicts[0], verdicts[1]);
   // bare_cofactor fails cofactor_prime first, then square_cofactor: what
