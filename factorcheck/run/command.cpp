@@ -106,7 +106,11 @@ std::vector<std::string> resolved_command(const std::vector<std::string>& comman
       w = absolute_class_path(w);
       continue;
     }
-    if (w.empty() || w[0] == '/' || (i == 0 && w.find('/') == std::string::npos)) continue;
+    if (i == 0 && w.find('/') == std::string::npos) {
+      w = program;
+      continue;
+    }
+    if (w.empty() || w[0] == '/') continue;
     struct stat st {};
     if (i > 0 && (w[0] == '-' || stat(w.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
     w = std::filesystem::absolute(w, error).lexically_normal().string();

@@ -24,10 +24,14 @@ std::optional<std::string> find_command(const std::string& name);
 // Why find_command finds nothing for name, for the message.
 std::string why_not_runnable(const std::string& name);
 
-// command with its program found (program: found as an absolute path),
-// every word that names a file (not a folder) in the caller's folder made
-// absolute, and every entry of a class path (the word after -cp, -classpath
-// or --class-path).
+// command with its program found (program: found as an absolute path, and
+// the first word that path too where it was found on PATH, not resolved
+// through symbolic links: an interpreter such as CPython finds its
+// installation, a virtual environment's or pyenv's, from the name it is
+// started by, which the runs' fixed PATH would otherwise send to the
+// system's), every word that names a file (not a folder) in the caller's
+// folder made absolute, and every entry of a class path (the word after
+// -cp, -classpath or --class-path).
 std::vector<std::string> resolved_command(const std::vector<std::string>& command,
                                           const std::string& found, std::string& program);
 
