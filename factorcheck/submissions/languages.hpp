@@ -36,7 +36,8 @@ namespace factor::check {
 enum class MainRule {
   program,      // the build makes {dir}/solution (or whatever run names)
   java_class,   // the one class with a main method: its name with its package
-  python_file,  // the only source, else main.py, else the one that tests __main__
+  python_file,  // the only source, else main.py, else a package's folder, else the one
+                // that tests __main__
 };
 
 struct Language {

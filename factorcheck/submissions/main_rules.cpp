@@ -1,7 +1,7 @@
 // The main rules: each one's finder and its row. Java's main class is the
 // class before a static main method (with the file's package); Python's
-// main is the only source, else main.py, else the one file that tests
-// __name__.
+// main is the only source, else main.py, else the one package with a
+// __main__.py (its folder), else the one file that tests __name__.
 #include "main_rules.hpp"
 
 #include <cctype>
@@ -85,14 +85,23 @@ std::string java_main(const std::string& folder, const std::vector<std::string>&
   return "";
 }
 
-// The main file of Python sources: the only one, else main.py, else the
-// one that tests __name__ against "__main__".
+// The main of Python sources: the only file, else main.py, else the one
+// package with a __main__.py (its folder, which python3 runs as its
+// __main__.py, "." for the submission's own), else the one file that tests
+// __name__ against "__main__".
 std::string python_main(const std::string& folder, const std::vector<std::string>& sources,
                         std::string& problem) {
   if (sources.size() == 1) return sources[0];
-  std::vector<std::string> testing;
+  std::vector<std::string> packages;
   for (const std::string& source : sources) {
     if (source == "main.py") return source;
+    const fs::path path(source);
+    if (path.filename() == "__main__.py")
+      packages.push_back(path.has_parent_path() ? path.parent_path().string() : ".");
+  }
+  if (packages.size() == 1) return packages[0];
+  std::vector<std::string> testing;
+  for (const std::string& source : sources) {
     if (text_of(fs::path(folder) / source).find("__main__") != std::string::npos)
       testing.push_back(source);
   }

@@ -48,4 +48,20 @@ TEST(Interpreter, AVirtualEnvironmentsPythonFindsItsOwnPackages) {
   EXPECT_EQ(got.out.find("ModuleNotFoundError"), std::string::npos) << got.out;
 }
 
+// A Python submission handed in as a package, in a folder whose name no
+// import could take: the package's folder runs (python3 FOLDER), and its
+// __main__.py imports the module beside it.
+TEST(Interpreter, APackageWithItsMainRunsAsItsFolder) {
+  TemporaryFolder folder;
+  const std::string package = folder / "Novak Jan_1_assignsubmission_file_/factor pkg";
+  fs::create_directories(package);
+  write_file(package + "/__main__.py", "import solver\nsolver.run()\n");
+  write_file(package + "/solver.py", "import os\ndef run():\n    os.execv('" + kWordfactor +
+                                         "', ['" + kWordfactor + "'])\n");
+  const ProcessResult got = testing_support::check(
+      {"--count", "2", "--grade", "wordfactor", folder / "Novak Jan_1_assignsubmission_file_"});
+  EXPECT_EQ(got.status, 0) << got.out << got.err;
+  EXPECT_NE(got.out.find("Novak_Jan_1  passed"), std::string::npos) << got.out;
+}
+
 }  // namespace

@@ -45,6 +45,11 @@ TEST(FindSubmission, FindsTheMainOrSaysWhyNot) {
        "no class with a main method"},
       {{{"util.py", "X = 1"}, {"main.py", "import util"}}, "main.py", ""},
       {{{"util.py", "X = 1"}, {"run.py", "if __name__ == '__main__': pass"}}, "run.py", ""},
+      // a package: its folder runs its __main__.py
+      {{{"pkg/__main__.py", "import solver"}, {"pkg/solver.py", "if __name__ == '__main__': pass"}},
+       "pkg",
+       ""},
+      {{{"__main__.py", "import solver"}, {"solver.py", "X = 1"}}, ".", ""},
       {{{"a.py", "X = 1"}, {"b.py", "Y = 2"}}, "", "which Python file is the program"},
       {{{"a.c", ""}, {".hidden/b.py", ""}, {"notes.txt", ""}}, "", ""},
   };
