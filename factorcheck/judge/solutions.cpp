@@ -60,35 +60,108 @@ std::string safe_name(std::string_view name) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> shell_split(std::string_view text, std::string& problem) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  char quote = 0;  // the open quote, or 0
+  // Invariant: word holds the current word's bytes so far; in_word says
+  // whether one has begun (a word of "" is a word).
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote == '\'') {
+      if (c == '\'')
+        quote = 0;
+      else
+        word += c;
+    } else if (quote == '"') {
+      if (c == '"') {
+        quote = 0;
+      } else if (c == '\\' && i + 1 < text.size() &&
+                 std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos) {
+        word += text[++i];
+      } else {
+        word += c;
+      }
+    } else if (c == ' ' || c == '\t') {
+      if (in_word) words.push_back(std::move(word));
+      word.clear();
+      in_word = false;
+    } else {
+      in_word = true;
+      if (c == '\'' || c == '"') {
+        quote = c;
+      } else if (c == '\\') {
+        if (i + 1 == text.size()) {
+          problem = "it ends in a backslash";
+          return std::nullopt;
+        }
+        word += text[++i];
+      } else {
+        word += c;
+      }
+    }
+  }
+  if (quote != 0) {
+    problem = std::string("its ") + (quote == '"' ? "double" : "single") + " quote is not closed";
+    return std::nullopt;
+  }
+  if (in_word) words.push_back(std::move(word));
+  return words;
+}
+
+namespace {
+
+// Whether text is the path of an existing file or folder and holds what a
+// split would change (a blank, a quote, a backslash): then it is one word.
+bool one_existing_path(const std::string& text) {
+  struct stat st {};
+  return text.find_first_of(" \t'\"\\") != std::string::npos && stat(text.c_str(), &st) == 0 &&
+         (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+}
+
+// text's blank-separated words, quotes and backslashes as they are.
+std::vector<std::string> blank_split(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = text.find_first_not_of(" \t"); at != std::string_view::npos;
+       at = text.find_first_not_of(" \t", at)) {
+    const std::size_t end = text.find_first_of(" \t", at);
+    words.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+}  // namespace
+
 Solution solution_from_text(const std::string& text) {
   Solution s{text, {}, {}, {}};
-  struct stat st {};
-  if (text.find_first_of(" \t") != std::string::npos && stat(text.c_str(), &st) == 0 &&
-      (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+  if (one_existing_path(text)) {
     s.command.push_back(text);
     return s;
   }
-  std::size_t at = 0;
-  for (;;) {
-    at = text.find_first_not_of(" \t", at);
-    if (at == std::string::npos) return s;
-    const std::size_t end = text.find_first_of(" \t", at);
-    s.command.push_back(text.substr(at, end - at));
-    if (end == std::string::npos) return s;
-    at = end;
-  }
+  std::string problem;
+  std::optional<std::vector<std::string>> words = shell_split(text, problem);
+  s.command = words ? std::move(*words) : blank_split(text);
+  return s;
 }
 
 std::vector<Solution> solutions_from_file(const std::string& path) {
   std::ifstream file(path);
   if (!file) throw std::runtime_error("cannot read the list of solutions '" + path + "'");
   std::vector<Solution> solutions;
+  int number = 0;
   for (std::string line; std::getline(file, line);) {
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     const std::size_t last = line.find_last_not_of(" \t");
-    solutions.push_back(solution_from_text(line.substr(first, last - first + 1)));
+    const std::string text = line.substr(first, last - first + 1);
+    std::string problem;
+    if (!one_existing_path(text) && !shell_split(text, problem))
+      throw std::runtime_error(path + ":" + std::to_string(number) + ": " + problem);
+    solutions.push_back(solution_from_text(text));
   }
   if (file.bad()) throw std::runtime_error("cannot read the list of solutions '" + path + "'");
   return solutions;

@@ -5,7 +5,9 @@
 // it from the others.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace factor::check {
@@ -20,15 +22,25 @@ struct Solution {
   std::string given_id = {};
 };
 
+// The words of text as a POSIX shell splits them, without expansions:
+// blanks apart from quotes separate, '...' holds every byte as it is,
+// "..." every byte but a backslash before ", \, $ or `, and a backslash
+// outside quotes keeps the next byte. Nothing, with why in problem, when a
+// quote is not closed or the text ends in a backslash.
+std::optional<std::vector<std::string>> shell_split(std::string_view text, std::string& problem);
+
 // The solution that text names: the whole text when it is the path of an
-// existing file or folder (a folder name may hold blanks), else its
-// blank-separated words. Empty command when text holds nothing but blanks.
-// Its id is not set.
+// existing file or folder (a folder name may hold blanks and quotes,
+// O'Brien), else its words as shell_split gives them ("python3 'Erin
+// Jones/sol.py'"), or its blank-separated words where a quote is not
+// closed (a missing path becomes a row that says so, not an error). Empty
+// command when text holds nothing but blanks. Its id is not set.
 Solution solution_from_text(const std::string& text);
 
 // The solutions that the file at path lists, one per line; empty lines and
 // lines whose first non-blank character is # are skipped. Throws
-// std::runtime_error when the file cannot be read.
+// std::runtime_error when the file cannot be read, or names the line
+// (PATH:LINE) whose quote is not closed.
 std::vector<Solution> solutions_from_file(const std::string& path);
 
 // The id of a solution given as command, from the words alone (never the

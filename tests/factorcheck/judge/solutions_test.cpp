@@ -2,8 +2,10 @@
 // and unique, numbered in the order given.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_text.hpp"
@@ -122,6 +124,61 @@ TEST(SolutionList, TakesOneSolutionALine) {
   EXPECT_EQ(got.at(0).name, "./a.out");
   EXPECT_EQ(got.at(1).name, "python3  x.py");
   EXPECT_THROW(factor::check::solutions_from_file(folder / "absent"), std::runtime_error);
+}
+
+// A line's words as a shell splits them, without expansions.
+TEST(ShellSplit, SplitsAsAShellDoes) {
+  const struct {
+    std::string text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"python3  x.py", {"python3", "x.py"}},
+      {"python3 'Novak Jan_1_assignsubmission_file_/sol.py'",
+       {"python3", "Novak Jan_1_assignsubmission_file_/sol.py"}},
+      {"java -jar \"Erin Jones/sol.jar\"", {"java", "-jar", "Erin Jones/sol.jar"}},
+      {"a\\ b c", {"a b", "c"}},
+      {"'it'\\''s' \"q\\\"\\\\\\$x\\n\"", {"it's", "q\"\\$x\\n"}},
+      {"x '' \"\"", {"x", "", ""}},
+      {"a'b'\"c\"d\te", {"abcd", "e"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    std::string problem;
+    EXPECT_EQ(factor::check::shell_split(c.text, problem), c.words) << c.text;
+  }
+  for (const auto& [text, why] : {std::pair{"python3 'a b.py", "its single quote is not closed"},
+                                  {"x \"y", "its double quote is not closed"},
+                                  {"x\\", "it ends in a backslash"}}) {
+    std::string problem;
+    EXPECT_EQ(factor::check::shell_split(text, problem), std::nullopt) << text;
+    EXPECT_EQ(problem, why) << text;
+  }
+}
+
+// A list's line with quotes: its words; a line that is one existing path
+// with a quote in it (O'Brien) stays that path; an unclosed quote is an
+// error that names the line.
+TEST(SolutionList, TakesQuotedWordsAndNamesALineWithAnOpenQuote) {
+  TemporaryFolder folder;
+  const std::string obrien = folder / "O'Brien Pat_2_assignsubmission_file_";
+  write_file(obrien, "");
+  write_file(folder / "list", "python3 '" + folder / "Erin Jones/sol.py" + "'\n" + obrien + "\n");
+  const std::vector<factor::check::Solution> got =
+      factor::check::solutions_from_file(folder / "list");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].command, (std::vector<std::string>{"python3", folder / "Erin Jones/sol.py"}));
+  EXPECT_EQ(got[1].command, std::vector<std::string>{obrien});
+  write_file(folder / "open", "# a comment\n./a.out\npython3 'Erin Jones/sol.py\n");
+  try {
+    factor::check::solutions_from_file(folder / "open");
+    ADD_FAILURE() << "an open quote was taken";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(error.what(), folder / "open" + ":3: its single quote is not closed");
+  }
+  // On the command line a word that no split can take is its blanks' words:
+  // a row that says it cannot run, not an error that stops the grading.
+  EXPECT_EQ(factor::check::solution_from_text("missing/O'Brien/a.out").command,
+            std::vector<std::string>{"missing/O'Brien/a.out"});
 }
 
 }  // namespace
