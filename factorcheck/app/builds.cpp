@@ -39,8 +39,11 @@ void Builds::set_sandbox(const std::string& bwrap) {
 }
 
 void Builds::give_id(Solution& s) const {
-  if (s.command.size() == 1 && names_submission(s.command[0], settings_.languages))
+  if (s.command.size() == 1 && names_submission(s.command[0], settings_.languages)) {
     s.given_id = submission_id(s.command[0], settings_.ids);
+  } else if (!s.command.empty()) {
+    s.given_id = bulk_download_id(id_name(s.command), settings_.ids);
+  }
 }
 
 std::optional<SolutionRun> Builds::take(const Solution& s) {

@@ -34,7 +34,8 @@ class Builds {
 
   // When s names a submission: its given_id from its bulk-download name or
   // the teacher's ids (submission_id.hpp), to be made safe and unique by
-  // set_solution_ids. A command keeps the id of its command.
+  // set_solution_ids. A command's id is its command's (solution_id), its
+  // folder's bulk-download name shortened by the same rules.
   void give_id(Solution& s) const;
 
   // The run of s (its id set) when s names a submission: its language and

@@ -167,9 +167,12 @@ std::vector<Solution> solutions_from_file(const std::string& path) {
   return solutions;
 }
 
+std::string id_name(const std::vector<std::string>& command) {
+  return command.empty() ? "" : folder_or_file_name(solution_file(command));
+}
+
 std::string solution_id(const std::vector<std::string>& command) {
-  if (command.empty()) return "solution";
-  const std::string id = safe_name(folder_or_file_name(solution_file(command)));
+  const std::string id = safe_name(id_name(command));
   return id.empty() ? "solution" : id;
 }
 

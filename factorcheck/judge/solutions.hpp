@@ -62,6 +62,9 @@ std::vector<Solution> solutions_from_file(const std::string& path);
 //   spreadsheet's formula; "solution" where nothing is left.
 std::string solution_id(const std::vector<std::string>& command);
 
+// The name that command's id comes from (above), before it is made safe.
+std::string id_name(const std::vector<std::string>& command);
+
 // The id of s before it is made unique: its given_id made safe as above
 // ("solution" where nothing is left), else the solution_id of its command.
 std::string base_id(const Solution& s);

@@ -53,12 +53,16 @@ std::string submission_id(const std::string& path, const IdMap& mapping) {
   std::filesystem::path p(path);
   while (!p.empty() && p.filename().empty()) p = p.parent_path();  // a trailing slash
   std::string name = p.filename().string();
-  if (const auto found = mapping.find(name); found != mapping.end()) return found->second;
-  if (std::string id = moodle_id(name); !id.empty()) return id;
-  if (std::string id = canvas_id(name); !id.empty()) return id;
+  if (std::string id = bulk_download_id(name, mapping); !id.empty()) return id;
   std::error_code error;
   if (std::filesystem::is_regular_file(p, error) && !p.stem().empty()) return p.stem().string();
   return name;
+}
+
+std::string bulk_download_id(const std::string& name, const IdMap& mapping) {
+  if (const auto found = mapping.find(name); found != mapping.end()) return found->second;
+  if (std::string id = moodle_id(name); !id.empty()) return id;
+  return canvas_id(name);
 }
 
 IdMap read_id_map(const std::string& path) {

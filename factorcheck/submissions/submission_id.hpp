@@ -20,6 +20,12 @@ using IdMap = std::map<std::string, std::string>;
 // The id of a submission at path (its last component names it).
 std::string submission_id(const std::string& path, const IdMap& mapping);
 
+// The id that the mapping or a bulk-download name gives name (the rules
+// above but the last), or "" where none applies: what a program's folder
+// name becomes, so that a class has the same ids graded as sources or as
+// programs.
+std::string bulk_download_id(const std::string& name, const IdMap& mapping);
+
 // The mapping that the file at path holds. Throws std::runtime_error.
 IdMap read_id_map(const std::string& path);
 

@@ -156,7 +156,8 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
 }
 
 // A class whose ids clash (two alices; "a.out" and "a_out" once made safe),
-// hold dots and slashes, or are longer than the table's column, with a
+// hold dots and slashes, come from Moodle's folder names, or are longer
+// than the table's column, with a
 // solution stopped at each limit: every report keeps them apart, the
 // JUnit names split nowhere, the failures name their limits, and the
 // table stays within 100 columns.
@@ -174,10 +175,16 @@ TEST(Grading, IdsKeepStudentsApartInEveryFormatAndTheTableFitsItsWidth) {
       class_.add("Dvořák Antonín_12345_assignsubmission_file_/a.out", kWordfactor),
       class_.add(slow_id + "/a.out", kFaulty) + " slow wordfactor",
       class_.add(memory_id + "/a.out", kFaulty) + " allocate wordfactor"};
-  const std::vector<std::string> ids = {"alice",     "alice-2",
-                                        "jan_novak", "a_out",
-                                        "a_out-2",   "Dvořák_Antonín_12345_assignsubmission_file_",
-                                        slow_id,     memory_id};
+  // A program's folder named as Moodle names it has the id it has as
+  // sources: its LMS suffix off (not the one without the suffix's last '_').
+  const std::vector<std::string> ids = {"alice",
+                                        "alice-2",
+                                        "jan_novak",
+                                        "a_out",
+                                        "a_out-2",
+                                        "Dvořák_Antonín_12345",
+                                        "Karolína_Dvořáková_4711",
+                                        memory_id};
   std::vector<std::string> args = {"--seed",  "4",        "--count", "3",         "--timeout",
                                    "0.5",     "--memory", "64",      "--json",    "r.json",
                                    "--junit", "r.xml",    "--grade", "wordfactor"};

@@ -53,4 +53,14 @@ TEST(SubmissionId, ReadsAMappingFileAndNamesABadLine) {
   EXPECT_THROW(read_id_map(folder / "absent"), std::runtime_error);
 }
 
+// A program's folder name takes the same rules (the mapping, Moodle's,
+// Canvas's), and a name that no rule shortens gives none.
+TEST(SubmissionId, BulkDownloadNamesOfProgramsAreShortenedAlike) {
+  const IdMap mapping = {{"mapped", "m1"}};
+  EXPECT_EQ(bulk_download_id("Novak Jan_12345_assignsubmission_file_", mapping), "Novak Jan_12345");
+  EXPECT_EQ(bulk_download_id("lastfirst_12345_67890_sol", mapping), "lastfirst");
+  EXPECT_EQ(bulk_download_id("mapped", mapping), "m1");
+  EXPECT_EQ(bulk_download_id("alice", mapping), "");
+}
+
 }  // namespace
