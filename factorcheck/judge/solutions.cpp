@@ -159,8 +159,11 @@ std::vector<Solution> solutions_from_file(const std::string& path) {
     const std::size_t last = line.find_last_not_of(" \t");
     const std::string text = line.substr(first, last - first + 1);
     std::string problem;
-    if (!one_existing_path(text) && !shell_split(text, problem))
-      throw std::runtime_error(path + ":" + std::to_string(number) + ": " + problem);
+    if (!one_existing_path(text) && !shell_split(text, problem)) {
+      std::string message = path;
+      message.append(":").append(std::to_string(number)).append(": ").append(problem);
+      throw std::runtime_error(message);
+    }
     solutions.push_back(solution_from_text(text));
   }
   if (file.bad()) throw std::runtime_error("cannot read the list of solutions '" + path + "'");

@@ -267,7 +267,8 @@ TEST(Grading, MaxFailuresGivesTheSameVerdictsAtAnyParallelism) {
     std::istringstream row(got.out.substr(got.out.find("\ntests ") + 1));
     std::string id, verdict, score, edge, generated, large, time;
     row >> id >> verdict >> score >> edge >> generated >> large >> time;
-    EXPECT_EQ(large + " " + time, "0/2 -") << got.out;
+    EXPECT_EQ(large, "0/2") << got.out;
+    EXPECT_EQ(time, "-") << got.out;
   }
   EXPECT_EQ(verdicts[0], verdicts[1]);
   // bare_cofactor fails cofactor_prime first, then square_cofactor: what
