@@ -217,7 +217,7 @@ TEST(BuildFolders, AreRemovedWhenTheGradingIsInterrupted) {
   TemporaryFolder folder;
   fs::create_directories(folder / "tmp");
   fs::create_directories(folder / "slow");
-  write_file(folder / "slow/Makefile", "solution:\n\tsleep 20\n");
+  write_file(folder / "slow/Makefile", "solution:\n\ttouch started; sleep 20\n");
   write_file(folder / "slow/main.c", "int main(void) { return 0; }\n");
   const auto builds_left = [&] {
     std::size_t left = 0;
@@ -228,7 +228,9 @@ TEST(BuildFolders, AreRemovedWhenTheGradingIsInterrupted) {
   for (const char* signal : {"INT", "TERM", "HUP", "KILL"}) {
     const std::string script =
         "TMPDIR=\"$1\" \"$0\" --count 1 --grade wordfactor \"$2\" & pid=$!; "
-        "sleep 1; kill -" +
+        // The signal once the build runs (its Makefile has begun), within 30 s.
+        "i=0; while [ $i -lt 300 ] && ! ls \"$1\"/factorcheck-build-*/*/started >/dev/null 2>&1; "
+        "do sleep 0.1; i=$((i + 1)); done; kill -" +
         std::string(signal) + " $pid; wait $pid";
     const ProcessResult got =
         run_process("/bin/sh", "", {"-c", script, kFactorcheck, folder / "tmp", folder / "slow"},
