@@ -78,7 +78,11 @@ void check_feedback_folder(const std::string& folder) {
 
 void check_output_paths(const Options& options, const std::vector<Solution>& solutions) {
   const std::vector<NamedPath> outputs = output_paths(options);
-  const std::vector<NamedPath> inputs = input_paths(options, solutions);
+  const std::vector<NamedPath> inputs =
+      outputs.empty() ? std::vector<NamedPath>{} : input_paths(options, solutions);
+  std::vector<std::optional<FileIdentity>> read;  // of each input, looked up once
+  read.reserve(inputs.size());
+  for (const NamedPath& in : inputs) read.push_back(identity_of(in.path));
   std::vector<FileIdentity> written;
   for (const NamedPath& out : outputs) {
     const auto refuse = [&](const std::string& why) {
@@ -89,9 +93,10 @@ void check_output_paths(const Options& options, const std::vector<Solution>& sol
     for (std::size_t k = 0; k < written.size(); ++k) {
       if (written[k] == identity) refuse(outputs[k].what + " names the same file");
     }
-    for (const NamedPath& in : inputs) {
-      if (identity_of(in.path) == identity)
-        refuse("it is " + (in.what.starts_with("--") ? "the file of " + in.what : in.what) +
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      const std::string& what = inputs[k].what;
+      if (read[k] == identity)
+        refuse("it is " + (what.starts_with("--") ? "the file of " + what : what) +
                ", which the check reads");
     }
     written.push_back(identity);
