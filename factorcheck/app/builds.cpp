@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check.hpp"
+#include "content_digest.hpp"
 #include "process_pool.hpp"
 #include "progress.hpp"
 #include "run_folder.hpp"
@@ -26,6 +27,16 @@ std::string replaced_all(const std::string& text, const std::string& from, const
 }
 
 }  // namespace
+
+std::string compile_error_text(const std::string& messages) {
+  const std::string lines = first_lines(messages, kCompileErrorLines);
+  return lines.empty() ? "the build failed and said nothing\n" : lines;
+}
+
+std::string Builds::copy_digest(const std::string& id) const {
+  const auto copy = copies_.find(id);
+  return copy == copies_.end() ? "" : copy->second;
+}
 
 Builds::~Builds() {
   if (folder_.empty()) return;
@@ -62,6 +73,7 @@ std::optional<SolutionRun> Builds::take(const Solution& s) {
     remove_on_signal(folder_);
   }
   BuildPlan plan = plan_build(found, folder_);
+  copies_.emplace(s.id, folder_digest(plan.folder));
   run.built_command = plan.command;
   plans_.emplace(s.id, std::move(plan));
   return run;
@@ -73,7 +85,8 @@ void Builds::build(std::vector<SolutionRun>& runs, unsigned parallel, const std:
   std::vector<std::string> names;
   for (SolutionRun& run : runs) {
     const auto plan = plans_.find(run.solution.id);
-    if (!run.cannot_run.empty() || plan == plans_.end() || plan->second.build.empty()) continue;
+    if (run.kept || !run.cannot_run.empty() || plan == plans_.end() || plan->second.build.empty())
+      continue;
     BuildLimits limits = settings_.limits;
     if (!settings_.bwrap.empty()) {
       SandboxView view;
@@ -89,7 +102,9 @@ void Builds::build(std::vector<SolutionRun>& runs, unsigned parallel, const std:
   if (work.empty()) return;
   Progress progress("builds", std::move(names));
   const std::vector<Outcome> outcomes = run_jobs(
-      work, parallel, self, [&](std::size_t done, std::size_t job) { progress.update(done, job); });
+      work, parallel, self, [&](std::size_t done, std::size_t job, std::vector<Outcome>&) {
+        progress.update(done, job);
+      });
   for (std::size_t k = 0; k < building.size(); ++k) {
     SolutionRun& run = *building[k];
     if (outcomes[k].setup_error != 0)
@@ -102,8 +117,7 @@ void Builds::build(std::vector<SolutionRun>& runs, unsigned parallel, const std:
         replaced_all(replaced_all(run.build_messages, folder + "/", ""), folder, ".");
     if (build_succeeded(outcomes[k])) continue;
     run.compile_error = true;
-    run.cannot_run = first_lines(run.build_messages, kCompileErrorLines);
-    if (run.cannot_run.empty()) run.cannot_run = "the build failed and said nothing\n";
+    run.cannot_run = compile_error_text(run.build_messages);
   }
 }
 

@@ -17,6 +17,9 @@
 
 namespace factor::check {
 
+// A failed build's verdict text: the first lines of its messages.
+std::string compile_error_text(const std::string& messages);
+
 struct SourceSettings {
   std::vector<Language> languages;  // the table, its time factors set
   IdMap ids;                        // a teacher's names of the submissions
@@ -47,13 +50,23 @@ class Builds {
   // folder writable.
   void set_sandbox(const std::string& bwrap);
 
-  // Runs every planned build, parallel at a time, and fills in each run's
-  // command, or its compile error; the build's messages either way.
+  // The digest of the copy of s's files that take() made (what is built
+  // and runs, whatever happens to the submission's folder afterwards), or
+  // "" when s is not a submission planned here.
+  std::string copy_digest(const std::string& id) const;
+
+  // The language table (its time factors set).
+  const std::vector<Language>& languages() const { return settings_.languages; }
+
+  // Runs every planned build of the runs not kept from a cache, parallel at
+  // a time, and fills in each run's command, or its compile error; the
+  // build's messages either way.
   void build(std::vector<SolutionRun>& runs, unsigned parallel, const std::string& self);
 
  private:
   SourceSettings settings_;
-  std::map<std::string, BuildPlan> plans_;  // by the solution's id
+  std::map<std::string, BuildPlan> plans_;     // by the solution's id
+  std::map<std::string, std::string> copies_;  // the digest of each plan's copy, by id
   // The grading's folder of builds, TMP/factorcheck-build-PID-XXXXXX, made
   // at the first plan and removed with everything in it at the end, on a
   // signal during the pool's runs too (remove_on_signal).

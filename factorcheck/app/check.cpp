@@ -1,11 +1,13 @@
 // The check as a pipeline: each step in the order it runs, the steps
-// themselves in solutions_step, cases_step, runs_step and results_step.
+// themselves in solutions_step, cases_step, cache_step, runs_step and
+// results_step.
 #include "check.hpp"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "cache_step.hpp"
 #include "cases_step.hpp"
 #include "check_run.hpp"
 #include "results_step.hpp"
@@ -25,14 +27,13 @@ int run_check(const Options& options, const std::string& self) {
   check_output_paths(options, solutions);
   if (!writing) add_solutions(check, solutions);
   if (options.sandbox && !writing) plan_sandboxes(check);
+  if (!options.cache_dir.empty()) open_grading_cache(check);
   if (!options.keep_runs_dir.empty() && !writing)
     check.kept.emplace(options.keep_runs_dir, options.keep_runs_limit_mib * (std::size_t{1} << 20),
                        check.grading.runs);
-  if (!writing) build_submissions(check);
-  if (!options.cache_dir.empty())
-    check.cache = open_cache(options.cache_dir, cache_settings(options), options.seed, self);
-  if (check.cache && check.cache->has_cases) {
-    load_cached_cases(*check.cache, check.grading);
+  if (check.cache && check.cache->has_cases()) {
+    check.cache->load_cases(check.grading);
+    check.cache->begin_grading();
   } else {
     if (!options.settings.cases_dir.empty()) {
       load_written_cases(check);
@@ -41,19 +42,23 @@ int run_check(const Options& options, const std::string& self) {
     }
     run_reference(check);
     set_time_limits(check);
-    if (check.cache) save_cached_cases(*check.cache, check.grading);
+    if (check.cache) check.cache->save_cases(check.grading);
   }
   if (writing) {
     write_set(check);
-    return 0;
+    return kAllPassed;
   }
+  // Kept results first, so that only what runs is built.
   if (check.cache) take_kept_results(check);
+  build_submissions(check);
+  if (check.cache) save_build_failures(check);
   run_solutions(check);
-  if (check.cache) save_results(check);
   summarize(check.grading);
+  if (check.cache) mark_kept_results(check);
   report(check);
   if (!options.keep_runs_dir.empty()) keep_all_runs(check);
-  return overall_verdict(check.grading) == SolutionVerdict::passed ? 0 : 1;
+  if (check.cache && !cache_saved(check)) return kSetupError;
+  return overall_verdict(check.grading) == SolutionVerdict::passed ? kAllPassed : kSomeFailed;
 }
 
 }  // namespace factor::check

@@ -18,8 +18,15 @@ struct SetupError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The exit statuses of a check: every case of every solution passed; some
+// failed; the check could not be made (or, with --cache, not every result
+// could be saved, after the reports were written).
+inline constexpr int kAllPassed = 0;
+inline constexpr int kSomeFailed = 1;
+inline constexpr int kSetupError = 2;
+
 // The check that o asks for, with self the path of this program: the exit
-// status, 0 when every case of every solution passed, else 1. Throws
+// status, kAllPassed or kSomeFailed, or kSetupError after the reports. Throws
 // SetupError (or std::runtime_error, PoolError from below).
 int run_check(const Options& options, const std::string& self);
 

@@ -35,10 +35,13 @@ std::vector<std::string> case_names(const std::vector<CheckCase>& cases, std::si
 
 // Every job, with the progress line over names.
 std::vector<Outcome> run_all(const CheckRun& check, const std::vector<Job>& work, const char* what,
-                             std::vector<std::string> names) {
+                             std::vector<std::string> names, const OnEnded& on_ended) {
   Progress progress(what, std::move(names));
   return run_jobs(work, check.jobs, check.self,
-                  [&](std::size_t done, std::size_t job) { progress.update(done, job); });
+                  [&](std::size_t done, std::size_t job, std::vector<Outcome>& outcomes) {
+                    progress.update(done, job);
+                    if (on_ended) on_ended(job, outcomes);
+                  });
 }
 
 }  // namespace factor::check

@@ -4,15 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "builds.hpp"
-#include "cache.hpp"
 #include "check.hpp"
 #include "grading.hpp"
+#include "grading_cache.hpp"
 #include "kept_runs.hpp"
 #include "options.hpp"
 #include "process_pool.hpp"
@@ -32,8 +33,9 @@ struct CheckRun {
   std::vector<std::string> covered_copies;  // --sandbox: notes for the report
   std::vector<Outcome> given;               // --cases: the set's answers, per case
   std::vector<double> floors;               // --cases: the set's time limits, per case
-  std::optional<GradingCache> cache;        // --cache: the grading folder
-  std::vector<std::string> keys;            // --cache: per solution, the key of its results
+  std::optional<GradingCache> cache;        // --cache: the grading cache, locked
+  std::vector<std::string> keys;            // --cache: per solution, its result key or ""
+  std::vector<std::string> cache_errors;    // --cache: results that could not be saved
   std::optional<Builds> builds;             // the submissions given as sources
   std::optional<KeptRuns> kept;             // --keep-runs: the folder of every run
 };
@@ -45,8 +47,12 @@ unsigned processors_available();
 // The names of the cases, once per solution run on them.
 std::vector<std::string> case_names(const std::vector<CheckCase>& cases, std::size_t solutions);
 
+// Called as each job of run_all ends, with every job's outcome so far (it
+// may move the ended ones out).
+using OnEnded = std::function<void(std::size_t job, std::vector<Outcome>& outcomes)>;
+
 // Every job, with the progress line over names.
 std::vector<Outcome> run_all(const CheckRun& check, const std::vector<Job>& work, const char* what,
-                             std::vector<std::string> names);
+                             std::vector<std::string> names, const OnEnded& on_ended = {});
 
 }  // namespace factor::check

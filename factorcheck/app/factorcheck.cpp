@@ -25,8 +25,6 @@
 namespace factor::check {
 namespace {
 
-constexpr int kAllPassed = 0;
-constexpr int kSetupError = 2;
 // After a usage error: where the whole usage is, in place of it.
 constexpr const char* kTryHelp = "Try 'factorcheck --help'.\n";
 

@@ -8,18 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "cache_step.hpp"
 #include "command.hpp"
 #include "solutions_step.hpp"
 #include "terminal_text.hpp"
 
 namespace factor::check {
 namespace {
-
-// Bytes of a solution's standard output and error kept beyond twice the
-// reference's: enough for the first difference (a long line of output; the
-// report shows 200 bytes of the error stream); the rest is only counted.
-constexpr std::size_t kKeptOutput = 64 << 10;
-constexpr std::size_t kKeptError = 4 << 10;
 
 // The runs of one solution, one per case, each under the case's limits and
 // keeping of its output only what the comparison can use (with --keep-runs
@@ -66,6 +61,20 @@ void add_solution_jobs(CheckRun& check, SolutionRun& run, std::vector<Job>& work
   }
 }
 
+// The number of run among the grading's solutions.
+std::size_t index_of(const CheckRun& check, const SolutionRun& run) {
+  return static_cast<std::size_t>(&run - check.grading.runs.data());
+}
+
+// Whether the outcomes from first on are whole runs, each started and
+// executed, so that they can be judged and saved as soon as they are in.
+bool all_ran(const std::vector<Outcome>& outcomes, std::size_t first, std::size_t cases) {
+  for (std::size_t i = first; i < first + cases; ++i) {
+    if (outcomes[i].setup_error != 0 || outcomes[i].exec_error != 0) return false;
+  }
+  return true;
+}
+
 // Takes a solution's outcomes (from first on) and judges them; a solution
 // that could not be executed is a row when grading, else an error.
 void take_outcomes(const CheckRun& check, SolutionRun& run, std::vector<Outcome>& outcomes,
@@ -102,6 +111,7 @@ void run_solutions_in_rounds(CheckRun& check, std::vector<SolutionRun*>& running
   const std::size_t cases = check.grading.cases.size();
   std::vector<std::vector<Outcome>> got(running.size(), std::vector<Outcome>(cases));
   std::vector<std::size_t> failures(running.size(), 0);
+  std::vector<bool> saved(running.size(), false);
   for (std::size_t first = 0; first < cases; first += kRoundCases) {
     std::vector<Job> work;
     std::vector<std::pair<std::size_t, std::size_t>> where;  // (solution, case) of each job
@@ -120,13 +130,24 @@ void run_solutions_in_rounds(CheckRun& check, std::vector<SolutionRun*>& running
     for (std::size_t j = 0; j < outcomes.size(); ++j)
       got[where[j].first][where[j].second] = std::move(outcomes[j]);
     for (std::size_t k = 0; k < running.size(); ++k) {
+      if (saved[k]) continue;
       SolutionRun trial = *running[k];  // its time factor judges its times
       trial.outcomes.assign(got[k].begin(), got[k].begin() + static_cast<std::ptrdiff_t>(end));
       judge_runs(check.grading, trial);
       failures[k] = failures_of(trial);
+      // Done once it has failed enough: taken and saved now.
+      if (failures[k] >= check.options.settings.max_failures && all_ran(got[k], 0, end)) {
+        take_outcomes(check, *running[k], got[k], 0);
+        save_finished(check, index_of(check, *running[k]));
+        saved[k] = true;
+      }
     }
   }
-  for (std::size_t k = 0; k < running.size(); ++k) take_outcomes(check, *running[k], got[k], 0);
+  for (std::size_t k = 0; k < running.size(); ++k) {
+    if (saved[k]) continue;
+    take_outcomes(check, *running[k], got[k], 0);
+    if (running[k]->cannot_run.empty()) save_finished(check, index_of(check, *running[k]));
+  }
 }
 
 }  // namespace
@@ -153,42 +174,21 @@ void run_solutions(CheckRun& check) {
     add_solution_jobs(check, run, work);
     if (run.cannot_run.empty()) running.push_back(&run);
   }
+  // Each solution judged and saved as soon as its last run is in.
+  const std::size_t cases = check.grading.cases.size();
+  std::vector<std::size_t> left(running.size(), cases);
+  std::vector<bool> taken(running.size(), false);
+  const auto on_ended = [&](std::size_t job, std::vector<Outcome>& outcomes) {
+    const std::size_t k = job / cases;
+    if (--left[k] != 0 || !all_ran(outcomes, k * cases, cases)) return;
+    take_outcomes(check, *running[k], outcomes, k * cases);
+    taken[k] = true;
+    save_finished(check, index_of(check, *running[k]));
+  };
   std::vector<Outcome> outcomes =
-      run_all(check, work, "runs", case_names(check.grading.cases, running.size()));
-  for (std::size_t k = 0; k < running.size(); ++k)
-    take_outcomes(check, *running[k], outcomes, k * check.grading.cases.size());
-}
-
-// The options of a grading folder: those that change the cases or the
-// verdicts (not the weights, which only count them), after the program.
-std::string cache_settings(const Options& options) {
-  Options counted = options;
-  counted.settings.weights = Weights{};
-  return std::string(target_name(options.settings.target)) + repeat_options(counted);
-}
-
-// Step (--cache): the results of each solution that the folder holds for
-// its key, judged again, unless --regrade.
-void take_kept_results(CheckRun& check) {
-  check.cache->languages = languages_text(source_settings(check.options, check.self).languages);
-  for (SolutionRun& run : check.grading.runs) {
-    check.keys.push_back(run.cannot_run.empty() ? result_key(*check.cache, run.solution) : "");
-    if (check.options.regrade || !run.cannot_run.empty()) continue;
-    std::optional<std::vector<Outcome>> kept =
-        load_result(*check.cache, check.keys.back(), check.grading.cases.size());
-    if (!kept) continue;
-    run.outcomes = std::move(*kept);
-    run.kept = true;
-    judge_runs(check.grading, run);
-    stop_after_failures(check.grading, run);
-  }
-}
-
-// Step (--cache): the results of the solutions run now, under their keys.
-void save_results(const CheckRun& check) {
-  for (std::size_t k = 0; k < check.grading.runs.size(); ++k) {
-    const SolutionRun& run = check.grading.runs[k];
-    if (!run.kept && run.cannot_run.empty()) save_result(*check.cache, check.keys[k], run.outcomes);
+      run_all(check, work, "runs", case_names(check.grading.cases, running.size()), on_ended);
+  for (std::size_t k = 0; k < running.size(); ++k) {
+    if (!taken[k]) take_outcomes(check, *running[k], outcomes, k * cases);
   }
 }
 

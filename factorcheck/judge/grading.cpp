@@ -126,11 +126,13 @@ SolutionVerdict solution_verdict(const SolutionRun& run) {
   return SolutionVerdict::passed;
 }
 
+SolutionSummary summary_for(const Grading& grading, const SolutionRun& run) {
+  return SolutionSummary{solution_verdict(run), tally_of(grading, run),
+                         solution_score(grading, run), choices_of(run)};
+}
+
 void summarize(Grading& grading) {
-  for (SolutionRun& run : grading.runs) {
-    run.summary = SolutionSummary{solution_verdict(run), tally_of(grading, run),
-                                  solution_score(grading, run), choices_of(run)};
-  }
+  for (SolutionRun& run : grading.runs) run.summary = summary_for(grading, run);
 }
 
 SolutionVerdict overall_verdict(const Grading& grading) {

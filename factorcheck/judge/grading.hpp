@@ -153,6 +153,9 @@ SolutionVerdict overall_verdict(const Grading& grading);
 // Every solution's summary, from its verdicts as they now stand: the last
 // step before the reports.
 void summarize(Grading& grading);
+// The summary of one run of grading, its verdicts final (what summarize
+// sets).
+SolutionSummary summary_for(const Grading& grading, const SolutionRun& run);
 // A run's summary; throws when its grading was not summarized.
 inline const SolutionSummary& summary_of(const SolutionRun& run) { return run.summary.value(); }
 

@@ -2,6 +2,8 @@
 // expanded to 64 words and mixed into the eight state words by 64 rounds.
 #include "sha256.hpp"
 
+#include <algorithm>
+
 namespace factor::check {
 namespace {
 
@@ -46,28 +48,50 @@ void mix_block(std::array<std::uint32_t, 8>& state, const std::uint8_t* block) {
 
 }  // namespace
 
-std::array<std::uint8_t, 32> sha256(std::string_view text) {
-  std::array<std::uint32_t, 8> state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+Sha256& Sha256::update(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   std::size_t at = 0;
-  for (; at + 64 <= text.size(); at += 64) mix_block(state, bytes + at);
+  // Invariant: the first length_ bytes are mixed in but the last
+  // length_ % 64, which wait in block_.
+  while (at < text.size()) {
+    const std::size_t held = length_ % 64;
+    const std::size_t take = std::min<std::size_t>(64 - held, text.size() - at);
+    for (std::size_t i = 0; i < take; ++i) block_[held + i] = bytes[at + i];
+    at += take;
+    length_ += take;
+    if (length_ % 64 == 0) mix_block(state_, block_.data());
+  }
+  return *this;
+}
+
+std::array<std::uint8_t, 32> Sha256::finish() {
   // The tail, the bit 1, zeros, and the length in bits: one block or two.
-  std::uint8_t tail[128] = {};
-  const std::size_t left = text.size() - at;
-  for (std::size_t i = 0; i < left; ++i) tail[i] = bytes[at + i];
-  tail[left] = 0x80;
-  const std::size_t blocks = left + 9 <= 64 ? 1 : 2;
-  const std::uint64_t bits = static_cast<std::uint64_t>(text.size()) * 8;
-  for (int i = 0; i < 8; ++i)
-    tail[blocks * 64 - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
-  for (std::size_t b = 0; b < blocks; ++b) mix_block(state, tail + 64 * b);
+  const std::uint64_t bits = length_ * 8;
+  std::uint8_t pad[72] = {0x80};
+  const std::size_t held = length_ % 64;
+  const std::size_t zeros = held < 56 ? 56 - held : 120 - held;
+  for (int i = 0; i < 8; ++i) pad[zeros + 7 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  update(std::string_view(reinterpret_cast<const char*>(pad), zeros + 8));
   std::array<std::uint8_t, 32> digest{};
   for (int j = 0; j < 8; ++j) {
     for (int k = 0; k < 4; ++k)
-      digest[4 * j + k] = static_cast<std::uint8_t>(state[j] >> (24 - 8 * k));
+      digest[4 * j + k] = static_cast<std::uint8_t>(state_[j] >> (24 - 8 * k));
   }
   return digest;
+}
+
+std::array<std::uint8_t, 32> sha256(std::string_view text) { return Sha256().update(text).finish(); }
+
+std::string sha256_hex(std::string_view text) { return hex_digits(sha256(text)); }
+
+std::string hex_digits(const std::array<std::uint8_t, 32>& digest) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const std::uint8_t b : digest) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
 }
 
 std::string base64(const std::uint8_t* bytes, std::size_t size) {

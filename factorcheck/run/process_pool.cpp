@@ -396,7 +396,7 @@ struct Pool {
   const std::vector<Job>& jobs;
   const std::string& helper;
   unsigned parallel;
-  const std::function<void(std::size_t, std::size_t)>& on_done;
+  const OnJobDone& on_done;
   std::vector<Outcome> outcomes;
   std::vector<Running> running;
   std::size_t next = 0;  // the first job not started
@@ -565,15 +565,14 @@ std::vector<Running>::iterator take_finished(Pool& pool, std::vector<Running>::i
   pool.outcomes[finished] = std::move(it->outcome);
   it = pool.running.erase(it);
   ++pool.done;
-  if (pool.on_done) pool.on_done(pool.done, finished);
+  if (pool.on_done) pool.on_done(pool.done, finished, pool.outcomes);
   return it;
 }
 
 }  // namespace
 
 std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
-                              const std::string& helper,
-                              const std::function<void(std::size_t, std::size_t)>& on_done) {
+                              const std::string& helper, const OnJobDone& on_done) {
   signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not end this process
 #ifdef __linux__
   // No run may open this process's pipes through /proc/PID/fd, and the

@@ -55,6 +55,13 @@ struct PoolError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Called as each job ends: the jobs ended so far, the one that just did
+// and every job's outcome (those not ended yet still empty), so that a
+// caller can take a group of jobs as soon as its last one is in; what it
+// moves out of outcomes is not in what run_jobs returns.
+using OnJobDone =
+    std::function<void(std::size_t done, std::size_t job, std::vector<Outcome>& outcomes)>;
+
 // Runs every job, at most parallel at a time, and returns their outcomes in
 // the order of jobs. helper is the path of this program, which runs as the
 // measuring helper with the argument --internal-measure. on_done is called
@@ -64,8 +71,7 @@ struct PoolError : std::runtime_error {
 // end_on_signals). When it returns or throws, no process below this one is
 // left.
 std::vector<Outcome> run_jobs(const std::vector<Job>& jobs, unsigned parallel,
-                              const std::string& helper,
-                              const std::function<void(std::size_t, std::size_t)>& on_done);
+                              const std::string& helper, const OnJobDone& on_done);
 
 // From here on SIGINT, SIGTERM and SIGHUP end this process as usual (by the
 // signal), but during run_jobs only after its runs have been ended and the

@@ -13,6 +13,9 @@
 
 namespace {
 
+using factor::check::hex_digits;
+using factor::check::Sha256;
+using factor::check::sha256_hex;
 using factor::check::base64;
 using factor::check::csp_hash;
 using factor::check::html_text;
@@ -45,6 +48,23 @@ TEST(Sha256, MatchesTheKnownDigestsAcrossTheBlockBoundaries) {
        "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
   for (const auto& c : cases) EXPECT_EQ(hex(c.text), c.digest) << c.text.size() << " bytes";
+}
+
+// Given in two pieces split anywhere (each side of a block's end), or
+// byte by byte, the digest is the whole text's.
+TEST(Sha256, PiecesGiveTheWholeTextsDigest) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += static_cast<char>(i * 7 + 1);
+  const std::string whole = sha256_hex(text);
+  EXPECT_EQ(whole, hex(text));
+  for (std::size_t split = 0; split <= text.size(); ++split) {
+    Sha256 pieces;
+    pieces.update(std::string_view(text).substr(0, split)).update(std::string_view(text).substr(split));
+    EXPECT_EQ(hex_digits(pieces.finish()), whole) << split;
+  }
+  Sha256 bytes;
+  for (const char c : text) bytes.update(std::string_view(&c, 1));
+  EXPECT_EQ(hex_digits(bytes.finish()), whole);
 }
 
 TEST(Base64, PadsEachLengthOfTheLastGroup) {
