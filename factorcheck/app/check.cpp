@@ -30,7 +30,7 @@ int run_check(const Options& options, const std::string& self) {
   if (!options.cache_dir.empty()) open_grading_cache(check);
   if (!options.keep_runs_dir.empty() && !writing)
     check.kept.emplace(options.keep_runs_dir, options.keep_runs_limit_mib * (std::size_t{1} << 20),
-                       check.grading.runs);
+                       check.cache ? check.cache->identity() : "");
   if (check.cache && check.cache->has_cases()) {
     check.cache->load_cases(check.grading);
     check.cache->begin_grading();
@@ -50,6 +50,7 @@ int run_check(const Options& options, const std::string& self) {
   }
   // Kept results first, so that only what runs is built.
   if (check.cache) take_kept_results(check);
+  if (check.kept) check.kept->make_folders(check.grading.runs);
   build_submissions(check);
   if (check.cache) save_build_failures(check);
   run_solutions(check);

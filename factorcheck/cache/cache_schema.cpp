@@ -10,6 +10,7 @@ namespace {
 constexpr const char* kTables = R"sql(
 CREATE TABLE grading (
   one INTEGER PRIMARY KEY CHECK (one = 1),
+  identity TEXT NOT NULL,
   settings TEXT NOT NULL,
   seed INTEGER,
   calibration TEXT,

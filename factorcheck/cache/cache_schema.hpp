@@ -2,7 +2,8 @@
 // ours by its application_id and versioned by its user_version. A file
 // with another mark, or a newer version, is refused by name.
 //
-//   grading      one row: the settings (the program and the options that
+//   grading      one row: a random identity (what marks a --keep-runs
+//                folder as this cache's), the settings (the program and the options that
 //                change the cases or the verdicts), the seed, the
 //                calibration, the digest of the cases with their answers
 //                and limits (cases_digest), and how many gradings used it

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 #include "cache_schema.hpp"
@@ -55,6 +56,18 @@ std::string now_utc() {
   gmtime_r(&now, &utc);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// 128 random bits in hex.
+std::string random_identity() {
+  std::random_device source;
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    char word[9];
+    std::snprintf(word, sizeof word, "%08x", static_cast<unsigned>(source()));
+    text += word;
+  }
   return text;
 }
 
@@ -164,9 +177,11 @@ GradingCache::GradingCache(const std::string& dir, const std::string& settings,
     : lock_(made_folder(dir)), db_(database_path(dir)) {
   prepare_schema(db_);
   const auto read_row = [&](std::string& kept) {
-    Statement row(db_, "SELECT settings, seed, cases_digest FROM grading WHERE one = 1");
+    Statement row(db_,
+                  "SELECT settings, seed, cases_digest, identity FROM grading WHERE one = 1");
     if (!row.step()) return false;
     kept = row.text(0);
+    identity_ = row.text(3);
     if (!row.is_null(1)) {
       RowCheck check{row, {}};
       seed_ = static_cast<unsigned>(check.whole(1, "the seed", 0, 0xffffffffu));
@@ -194,8 +209,8 @@ GradingCache::GradingCache(const std::string& dir, const std::string& settings,
 void GradingCache::import_folder(const std::string& dir, const std::string& settings) {
   Transaction made(db_);
   std::optional<ImportedFolder> old = read_folder_of_format_1(dir);
-  Statement row(db_, "INSERT INTO grading (one, settings, made) VALUES (1, ?, ?)");
-  row.bind(1, old ? old->settings : settings).bind(2, now_utc()).run();
+  Statement row(db_, "INSERT INTO grading (one, identity, settings, made) VALUES (1, ?, ?, ?)");
+  row.bind(1, random_identity()).bind(2, old ? old->settings : settings).bind(3, now_utc()).run();
   made.commit();
   if (!old || !old->grading || old->settings != settings) return;
   write_cases(*old->grading, digest_of_cases(settings, *old->grading));

@@ -47,6 +47,8 @@ class GradingCache {
 
   const std::string& path() const { return db_.path(); }
   bool has_cases() const { return seed_.has_value(); }
+  // The cache's random identity, made with it.
+  const std::string& identity() const { return identity_; }
   unsigned seed() const { return seed_.value_or(0); }
   // A line for the user when this call imported a folder of the format
   // before; empty otherwise.
@@ -84,6 +86,7 @@ class GradingCache {
   std::optional<unsigned> seed_;
   std::int64_t grading_number_ = 0;
   std::string cases_digest_;
+  std::string identity_;
   std::string imported_;
 };
 

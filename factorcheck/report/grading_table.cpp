@@ -130,10 +130,13 @@ void print_rows(std::FILE* out, const TableRow& heading, const std::vector<Table
 
 void print_notes(std::FILE* out, const Grading& grading) {
   const CheckSettings& s = grading.settings;
-  if (std::any_of(grading.runs.begin(), grading.runs.end(),
-                  [](const SolutionRun& run) { return run.kept; })) {
-    print_lines(out, wrapped("(kept: not run again, its result from the grading folder, "
-                             "unchanged since)",
+  const auto kept = static_cast<std::size_t>(std::count_if(
+      grading.runs.begin(), grading.runs.end(), [](const SolutionRun& run) { return run.kept; }));
+  if (kept != 0) {
+    print_lines(out, wrapped("(kept: " + std::to_string(kept) + " of " +
+                                 counted(grading.runs.size(), "solution", "solutions") +
+                                 ", not built or run again, the result from the cache, "
+                                 "unchanged since)",
                              "  ", "   "));
   }
   const Weights& w = s.weights;

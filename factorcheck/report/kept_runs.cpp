@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "number_text.hpp"
+#include "run_folder.hpp"
 #include "stream_copy.hpp"
 #include "test_set.hpp"
 
@@ -74,6 +75,17 @@ class OpenFolder {
   int fd_;
 };
 
+// The mark file in the folder dir_fd, or "" when there is none (a link in
+// its place is not followed).
+std::string read_mark(int dir_fd) {
+  const int fd = openat(dir_fd, kKeptRunsMarkName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return "";
+  char text[256];
+  const ssize_t got = read(fd, text, sizeof text);
+  close(fd);
+  return got > 0 ? std::string(text, static_cast<std::size_t>(got)) : "";
+}
+
 // Removes the streams' files of stem in folder, where they are.
 void remove_streams(int folder, const std::string& stem) {
   for (const char* end : {".out", ".err"}) unlinkat(folder, (stem + end).c_str(), 0);
@@ -120,25 +132,47 @@ std::string kept_solution_folder(std::size_t number, std::size_t total, const st
   return folder;
 }
 
-KeptRuns::KeptRuns(const std::string& dir, std::size_t limit_bytes,
-                   const std::vector<SolutionRun>& runs)
+KeptRuns::KeptRuns(const std::string& dir, std::size_t limit_bytes, const std::string& mark)
     : dir_(dir) {
   budget_.limit = limit_bytes;
   std::error_code error;
   fs::create_directories(dir, error);
   if (error) throw std::runtime_error("--keep-runs: cannot make '" + dir + "': " + error.message());
-  if (!fs::is_empty(dir, error) || error)
-    throw std::runtime_error("--keep-runs: '" + dir + "' must be a new or empty folder");
   dir_fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd_ < 0) fail_to_write(dir, errno);
+  updating_ = !fs::is_empty(dir, error) || error;
+  if (updating_ && (mark.empty() || read_mark(dir_fd_) != mark + "\n")) {
+    close(dir_fd_);
+    dir_fd_ = -1;
+    throw std::runtime_error("--keep-runs: '" + dir +
+                             "' must be a new or empty folder, or hold the kept runs of an "
+                             "earlier grading with the same --cache");
+  }
+  if (updating_) {
+    unlinkat(dir_fd_, kKeptRunsStopName, 0);  // written again when the bound stops keeping
+  } else if (!mark.empty()) {
+    write_new(dir_fd_, dir, kKeptRunsMarkName, mark + "\n");
+  }
+}
+
+void KeptRuns::make_folders(const std::vector<SolutionRun>& runs) {
   for (std::size_t s = 0; s < runs.size(); ++s) {
     names_.push_back(kept_solution_folder(s + 1, runs.size(), runs[s].solution.id));
-    if (mkdirat(dir_fd_, names_.back().c_str(), 0755) != 0) {
-      const int e = errno;
-      close(dir_fd_);
-      fail_to_write(dir + "/" + names_.back(), e);
+    const char* name = names_.back().c_str();
+    struct stat st {};
+    const bool there = fstatat(dir_fd_, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (there && runs[s].kept && S_ISDIR(st.st_mode)) {
+      left_.push_back(true);  // the runs an earlier grading kept of the same result
+      continue;
     }
+    left_.push_back(false);
+    if (there && !(S_ISDIR(st.st_mode) ? remove_tree(dir_ + "/" + names_.back())
+                                       : unlinkat(dir_fd_, name, 0) == 0))
+      fail_to_write(dir_ + "/" + names_.back(), errno);
+    if (mkdirat(dir_fd_, name, 0755) != 0) fail_to_write(dir_ + "/" + names_.back(), errno);
   }
+  // What stays from before counts against the bound.
+  if (updating_) budget_.used = folder_bytes(dir_, budget_.limit + 1);
 }
 
 KeptRuns::~KeptRuns() {
@@ -192,6 +226,7 @@ void KeptRuns::keep_case(const Grading& grading, std::size_t s, int folder, std:
 KeptSummary KeptRuns::finish(const Grading& grading) {
   KeptSummary kept;
   for (std::size_t s = 0; s < grading.runs.size(); ++s) {
+    if (left_[s]) continue;
     const SolutionRun& run = grading.runs[s];
     const OpenFolder folder(dir_fd_, dir_, names_[s]);
     if (!run.cannot_run.empty()) {

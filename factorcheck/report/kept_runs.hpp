@@ -6,6 +6,10 @@
 // memory, how it ended and the limits it ran under, one "key: value" a
 // line), written once the runs are judged.
 //
+// With --cache, DIR is marked with the cache's identity, and a later
+// grading with the same cache brings it up to date: the runs of solutions
+// run again replaced, those of kept results left (make_folders).
+//
 // The folder's total size is bounded by the pool's copy budget
 // (stream_copy.hpp): each run reserves its output limit and its meta file
 // before it starts, so the files never pass the bound; the first run that
@@ -27,6 +31,9 @@
 namespace factor::check {
 
 inline constexpr const char* kKeptRunsStopName = "STOPPED";
+// The file that marks DIR as the kept runs of gradings with one cache: the
+// cache's identity.
+inline constexpr const char* kKeptRunsMarkName = ".factorcheck-cache";
 
 // What keeping the runs came to.
 struct KeptSummary {
@@ -37,9 +44,18 @@ struct KeptSummary {
 
 class KeptRuns {
  public:
-  // Makes dir, which must be new or empty, and in it a folder for each of
-  // runs (the solutions, their ids set). Throws std::runtime_error.
-  KeptRuns(const std::string& dir, std::size_t limit_bytes, const std::vector<SolutionRun>& runs);
+  // Makes dir, which must be new or empty, or hold the kept runs of an
+  // earlier grading with the cache whose identity is mark (its mark file
+  // says so; mark "" without a cache). A new folder gets mark's file.
+  // Throws std::runtime_error.
+  KeptRuns(const std::string& dir, std::size_t limit_bytes, const std::string& mark);
+
+  // In dir a folder for each of runs (the solutions, their ids set, their
+  // kept results from the cache taken). In a folder of an earlier grading,
+  // a kept result's folder is left as it is; every other solution's folder
+  // is made anew (what was there removed, never followed through a link);
+  // folders of solutions not in runs are left, and count against the bound.
+  void make_folders(const std::vector<SolutionRun>& runs);
   ~KeptRuns();
   KeptRuns(const KeptRuns&) = delete;
   KeptRuns& operator=(const KeptRuns&) = delete;
@@ -65,6 +81,8 @@ class KeptRuns {
   std::string dir_;
   int dir_fd_ = -1;
   std::vector<std::string> names_;  // per solution, its folder's name in dir_
+  std::vector<bool> left_;          // per solution, its folder left from an earlier grading
+  bool updating_ = false;           // dir_ holds an earlier grading's kept runs
   CopyBudget budget_;
 };
 

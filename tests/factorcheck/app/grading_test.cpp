@@ -416,8 +416,9 @@ TEST(Grading, KeepRunsKeepsWhatWasJudged) {
                                      "wordfactor", kWordfactor, faulty("one_wrong", "wordfactor")});
     EXPECT_EQ(got.status, 1) << got.out << got.err;
     std::vector<fs::path> solutions;
-    for (const auto& entry : fs::directory_iterator(folder / kept))
-      solutions.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder / kept)) {
+      if (entry.is_directory()) solutions.push_back(entry.path());
+    }
     std::sort(solutions.begin(), solutions.end());
     ASSERT_EQ(solutions.size(), 2u) << kept;
     EXPECT_EQ(read_file(solutions[0] / "0002-two.out"), "Prvociselny rozklad cisla 2 je:\n2\n")
