@@ -66,6 +66,14 @@ void open_grading_cache(CheckRun& check) {
     std::fprintf(stderr, "%s\n", terminal_text(check.cache->imported()).c_str());
 }
 
+void begin_cached_grading(CheckRun& check) {
+  try {
+    check.cache->begin_grading();
+  } catch (const CacheError& e) {
+    check.cache_errors.push_back(std::string("this grading's count: ") + e.what());
+  }
+}
+
 void take_kept_results(CheckRun& check) {
   const std::string own = own_digest(check.self);
   const std::vector<StreamCap> caps = stream_caps(check.grading);
@@ -117,10 +125,10 @@ void mark_kept_results(CheckRun& check) {
 
 bool cache_saved(const CheckRun& check) {
   for (const std::string& error : check.cache_errors)
-    std::fprintf(stderr, "factorcheck: the result of %s\n", error.c_str());
+    std::fprintf(stderr, "factorcheck: not saved: %s\n", error.c_str());
   if (!check.cache_errors.empty())
     std::fprintf(stderr,
-                 "factorcheck: --cache: %zu results not saved; the reports are whole, and the "
+                 "factorcheck: --cache: results not saved (%zu); the reports are whole, and the "
                  "next call runs those solutions again\n",
                  check.cache_errors.size());
   return check.cache_errors.empty();

@@ -20,6 +20,10 @@ std::string cache_settings(const Options& options);
 // it imported a folder of the format before.
 void open_grading_cache(CheckRun& check);
 
+// Step, with the cases from the cache: this grading counted in it (on a
+// full disk, noted as not saved: the grading goes on).
+void begin_cached_grading(CheckRun& check);
+
 // Step: each solution's key, and the result the cache keeps under it
 // judged again (not with --regrade). A kept result that fails its checks,
 // or whose verdicts differ from those saved with it, is not trusted: the

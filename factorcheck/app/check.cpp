@@ -33,7 +33,7 @@ int run_check(const Options& options, const std::string& self) {
                        check.cache ? check.cache->identity() : "");
   if (check.cache && check.cache->has_cases()) {
     check.cache->load_cases(check.grading);
-    check.cache->begin_grading();
+    begin_cached_grading(check);
   } else {
     if (!options.settings.cases_dir.empty()) {
       load_written_cases(check);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,26 @@ inline testing::AssertionResult in_order(const std::string& text,
     at = found + part.size();
   }
   return testing::AssertionSuccess();
+}
+
+// Each row of the grading table by its first cell: the rest of its line and
+// the lines below it.
+inline std::map<std::string, std::string> table_rows(const std::string& out) {
+  std::map<std::string, std::string> rows;
+  std::string* row = nullptr;  // the row that indented lines belong to
+  std::size_t at = out.find('\n', out.find("\nsolution ") + 1) + 1;
+  for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = out.substr(at, end - at);
+    const std::size_t gap = line.find("  ");
+    if (gap == 0 && row != nullptr) {
+      *row += "\n" + line;
+      continue;
+    }
+    if (gap == std::string::npos) break;
+    row = &rows[line.substr(0, gap)];
+    *row = line.substr(gap);
+  }
+  return rows;
 }
 
 }  // namespace testing_support

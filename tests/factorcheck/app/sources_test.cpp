@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check_support.hpp"
 #include "command.hpp"
 #include "file_text.hpp"
 #include "program_paths.hpp"
@@ -27,6 +28,7 @@ using namespace factor::check;
 
 using namespace testing_support::programs;
 using testing_support::ProcessResult;
+using testing_support::table_rows;
 using testing_support::read_file;
 using testing_support::run_process;
 using testing_support::TemporaryFolder;
@@ -44,26 +46,6 @@ std::string missing_tool(const std::vector<std::string>& tools) {
 
 ProcessResult check(const std::vector<std::string>& args) {
   return run_process(kFactorcheck, "", args, "", testing_support::Output::pipe, 240);
-}
-
-// Each row of the grading table by its first cell: the rest of its line and
-// the lines below it.
-std::map<std::string, std::string> table_rows(const std::string& out) {
-  std::map<std::string, std::string> rows;
-  std::string* row = nullptr;  // the row that indented lines belong to
-  std::size_t at = out.find('\n', out.find("\nsolution ") + 1) + 1;
-  for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
-    const std::string line = out.substr(at, end - at);
-    const std::size_t gap = line.find("  ");
-    if (gap == 0 && row != nullptr) {
-      *row += "\n" + line;
-      continue;
-    }
-    if (gap == std::string::npos) break;
-    row = &rows[line.substr(0, gap)];
-    *row = line.substr(gap);
-  }
-  return rows;
 }
 
 class ClassOfSources : public ::testing::Test {
