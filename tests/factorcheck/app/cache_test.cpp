@@ -312,4 +312,38 @@ TEST(CacheFaults, KeptRunsOfAnEarlierGradingAreBroughtUpToDate) {
   EXPECT_EQ(read_file(folder / "mine/notes"), "mine");
 }
 
+// The manual's sqlite3 example, run as printed on a graded class's cache,
+// gives each id's verdict and points.
+TEST(CacheFaults, TheManualsQueryGivesTheClasssScores) {
+  if (!factor::check::find_command("sqlite3")) GTEST_SKIP() << "no sqlite3 on PATH";
+  const std::string manual = read_file(MANUAL_PATH);
+  const std::size_t start = manual.find("sqlite3 \\-header");
+  ASSERT_NE(start, std::string::npos);
+  std::string command;
+  for (std::size_t at = start; at < manual.find(".fi", start); ++at) {
+    if (manual.compare(at, 2, "\\-") == 0) {
+      command += '-';
+      ++at;
+    } else if (manual.compare(at, 2, "\\e") == 0) {
+      command += '\\';
+      ++at;
+    } else {
+      command += manual[at];
+    }
+  }
+  TemporaryFolder folder;
+  script_solution(folder / "a");
+  script_solution(folder / "b", true);
+  const ProcessResult graded =
+      check({"--count", "1", "--cache", folder / "class-2024", "--grade", "wordfactor",
+             folder / "a/run.sh", folder / "b/run.sh"});
+  ASSERT_EQ(graded.status, 1) << graded.err;
+  const ProcessResult got =
+      run_process("/bin/sh", "", {"-c", "cd \"$0\" && " + command, folder.path().string()}, "",
+                  testing_support::Output::pipe, 30);
+  EXPECT_EQ(got.status, 0) << command << got.err;
+  EXPECT_TRUE(testing_support::in_order(got.out, {"id", "verdict", "points", "\na ", " passed ",
+                                                  "100.0", "\nb ", " failed "}));
+}
+
 }  // namespace
