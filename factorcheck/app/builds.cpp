@@ -101,8 +101,8 @@ void Builds::build(std::vector<SolutionRun>& runs, unsigned parallel, const std:
   }
   if (work.empty()) return;
   Progress progress("builds", std::move(names));
-  const std::vector<Outcome> outcomes = run_jobs(
-      work, parallel, self, [&](std::size_t done, std::size_t job, std::vector<Outcome>&) {
+  const std::vector<Outcome> outcomes =
+      run_jobs(work, parallel, self, [&](std::size_t done, std::size_t job, std::vector<Outcome>&) {
         progress.update(done, job);
       });
   for (std::size_t k = 0; k < building.size(); ++k) {

@@ -79,10 +79,9 @@ void take_kept_results(CheckRun& check) {
   const std::vector<StreamCap> caps = stream_caps(check.grading);
   check.keys.clear();
   for (SolutionRun& run : check.grading.runs) {
-    check.keys.push_back(
-        run.cannot_run.empty()
-            ? result_key(own, check.cache->cases_digest(), run, *check.builds)
-            : "");
+    check.keys.push_back(run.cannot_run.empty()
+                             ? result_key(own, check.cache->cases_digest(), run, *check.builds)
+                             : "");
     if (check.options.regrade || check.keys.back().empty()) continue;
     std::string why;
     std::optional<CachedResult> kept = check.cache->result(check.keys.back(), caps, &why);
@@ -90,8 +89,10 @@ void take_kept_results(CheckRun& check) {
     forget_kept(run);
     if (kept) why = "its verdicts are not those it was saved with";
     if (!why.empty())
-      std::fprintf(stderr, "factorcheck: --cache: the kept result of '%s' fails its check (%s); "
-                   "it runs again\n", terminal_text(run.solution.id).c_str(), why.c_str());
+      std::fprintf(stderr,
+                   "factorcheck: --cache: the kept result of '%s' fails its check (%s); "
+                   "it runs again\n",
+                   terminal_text(run.solution.id).c_str(), why.c_str());
   }
 }
 

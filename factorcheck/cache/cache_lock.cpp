@@ -19,8 +19,8 @@ CacheLock::CacheLock(const std::string& dir) {
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd_ < 0) {
     const int error = errno;
-    throw CacheError("cannot open the lock '" + path + "': " +
-                     (error == ELOOP ? "it is a symbolic link" : std::strerror(error)));
+    throw CacheError("cannot open the lock '" + path +
+                     "': " + (error == ELOOP ? "it is a symbolic link" : std::strerror(error)));
   }
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     char holder[32] = {};

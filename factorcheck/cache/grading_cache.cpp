@@ -37,7 +37,7 @@ std::string database_path(const std::string& dir) {
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     throw CacheError("'" + path + "' is " +
-                     (S_ISLNK(st.st_mode)  ? "a symbolic link, which factorcheck does not follow"
+                     (S_ISLNK(st.st_mode)   ? "a symbolic link, which factorcheck does not follow"
                       : S_ISDIR(st.st_mode) ? "a folder, not the cache's database"
                                             : "not a regular file"));
   }
@@ -122,8 +122,8 @@ struct RowCheck {
   }
   double seconds(int column, const char* name) {
     const double value = row.real(column);
-    if (why.empty() && (!row.is_number(column) || !std::isfinite(value) || value < 0 ||
-                        value > 1e7))
+    if (why.empty() &&
+        (!row.is_number(column) || !std::isfinite(value) || value < 0 || value > 1e7))
       why = std::string(name) + " out of range";
     return value;
   }
@@ -165,8 +165,8 @@ std::string digest_of_cases(const std::string& settings, const Grading& grading)
          {c.name, std::string(case_kind_id(c.kind)), std::to_string(c.seed),
           std::to_string(c.open_points), c.description, c.input, answer.out, answer.err,
           std::to_string(answer.status), exact(answer.cpu_seconds),
-          std::to_string(answer.max_rss_kb), exact(t.straightforward_seconds),
-          exact(t.cpu_limit), exact(t.wall_limit)})
+          std::to_string(answer.max_rss_kb), exact(t.straightforward_seconds), exact(t.cpu_limit),
+          exact(t.wall_limit)})
       field(text, part);
   }
   return sha256_hex(text);
@@ -177,8 +177,7 @@ GradingCache::GradingCache(const std::string& dir, const std::string& settings,
     : lock_(made_folder(dir)), db_(database_path(dir)) {
   prepare_schema(db_);
   const auto read_row = [&](std::string& kept) {
-    Statement row(db_,
-                  "SELECT settings, seed, cases_digest, identity FROM grading WHERE one = 1");
+    Statement row(db_, "SELECT settings, seed, cases_digest, identity FROM grading WHERE one = 1");
     if (!row.step()) return false;
     kept = row.text(0);
     identity_ = row.text(3);
@@ -201,8 +200,8 @@ GradingCache::GradingCache(const std::string& dir, const std::string& settings,
                      "); grade with those or give another folder");
   }
   if (seed && seed_ && *seed != *seed_) {
-    throw CacheError("'" + dir + "' holds the cases of seed " + std::to_string(*seed_) +
-                     ", not " + std::to_string(*seed));
+    throw CacheError("'" + dir + "' holds the cases of seed " + std::to_string(*seed_) + ", not " +
+                     std::to_string(*seed));
   }
 }
 
@@ -214,10 +213,9 @@ void GradingCache::import_folder(const std::string& dir, const std::string& sett
   made.commit();
   if (!old || !old->grading || old->settings != settings) return;
   write_cases(*old->grading, digest_of_cases(settings, *old->grading));
-  imported_ = "factorcheck: --cache: imported the grading folder of the format before in '" +
-              dir + "' into " + kCacheFileName + ": its seed " +
-              std::to_string(old->grading->base_seed) + ", its " +
-              std::to_string(old->grading->cases.size()) +
+  imported_ = "factorcheck: --cache: imported the grading folder of the format before in '" + dir +
+              "' into " + kCacheFileName + ": its seed " + std::to_string(old->grading->base_seed) +
+              ", its " + std::to_string(old->grading->cases.size()) +
               " cases and their limits kept; its results run once more (its old files may "
               "be removed)";
 }
@@ -225,8 +223,7 @@ void GradingCache::import_folder(const std::string& dir, const std::string& sett
 void GradingCache::write_cases(const Grading& grading, const std::string& digest) {
   Transaction saved(db_);
   db_.exec("DELETE FROM cases");
-  Statement insert(db_,
-                   "INSERT INTO cases VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  Statement insert(db_, "INSERT INTO cases VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   for (std::size_t i = 0; i < grading.cases.size(); ++i) {
     const CheckCase& c = grading.cases[i];
     const Outcome& answer = grading.expected[i];
@@ -321,7 +318,8 @@ void GradingCache::load_cases(Grading& grading) {
 std::optional<CachedResult> GradingCache::result(const std::string& key,
                                                  const std::vector<StreamCap>& caps,
                                                  std::string* why_not) {
-  Statement head(db_, "SELECT compile_error, build_messages, digest FROM submissions WHERE key = ?");
+  Statement head(db_,
+                 "SELECT compile_error, build_messages, digest FROM submissions WHERE key = ?");
   head.bind(1, key);
   if (!head.step()) return std::nullopt;
   CachedResult r;
@@ -338,8 +336,8 @@ std::optional<CachedResult> GradingCache::result(const std::string& key,
   while (check.why.empty() && runs.step()) {
     RowCheck got{runs, {}};
     const std::size_t i = r.outcomes.size();
-    if (i >= cases || got.whole(0, "a run's case", 1, kMostBytes) !=
-                          static_cast<std::int64_t>(i + 1)) {
+    if (i >= cases ||
+        got.whole(0, "a run's case", 1, kMostBytes) != static_cast<std::int64_t>(i + 1)) {
       check.why = "its runs are not one per case";
       break;
     }
@@ -360,7 +358,8 @@ std::optional<CachedResult> GradingCache::result(const std::string& key,
     o.out_dropped = static_cast<std::size_t>(got.whole(14, "out_dropped", 0, kMostBytes));
     o.err_dropped = static_cast<std::size_t>(got.whole(15, "err_dropped", 0, kMostBytes));
     if (got.why.empty() && !stop) got.why = "a run's stop of no known name";
-    if (got.why.empty() && !known_verdict(r.verdicts.back())) got.why = "a verdict of no known name";
+    if (got.why.empty() && !known_verdict(r.verdicts.back()))
+      got.why = "a verdict of no known name";
     if (got.why.empty() && (o.out.size() > caps[i].out || o.err.size() > caps[i].err))
       got.why = "a run's streams longer than the cache keeps";
     o.stop = stop.value_or(RunStop::none);

@@ -26,7 +26,7 @@ namespace factor::check {
 
 // A submission's results as the cache keeps them.
 struct CachedResult {
-  std::vector<Outcome> outcomes;     // per case; empty for a compile error
+  std::vector<Outcome> outcomes;      // per case; empty for a compile error
   std::vector<std::string> verdicts;  // per case, verdict_id of each when it was judged
   bool compile_error = false;
   std::string build_messages;  // its warnings, or the failed build's messages
@@ -73,8 +73,7 @@ class GradingCache {
                                      std::string* why_not = nullptr);
   // Saves run's results under key (one transaction), its summary as its
   // verdict and points; marks a kept one as listed by this grading.
-  void save_result(const std::string& key, const SolutionRun& run,
-                   const SolutionSummary& summary);
+  void save_result(const std::string& key, const SolutionRun& run, const SolutionSummary& summary);
   void mark_kept(const std::string& key, const SolutionRun& run, const SolutionSummary& summary);
 
  private:

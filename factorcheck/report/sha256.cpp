@@ -80,7 +80,9 @@ std::array<std::uint8_t, 32> Sha256::finish() {
   return digest;
 }
 
-std::array<std::uint8_t, 32> sha256(std::string_view text) { return Sha256().update(text).finish(); }
+std::array<std::uint8_t, 32> sha256(std::string_view text) {
+  return Sha256().update(text).finish();
+}
 
 std::string sha256_hex(std::string_view text) { return hex_digits(sha256(text)); }
 

@@ -73,9 +73,8 @@ void sql(const std::string& database, const std::string& statement) {
   sqlite3_close(db);
 }
 
-const char* const kCorrectC =
-    "#include <unistd.h>\nint main(void) { execl(\"" WORDFACTOR_PATH
-    "\", \"wordfactor\", (char *)0); return 1; }\n";
+const char* const kCorrectC = "#include <unistd.h>\nint main(void) { execl(\"" WORDFACTOR_PATH
+                              "\", \"wordfactor\", (char *)0); return 1; }\n";
 const char* const kWrongC = "int main(void) { return 0; }\n";
 
 // A source file handed in again under its name, fixed or broken, is
@@ -85,8 +84,8 @@ TEST(CacheFaults, AResubmissionUnderTheSameNameRunsAgain) {
   TemporaryFolder folder;
   const std::string source = folder / "n2.c";
   const auto grade = [&] {
-    return check({"--seed", "5", "--count", "1", "--cache", folder / "c", "--grade", "wordfactor",
-                  source});
+    return check(
+        {"--seed", "5", "--count", "1", "--cache", folder / "c", "--grade", "wordfactor", source});
   };
   write_file(source, kCorrectC);
   EXPECT_EQ(verdict_of(grade(), "n2"), "passed");
@@ -111,10 +110,12 @@ TEST(CacheFaults, AFolderChangedDuringItsBuildIsGradedAsCopied) {
   write_file(sources / "Makefile", "solution: main.c\n\ttouch '" + folder / "started" +
                                        "'; sleep 2; cc -o solution main.c\n");
   const std::string line = "\"$0\" --seed 5 --count 1 --cache \"$1\" --grade wordfactor \"$2\"";
-  const ProcessResult first = shell(
-      line + " & pid=$!; i=0; while [ $i -lt 300 ] && [ ! -e \"$3\" ]; do sleep 0.1; "
-             "i=$((i + 1)); done; printf '" + std::string(kWrongC) + "' > \"$2/main.c\"; wait $pid",
-      {folder / "c", sources.string(), folder / "started"});
+  const ProcessResult first =
+      shell(line +
+                " & pid=$!; i=0; while [ $i -lt 300 ] && [ ! -e \"$3\" ]; do sleep 0.1; "
+                "i=$((i + 1)); done; printf '" +
+                std::string(kWrongC) + "' > \"$2/main.c\"; wait $pid",
+            {folder / "c", sources.string(), folder / "started"});
   EXPECT_EQ(first.status, 0) << first.out << first.err;
   EXPECT_EQ(verdict_of(first, "late"), "passed") << first.out;
   const ProcessResult second = shell("exec " + line, {folder / "c", sources.string()});
@@ -134,21 +135,23 @@ TEST(CacheFaults, TwoGradingsAtOnceOnOneCacheAreNeverMixed) {
                                   "'\n");
   fs::permissions(slow / "run.sh", fs::perms::owner_all);
   const std::string grade = "\"$0\" --count 1 --cache \"$1\" --seed";
-  const ProcessResult both = shell(
-      grade + " 7 --grade wordfactor \"$2\" > \"$3/first\" 2>&1 & pid=$!; "
-              "i=0; while [ $i -lt 300 ] && [ ! -e \"$3/waiting\" ]; do sleep 0.1; i=$((i + 1)); "
-              "done; " +
-          grade + " 8 --grade wordfactor \"$2\"; echo \"status $?\"; touch \"$3/go\"; wait $pid; "
-                  "echo \"first $?\"",
-      {folder / "c", (slow / "run.sh").string(), folder.path().string()});
+  const ProcessResult both =
+      shell(grade +
+                " 7 --grade wordfactor \"$2\" > \"$3/first\" 2>&1 & pid=$!; "
+                "i=0; while [ $i -lt 300 ] && [ ! -e \"$3/waiting\" ]; do sleep 0.1; i=$((i + 1)); "
+                "done; " +
+                grade +
+                " 8 --grade wordfactor \"$2\"; echo \"status $?\"; touch \"$3/go\"; wait $pid; "
+                "echo \"first $?\"",
+            {folder / "c", (slow / "run.sh").string(), folder.path().string()});
   EXPECT_NE(both.err.find("--cache: '" + folder / "c" + "' is in use by another grading (process "),
             std::string::npos)
       << both.out << both.err;
   EXPECT_NE(both.out.find("status 2\n"), std::string::npos) << both.out;
-  EXPECT_NE(both.out.find("first 0\n"), std::string::npos) << both.out << read_file(folder / "first");
-  const ProcessResult again =
-      check({"--count", "1", "--cache", folder / "c", "--seed", "7", "--grade", "wordfactor",
-             (slow / "run.sh").string()});
+  EXPECT_NE(both.out.find("first 0\n"), std::string::npos)
+      << both.out << read_file(folder / "first");
+  const ProcessResult again = check({"--count", "1", "--cache", folder / "c", "--seed", "7",
+                                     "--grade", "wordfactor", (slow / "run.sh").string()});
   EXPECT_EQ(again.status, 0) << again.out << again.err;
   EXPECT_EQ(verdict_of(again, "slow"), "passed (kept)") << again.out;
   const ProcessResult other = check({"--count", "1", "--cache", folder / "c", "--seed", "8",
@@ -170,9 +173,9 @@ TEST(CacheFaults, AnInterruptedGradingGoesOnWhereItStopped) {
     fs::create_directories(folder / "c");
     // The third waits for its go (at most 10 s), noting that it started.
     write_file(folder / "c/run.sh", "#!/bin/sh\ntouch '" + folder / "started" +
-                                        "'\ni=0; while [ $i -lt 100 ] && [ ! -e '" +
-                                        folder / "go" + "' ]; do sleep 0.1; i=$((i + 1)); done\n" +
-                                        "exec '" + kWordfactor + "'\n");
+                                        "'\ni=0; while [ $i -lt 100 ] && [ ! -e '" + folder / "go" +
+                                        "' ]; do sleep 0.1; i=$((i + 1)); done\n" + "exec '" +
+                                        kWordfactor + "'\n");
     fs::permissions(folder / "c/run.sh", fs::perms::owner_all);
     const std::vector<std::string> args = {folder / "cache", folder / "a/run.sh",
                                            folder / "b/run.sh", folder / "c/run.sh",
@@ -180,11 +183,12 @@ TEST(CacheFaults, AnInterruptedGradingGoesOnWhereItStopped) {
     const std::string line =
         "TMPDIR=\"$5\" \"$0\" -j 1 --seed 3 --count 1 --cache \"$1\" --grade wordfactor \"$2\" "
         "\"$3\" \"$4\"";
-    const ProcessResult cut = shell(
-        line + " & pid=$!; i=0; while [ $i -lt 300 ] && [ ! -e \"$(dirname \"$1\")/started\" ]; "
-               "do sleep 0.1; i=$((i + 1)); done; kill -" +
-            std::string(signal) + " $pid; wait $pid",
-        args);
+    const ProcessResult cut =
+        shell(line +
+                  " & pid=$!; i=0; while [ $i -lt 300 ] && [ ! -e \"$(dirname \"$1\")/started\" ]; "
+                  "do sleep 0.1; i=$((i + 1)); done; kill -" +
+                  std::string(signal) + " $pid; wait $pid",
+              args);
     EXPECT_NE(cut.status, 0) << signal << cut.out << cut.err;
     const std::size_t a_runs = runs_of(folder / "a");
     EXPECT_EQ(a_runs, 33u) << signal;  // its every case, once
@@ -215,8 +219,9 @@ TEST(CacheFaults, AFullDiskUnderTheCacheLosesNoReport) {
   script_solution(folder / "b");
   const std::string cache = folder / "disk/cache";
   const auto grade = [&](const std::vector<std::string>& solutions) {
-    std::vector<std::string> args = {"--seed", "4", "--count", "1", "--cache", cache,
-                                     "--json", folder / "r.json", "--grade", "wordfactor"};
+    std::vector<std::string> args = {"--seed",  "4",         "--count", "1",
+                                     "--cache", cache,       "--json",  folder / "r.json",
+                                     "--grade", "wordfactor"};
     args.insert(args.end(), solutions.begin(), solutions.end());
     return check(args);
   };
@@ -283,8 +288,8 @@ TEST(CacheFaults, KeptRunsOfAnEarlierGradingAreBroughtUpToDate) {
   script_solution(folder / "a");
   script_solution(folder / "b");
   const auto grade = [&](const std::string& cache, const std::string& kept) {
-    return check({"--seed", "4", "--count", "1", "--cache", cache, "--keep-runs", kept,
-                  "--grade", "wordfactor", folder / "a/run.sh", folder / "b/run.sh"});
+    return check({"--seed", "4", "--count", "1", "--cache", cache, "--keep-runs", kept, "--grade",
+                  "wordfactor", folder / "a/run.sh", folder / "b/run.sh"});
   };
   ASSERT_EQ(grade(folder / "c", folder / "kept").status, 0);
   const fs::path a_meta = fs::path(folder / "kept") / "1-a" / "0001-one.meta";
@@ -296,9 +301,9 @@ TEST(CacheFaults, KeptRunsOfAnEarlierGradingAreBroughtUpToDate) {
   EXPECT_EQ(again.status, 1) << again.out << again.err;
   EXPECT_EQ(fs::last_write_time(a_meta), a_time);
   EXPECT_FALSE(fs::exists(fs::path(folder / "kept") / "2-b" / "stale"));
-  EXPECT_NE(read_file(fs::path(folder / "kept") / "2-b" / "0001-one.meta")
-                .find("verdict: wrong_output"),
-            std::string::npos);
+  EXPECT_NE(
+      read_file(fs::path(folder / "kept") / "2-b" / "0001-one.meta").find("verdict: wrong_output"),
+      std::string::npos);
 
   const ProcessResult other = grade(folder / "other", folder / "kept");
   EXPECT_EQ(other.status, 2);
@@ -334,16 +339,15 @@ TEST(CacheFaults, TheManualsQueryGivesTheClasssScores) {
   TemporaryFolder folder;
   script_solution(folder / "a");
   script_solution(folder / "b", true);
-  const ProcessResult graded =
-      check({"--count", "1", "--cache", folder / "class-2024", "--grade", "wordfactor",
-             folder / "a/run.sh", folder / "b/run.sh"});
+  const ProcessResult graded = check({"--count", "1", "--cache", folder / "class-2024", "--grade",
+                                      "wordfactor", folder / "a/run.sh", folder / "b/run.sh"});
   ASSERT_EQ(graded.status, 1) << graded.err;
   const ProcessResult got =
       run_process("/bin/sh", "", {"-c", "cd \"$0\" && " + command, folder.path().string()}, "",
                   testing_support::Output::pipe, 30);
   EXPECT_EQ(got.status, 0) << command << got.err;
-  EXPECT_TRUE(testing_support::in_order(got.out, {"id", "verdict", "points", "\na ", " passed ",
-                                                  "100.0", "\nb ", " failed "}));
+  EXPECT_TRUE(testing_support::in_order(
+      got.out, {"id", "verdict", "points", "\na ", " passed ", "100.0", "\nb ", " failed "}));
 }
 
 }  // namespace

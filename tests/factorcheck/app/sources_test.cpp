@@ -28,9 +28,9 @@ using namespace factor::check;
 
 using namespace testing_support::programs;
 using testing_support::ProcessResult;
-using testing_support::table_rows;
 using testing_support::read_file;
 using testing_support::run_process;
+using testing_support::table_rows;
 using testing_support::TemporaryFolder;
 using testing_support::write_file;
 const fs::path kSubmissions = SUBMISSIONS_DIR;

@@ -34,7 +34,8 @@ TEST(FolderDigest, ChangesWithAnyByteNameOrLink) {
     const char* name;
     void (*change)(const fs::path& dir);
   } changes[] = {
-      {"a_byte", [](const fs::path& d) { write_file(d / "main.c", "int main(void) { return 1; }\n"); }},
+      {"a_byte",
+       [](const fs::path& d) { write_file(d / "main.c", "int main(void) { return 1; }\n"); }},
       {"a_file_added", [](const fs::path& d) { write_file(d / "lib" / "empty.c", ""); }},
       {"a_file_renamed",
        [](const fs::path& d) { fs::rename(d / "lib" / "fact.h", d / "lib" / "fact2.h"); }},

@@ -21,8 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using factor::check::CacheError;
 using factor::check::CachedResult;
+using factor::check::CacheError;
 using factor::check::CaseKind;
 using factor::check::CaseTiming;
 using factor::check::Grading;
@@ -42,9 +42,9 @@ Grading two_cases() {
   Grading g;
   g.base_seed = 0xffffffffu;
   g.calibration = "2.5 ns per trial division";
-  g.cases = {{CaseKind::edge, "zero", "the number 0", "0\n", 0, 1},
-             {CaseKind::large, "large_random", "many numbers", std::string("1\0 2\n", 5),
-              0xfffffffeu, 0}};
+  g.cases = {
+      {CaseKind::edge, "zero", "the number 0", "0\n", 0, 1},
+      {CaseKind::large, "large_random", "many numbers", std::string("1\0 2\n", 5), 0xfffffffeu, 0}};
   Outcome a, b;
   a.out = "Prvociselny rozklad cisla 0 je:\n0\n";
   a.cpu_seconds = 0.001;
@@ -182,10 +182,10 @@ TEST(GradingCache, AnEditedResultIsNotTrusted) {
 }
 
 TEST(GradingCache, EditedCasesRefuseTheCache) {
-  for (const char* edit : {"UPDATE cases SET answer_out = 'x' WHERE number = 1",
-                           "UPDATE cases SET cpu_limit_seconds = 100",
-                           "UPDATE cases SET kind = 'huge'", "DELETE FROM cases WHERE number = 1",
-                           "UPDATE grading SET calibration = 'fast'"}) {
+  for (const char* edit :
+       {"UPDATE cases SET answer_out = 'x' WHERE number = 1",
+        "UPDATE cases SET cpu_limit_seconds = 100", "UPDATE cases SET kind = 'huge'",
+        "DELETE FROM cases WHERE number = 1", "UPDATE grading SET calibration = 'fast'"}) {
     TemporaryFolder folder;
     saved_cache(folder);
     sql(database(folder), edit);
@@ -255,8 +255,10 @@ TEST(GradingCache, RefusesWhatItCannotTrust) {
        [](const fs::path& f) {
          sqlite3* db = nullptr;
          sqlite3_open(f.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE t (x); PRAGMA application_id = 1180912433; "
-                          "PRAGMA user_version = 2", nullptr, nullptr, nullptr);
+         sqlite3_exec(db,
+                      "CREATE TABLE t (x); PRAGMA application_id = 1180912433; "
+                      "PRAGMA user_version = 2",
+                      nullptr, nullptr, nullptr);
          sqlite3_close(db);
        },
        "made by a newer factorcheck (format 2"},
@@ -293,9 +295,9 @@ TEST(GradingCache, ImportsAFolderOfTheFormatBefore) {
                   g.timings[i].wall_limit, g.expected[i].cpu_seconds, g.expected[i].max_rss_kb);
     timings += row;
   }
-  factor::check::write_test_set({factor::check::Target::wordfactor, g.base_seed, g.cases, g.expected, limits,
-                  g.accepted},
-                 dir + "/cases", false);
+  factor::check::write_test_set(
+      {factor::check::Target::wordfactor, g.base_seed, g.cases, g.expected, limits, g.accepted},
+      dir + "/cases", false);
   write_file(dir + "/settings", std::string("factorcheck grading folder 1\n") + kSettings +
                                     "\nseed " + std::to_string(g.base_seed) + "\n");
   write_file(dir + "/timings.tsv", timings);

@@ -13,12 +13,12 @@
 
 namespace {
 
-using factor::check::hex_digits;
-using factor::check::Sha256;
-using factor::check::sha256_hex;
 using factor::check::base64;
 using factor::check::csp_hash;
+using factor::check::hex_digits;
 using factor::check::html_text;
+using factor::check::Sha256;
+using factor::check::sha256_hex;
 
 std::string hex(std::string_view text) {
   static const char kDigits[] = "0123456789abcdef";
@@ -59,7 +59,8 @@ TEST(Sha256, PiecesGiveTheWholeTextsDigest) {
   EXPECT_EQ(whole, hex(text));
   for (std::size_t split = 0; split <= text.size(); ++split) {
     Sha256 pieces;
-    pieces.update(std::string_view(text).substr(0, split)).update(std::string_view(text).substr(split));
+    pieces.update(std::string_view(text).substr(0, split))
+        .update(std::string_view(text).substr(split));
     EXPECT_EQ(hex_digits(pieces.finish()), whole) << split;
   }
   Sha256 bytes;
