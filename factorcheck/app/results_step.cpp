@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "cache_lock.hpp"
+#include "cache_schema.hpp"
 #include "check_report.hpp"
 #include "command.hpp"
 #include "file_output.hpp"
@@ -45,6 +47,10 @@ std::vector<NamedPath> input_paths(const Options& options, const std::vector<Sol
                                    {"--cases", &options.settings.cases_dir},
                                    {"--cache", &options.cache_dir}}) {
     if (!path->empty()) inputs.push_back({what, *path});
+  }
+  if (!options.cache_dir.empty()) {
+    for (const char* file : {kCacheFileName, kCacheLockName})
+      inputs.push_back({"--cache", options.cache_dir + "/" + file});
   }
   return inputs;
 }

@@ -33,7 +33,7 @@ const std::string& made_folder(const std::string& dir) {
 // The database's path in dir; a link or anything but a regular file there
 // is refused before SQLite opens it.
 std::string database_path(const std::string& dir) {
-  const std::string path = dir + "/" + kCacheFileName;
+  std::string path = dir + "/" + kCacheFileName;
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     throw CacheError("'" + path + "' is " +

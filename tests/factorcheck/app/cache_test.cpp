@@ -255,6 +255,12 @@ TEST(CacheFaults, ADamagedEditedOrLinkedDatabaseIsNeverTrusted) {
                   folder / "a/run.sh"});
   };
   ASSERT_EQ(grade().status, 0);
+  // A result file on the database is refused before anything is written.
+  const std::string saved = read_file(database);
+  const ProcessResult onto = check({"--seed", "4", "--count", "1", "--cache", cache, "--json",
+                                    database, "--grade", "wordfactor", folder / "a/run.sh"});
+  EXPECT_EQ(onto.status, 2) << onto.out << onto.err;
+  EXPECT_EQ(read_file(database), saved);
   sql(database, "UPDATE runs SET status = 1 WHERE number = 1");
   const ProcessResult edited = grade();
   EXPECT_EQ(edited.status, 0) << edited.out << edited.err;
