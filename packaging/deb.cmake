@@ -36,7 +36,8 @@ solutions against them:
  longfactor  - decimal numbers of any length, one per line;
  factorcheck - runs a solution through edge cases, generated and large
                instances, compares its output byte for byte with the
-               reference's, and grades a whole class (JUnit XML, JSON).
+               reference's, and grades a whole class (JUnit XML, JSON,
+               a CSV gradebook, a web page, feedback files).
 The generators also run as wordfactor-generate and longfactor-generate.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

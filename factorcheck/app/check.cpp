@@ -20,6 +20,9 @@ int run_check(const Options& options, const std::string& self) {
   CheckRun check(options, self, options.jobs != 0 ? options.jobs : processors_available());
   check.grading.settings = options.settings;
   check.grading.options = repeat_options(options);
+  Options every_case = options;
+  every_case.only_case.clear();
+  check.grading.case_options = repeat_options(every_case);
   check.grading.feedback_dir = options.feedback_dir;
   const bool writing = !options.write_dir.empty();
   check_input_paths(options);

@@ -409,8 +409,8 @@ void check_combination(const Options& options) {
       (!options.settings.cases_dir.empty() || !options.only_case.empty())) {
     throw UsageError("--cache keeps its own cases: no --cases or --case");
   }
-  if (!options.only_case.empty() && (!options.write_dir.empty() || options.list)) {
-    throw UsageError("--case runs one case: no --write or --list");
+  if (!options.only_case.empty() && options.list) {
+    throw UsageError("--case runs one case: no --list");
   }
 }
 

@@ -112,6 +112,7 @@ struct Grading {
   std::vector<CaseTiming> timings;  // per case: the straightforward method's time, limits
   std::string calibration;          // the straightforward method's speed on this machine
   std::string options;              // the options that change the check, as typed, for repeating it
+  std::string case_options;         // the same but --case, for repeating one case of it
   std::string feedback_dir;         // --feedback: the folder of the feedback files; empty: none
   std::vector<Outcome> expected;    // the reference's, per case
   std::vector<AcceptedAnswers> accepted;  // per case: what else the assignment allows

@@ -27,10 +27,11 @@ struct RunSummaryInfo {
   std::string command;  // the solution's words, quoted for a shell, for the repeat line
   CheckSettings settings;
   unsigned base_seed = 0;
-  std::size_t total = 0;    // cases
-  std::string calibration;  // the straightforward method's speed on this machine
-  std::string options;      // every option that changes the cases or verdicts, for repeating
-                            // (its values quoted as the command is)
+  std::size_t total = 0;     // cases
+  std::string calibration;   // the straightforward method's speed on this machine
+  std::string options;       // every option that changes the cases or verdicts, for repeating
+                             // (its values quoted as the command is)
+  std::string case_options;  // the same but --case, for repeating one case
 };
 
 // What the report of run says about its check.

@@ -9,6 +9,7 @@
 #include "calibration.hpp"
 #include "number_text.hpp"
 #include "shell_words.hpp"
+#include "text_wrap.hpp"
 #include "timing_report.hpp"
 #include "whole_difference.hpp"
 
@@ -121,16 +122,34 @@ void print_choices(std::FILE* out, const std::vector<CaseResult>& results,
   }
 }
 
-// The case's input, or how to write out one too long to show.
+// The words that take a check's cases from where info's came: its seed, or
+// the folder of --cases.
+std::string cases_from(const RunSummaryInfo& info) {
+  return info.settings.cases_dir.empty() ? "--seed " + std::to_string(info.base_seed)
+                                         : "--cases " + shell_word(info.settings.cases_dir);
+}
+
+// The case's input, or how to write out one too long to show: that case
+// alone, into a folder of its own.
 void print_input(std::FILE* out, const CheckCase& c, const RunSummaryInfo& info) {
   if (c.input.size() <= kShownInput) {
     std::fprintf(out, "  input: \"%s\"\n", visible(c.input).c_str());
-  } else {
-    std::fprintf(
-        out, "  input: %zu bytes; write it out with: factorcheck --write DIR --seed %u%s %s\n",
-        c.input.size(), c.kind == CaseKind::generated ? c.seed : info.base_seed,
-        c.kind == CaseKind::generated ? " --count 1" : "", target_name(info.settings.target));
+    return;
   }
+  const std::string write = "factorcheck --write DIR " + cases_from(info) + " --case " +
+                            shell_word(c.name) + " " + target_name(info.settings.target);
+  print_lines(out, wrapped(std::to_string(c.input.size()) + " bytes; write it out with: " + write,
+                           "  input: ", "    ", kReportWidth, Wrap::command));
+}
+
+// The line that runs case r alone, with its whole difference, when the
+// check ran more than that case.
+void print_case_repeat(std::FILE* out, const CaseResult& r, const RunSummaryInfo& info) {
+  if (info.options != info.case_options) return;  // it ran alone: the summary repeats it
+  const std::string line = "factorcheck " + cases_from(info) + info.case_options + " --case " +
+                           shell_word(r.check_case->name) + " " +
+                           target_name(info.settings.target) + " " + info.command;
+  print_lines(out, wrapped(line, "  this case alone: ", "    ", kReportWidth, Wrap::command));
 }
 
 // How the run ended, when it did not end by itself.
@@ -191,7 +210,7 @@ RunEnd run_end(const CaseResult& r, const RunSummaryInfo& info) {
 void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& info) {
   const Outcome& want = r.expected;
   const Outcome& got = r.actual;
-  std::fprintf(out, "FAIL %s\n", case_title(r, info).c_str());
+  print_lines(out, wrapped("FAIL " + case_title(r, info), "", "    "));
   std::fprintf(out, "  %s\n", failure_kind_name(r.verdict.kind));
   print_input(out, *r.check_case, info);
   print_stop(out, r, info);
@@ -215,6 +234,7 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
     std::fprintf(out, "  exit status: expected %s, actual %s\n", status_text(want).c_str(),
                  status_text(got).c_str());
   }
+  print_case_repeat(out, r, info);
 }
 
 RunSummaryInfo summary_info(const Grading& grading, const SolutionRun& run) {
@@ -223,7 +243,8 @@ RunSummaryInfo summary_info(const Grading& grading, const SolutionRun& run) {
           grading.base_seed,
           grading.cases.size(),
           grading.calibration,
-          grading.options};
+          grading.options,
+          grading.case_options};
 }
 
 CaseResult case_result(const Grading& grading, const SolutionRun& run, std::size_t i) {
@@ -269,13 +290,15 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
     if (passed[k] + failed[k] == 0) continue;
     std::fprintf(out, "  %-20s %zu passed, %zu failed\n", kinds[k], passed[k], failed[k]);
   }
-  std::fprintf(out, "  failed by kind:     ");
+  std::string kinds_failed;  // the kinds with failures, in their order
   for (int k = 0; k < kFailureKinds; ++k) {
-    if (static_cast<FailureKind>(k) == FailureKind::not_run && by_kind[k] == 0) continue;
-    std::fprintf(out, "%s %s %zu", k == 0 ? "" : ",",
-                 failure_kind_name(static_cast<FailureKind>(k)), by_kind[k]);
+    if (by_kind[k] == 0) continue;
+    kinds_failed += (kinds_failed.empty() ? "" : ", ") +
+                    std::string(failure_kind_name(static_cast<FailureKind>(k))) + " " +
+                    std::to_string(by_kind[k]);
   }
-  std::fputc('\n', out);
+  print_lines(out, wrapped(kinds_failed.empty() ? "none" : kinds_failed,
+                           "  failed by kind:      ", std::string(23, ' ')));
   print_times(out, results, info);
   std::fprintf(out, "  per run (whole process)     median      worst\n");
   for (const bool solution : {true, false}) {
@@ -287,15 +310,13 @@ void print_summary(std::FILE* out, const std::vector<CaseResult>& results,
   }
   std::fprintf(out, "  (CPU time: user and system; memory: peak resident size)\n");
   print_choices(out, results, info);
-  std::fprintf(out, "Repeat this check with: %s\n", repeat_command(info).c_str());
+  print_lines(out, wrapped(repeat_command(info), "Repeat this check with: ", "    ", kReportWidth,
+                           Wrap::command));
 }
 
 std::string repeat_command(const RunSummaryInfo& info) {
-  const std::string from = info.settings.cases_dir.empty()
-                               ? "--seed " + std::to_string(info.base_seed)
-                               : "--cases " + shell_word(info.settings.cases_dir);
-  return "factorcheck " + from + info.options + " " + target_name(info.settings.target) + " " +
-         info.command;
+  return "factorcheck " + cases_from(info) + info.options + " " +
+         target_name(info.settings.target) + " " + info.command;
 }
 
 std::string failure_text(const CaseResult& result, const RunSummaryInfo& info) {

@@ -16,24 +16,13 @@
 #include <vector>
 
 #include "grading.hpp"
+#include "text_wrap.hpp"
 
 namespace factor::check {
 
-inline constexpr std::size_t kTableWidth = 100;  // columns of every line of the table
+inline constexpr std::size_t kTableWidth = kReportWidth;  // columns of every line of the table
 
 void print_grading_table(std::FILE* out, const Grading& grading);
-
-// How wrapped breaks a text: prose at every blank, a word longer than a
-// line cut; a command line (shell_word's words) only at blanks outside its
-// quotes, a word never cut (one longer than a line alone on its line), so
-// that every word can be copied whole.
-enum class Wrap { prose, command };
-
-// text as lines of at most width columns (code points), broken as wrap
-// says; the first line after first_indent, the others after next_indent.
-std::vector<std::string> wrapped(std::string_view text, const std::string& first_indent,
-                                 const std::string& next_indent, std::size_t width = kTableWidth,
-                                 Wrap wrap = Wrap::prose);
 
 // The CPU time over the large instances of the straightforward method (as
 // timed here) and of ours: the same for every solution, whether it ran or
@@ -43,9 +32,5 @@ std::pair<double, double> large_times(const Grading& grading);
 // Of a build's first lines, the first that names an error, else the first
 // that is not blank.
 std::string first_error(const std::string& lines);
-
-// The columns that text takes on a terminal: its code points (no wide
-// characters assumed).
-std::size_t columns(std::string_view text);
 
 }  // namespace factor::check

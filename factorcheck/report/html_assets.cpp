@@ -50,6 +50,7 @@ dl.facts dd { margin: 0; }
 svg.chart { display: block; margin: 0.4em 0; }
 svg.chart text { font: 12px system-ui, sans-serif; fill: #1d2430; }
 .bar-solution { fill: #3367d6; }
+.bar-early { fill-opacity: 0.35; stroke: #3367d6; stroke-dasharray: 3 2; }
 .bar-straightforward { fill: #9aa3ad; }
 .bar-ours { fill: #2e7d32; }
 a { color: #1a56c4; }

@@ -53,11 +53,14 @@ std::string row_bars(const ChartRow& row, int y, double scale) {
   for (int k = 0; k < 3; ++k) {
     const int top = y + k * (kBar + kGap);
     const double width = std::max(1.0, values[k] * scale);
-    const std::string figure = (k == 0 && row.at_least ? "&gt;= " : "") + seconds_figure(values[k]);
-    text += "<rect class=\"" + std::string(kSeries[k].style) + "\" x=\"" +
-            std::to_string(kNameWidth) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
-            px(width) + "\" height=\"" + std::to_string(kBar) + "\"><title>" + kSeries[k].what +
-            ": " + figure + "</title></rect>";
+    const bool early = k == 0 && !row.early.empty();
+    const std::string figure = (k == 0 && row.at_least ? "&gt;= " : "") +
+                               seconds_figure(values[k]) +
+                               (early ? " (" + html_text(row.early) + ")" : "");
+    text += "<rect class=\"" + std::string(kSeries[k].style) + (early ? " bar-early" : "") +
+            "\" x=\"" + std::to_string(kNameWidth) + "\" y=\"" + std::to_string(top) +
+            "\" width=\"" + px(width) + "\" height=\"" + std::to_string(kBar) + "\"><title>" +
+            kSeries[k].what + ": " + figure + "</title></rect>";
     text += "<text x=\"" + px(kNameWidth + width + 6) + "\" y=\"" + std::to_string(top + 11) +
             "\">" + figure + "</text>";
   }

@@ -14,6 +14,10 @@ struct ChartRow {
   bool at_least = false;  // the run was killed: its time is a lower bound
   double straightforward = 0;
   double ours = 0;
+  // The run failed its case without passing a limit (a wrong answer, an
+  // exit at input it took as invalid): its time is not the case's work, and
+  // the bar says so with this text ("ended early: wrong status").
+  std::string early;
 };
 
 // The <svg> element, with a legend and a title for readers without sight;

@@ -251,10 +251,12 @@ std::string chart(const Grading& grading, const SolutionRun& run) {
     if (grading.cases[i].kind != CaseKind::large || !reached) continue;
     const CaseResult r = case_result(grading, run, i);
     const bool killed = r.actual.timed_out;
+    const bool early = !r.verdict.passed && !killed && r.verdict.kind != FailureKind::timeout;
     rows.push_back(
         {grading.cases[i].name,
          killed ? std::max(r.actual.cpu_seconds, r.timing.cpu_limit) : r.actual.cpu_seconds, killed,
-         r.timing.straightforward_seconds, r.expected.cpu_seconds});
+         r.timing.straightforward_seconds, r.expected.cpu_seconds,
+         early ? "ended early: " + std::string(failure_kind_name(r.verdict.kind)) : ""});
   }
   if (rows.empty()) return "";
   return "<h3>CPU time on the large instances</h3>\n" + times_chart(rows) + "\n";

@@ -18,6 +18,7 @@
 #include "case_result.hpp"
 #include "check_report.hpp"
 #include "file_output.hpp"
+#include "number_text.hpp"
 #include "sha256.hpp"
 #include "terminal_text.hpp"
 
@@ -37,23 +38,41 @@ void print_indented(std::FILE* out, const std::string& raw) {
   }
 }
 
+// The report's first line: whether every case passed, and how many did not.
+void print_verdict(std::FILE* out, const SolutionRun& run, const RunSummaryInfo& info) {
+  const Tally& t = summary_of(run).tally;
+  const std::size_t cases = t.all_passed() + t.all_failed();
+  const std::string not_run = t.not_run != 0 ? ", " + std::to_string(t.not_run) + " not run" : "";
+  if (t.all_failed() == 0) {
+    std::fprintf(out, "Verdict: passed, %s%s (seed %u)\n",
+                 cases == 1 ? "its one case" : ("all " + std::to_string(cases) + " cases").c_str(),
+                 "", info.base_seed);
+  } else {
+    std::fprintf(out, "Verdict: failed, %zu of %s failed%s (seed %u)\n", t.all_failed() - t.not_run,
+                 counted(cases, "case", "cases").c_str(), not_run.c_str(), info.base_seed);
+  }
+}
+
 void print_cases(std::FILE* out, const Grading& grading, const SolutionRun& run, unsigned shown,
                  bool whole) {
   const RunSummaryInfo info = summary_info(grading, run);
+  print_verdict(out, run, info);
   std::vector<CaseResult> results;
   std::size_t failures = 0;
   for (std::size_t i = 0; i < grading.cases.size(); ++i) {
     CaseResult c = case_result(grading, run, i);
     const bool reached = c.verdict.passed || c.verdict.kind != FailureKind::not_run;
     if (reached && !c.verdict.passed && failures++ < shown) {
+      std::fputc('\n', out);  // each block after an empty line
       print_failure(out, c, info);
       if (whole) print_whole_difference(out, c);
-      std::fputc('\n', out);
     }
     results.push_back(std::move(c));
   }
+  const std::size_t left = summary_of(run).tally.not_run;
+  if (failures > shown || left != 0) std::fputc('\n', out);
   if (failures > shown) std::fprintf(out, "... and %zu more failing cases\n", failures - shown);
-  if (const std::size_t left = summary_of(run).tally.not_run; left != 0)
+  if (left != 0)
     std::fprintf(out, "%zu cases not run: they come after failure %zu (--max-failures)\n", left,
                  grading.settings.max_failures);
   print_summary(out, results, info);
@@ -76,7 +95,6 @@ void print_solution_report(std::FILE* out, const Grading& grading, const Solutio
   } else if (verdict == SolutionVerdict::cannot_run) {
     std::fprintf(out, "Verdict: cannot run: %s\n", terminal_text(run.cannot_run).c_str());
   } else {
-    if (!run.language.empty()) std::fputc('\n', out);
     print_cases(out, grading, run, shown, whole);
   }
   if (!run.compile_error && !run.build_messages.empty()) {

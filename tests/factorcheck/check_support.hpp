@@ -98,6 +98,35 @@ inline testing::AssertionResult in_order(const std::string& text,
   return testing::AssertionSuccess();
 }
 
+// The command after label in a report, as printed: its lines, each but the
+// last ended by " \\" (a shell reads them as one command); "" when label is
+// not there.
+inline std::string command_after(const std::string& out, const std::string& label) {
+  const std::size_t at = out.find(label);
+  if (at == std::string::npos) return "";
+  std::size_t end = out.find('\n', at);
+  while (end != std::string::npos && end >= 2 && out.compare(end - 2, 2, " \\") == 0)
+    end = out.find('\n', end + 1);
+  return out.substr(at + label.size(), end - at - label.size());
+}
+
+// text with every line break after " \\" and the blanks after it made one
+// blank: a wrapped command on one line.
+inline std::string joined(const std::string& text) {
+  std::string one;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 3, " \\\n") == 0) {
+      at += 3;
+      while (at < text.size() && text[at] == ' ') ++at;
+      one += ' ';
+      --at;
+      continue;
+    }
+    one += text[at];
+  }
+  return one;
+}
+
 // Each row of the grading table by its first cell: the rest of its line and
 // the lines below it.
 inline std::map<std::string, std::string> table_rows(const std::string& out) {

@@ -378,11 +378,9 @@ TEST(Factorcheck, ItsRepeatLineRepeatsTheCheckInAShell) {
   std::filesystem::create_directories(folder / "my sol");
   std::filesystem::create_symlink(kWordfactor, folder / "my sol/a.out");
   const std::string kLine = "Repeat this check with: ";
+  // As printed: wrapped within the report's width, " \\" at each break.
   const auto repeat_line = [&](const ProcessResult& got) {
-    const std::size_t at = got.out.find(kLine);
-    return at == std::string::npos
-               ? std::string()
-               : got.out.substr(at + kLine.size(), got.out.find('\n', at) - at - kLine.size());
+    return testing_support::command_after(got.out, kLine);
   };
   const ProcessResult first =
       run_process("/bin/sh", "",
@@ -391,7 +389,8 @@ TEST(Factorcheck, ItsRepeatLineRepeatsTheCheckInAShell) {
                   "", testing_support::Output::pipe, 120);
   ASSERT_EQ(first.status, 0) << first.out << first.err;
   const std::string line = repeat_line(first);
-  EXPECT_NE(line.find(" --count 1 --time-factor C=2 wordfactor 'my sol/a.out' 'x<&\"y'"),
+  EXPECT_NE(testing_support::joined(line).find(
+                " --count 1 --time-factor C=2 wordfactor 'my sol/a.out' 'x<&\"y'"),
             std::string::npos)
       << line;
   const ProcessResult again = run_process(

@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--cases takes the cases from DIR: no --seed, --count, --write or --list"},
         Refused{"case_and_list",
                 {"--case", "one", "--list", "wordfactor"},
-                "--case runs one case: no --write or --list"}),
+                "--case runs one case: no --list"}),
     [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
 
 // The usage text lists every option of the table, each once.

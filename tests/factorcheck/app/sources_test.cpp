@@ -212,7 +212,8 @@ TEST(TimeFactor, TurnsASlowPythonSolutionsTimeoutIntoAPass) {
   const ProcessResult passed = check(factored);
   EXPECT_EQ(passed.status, 0) << passed.out << passed.err;
   EXPECT_NE(passed.out.find("Python, time limits times 8"), std::string::npos) << passed.out;
-  EXPECT_NE(passed.out.find("--time-factor python=8 wordfactor"), std::string::npos);
+  EXPECT_NE(testing_support::joined(passed.out).find("--time-factor python=8 wordfactor"),
+            std::string::npos);
   // Runs in rounds (--max-failures) take the built command and the factor too.
   factored.insert(factored.begin(), {"--max-failures", "1"});
   const ProcessResult in_rounds = check(factored);

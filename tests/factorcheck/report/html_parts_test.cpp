@@ -94,16 +94,22 @@ TEST(HtmlText, EscapesMarkupQuotesControlsAndInvalidBytes) {
   for (const auto& c : cases) EXPECT_EQ(html_text(c.raw), c.escaped) << c.raw;
 }
 
-TEST(TimesChart, EscapesItsNamesAndMarksALowerBound) {
+TEST(TimesChart, EscapesItsNamesAndMarksALowerBoundAndAnEarlyEnd) {
   EXPECT_EQ(factor::check::times_chart({}), "");
-  const std::string chart =
-      factor::check::times_chart({{"<b>&", 2.5, true, 1.25, 0.05}, {"plain", 0, false, 0, 0}});
+  const std::string chart = factor::check::times_chart(
+      {{"<b>&", 2.5, true, 1.25, 0.05, ""}, {"plain", 0, false, 0, 0, ""}});
   EXPECT_EQ(chart.find("<b>"), std::string::npos);
   EXPECT_NE(chart.find("&lt;b&gt;&amp;"), std::string::npos);
   EXPECT_NE(chart.find("&gt;= 2.50 s"), std::string::npos);
   EXPECT_NE(chart.find("1.25 s"), std::string::npos);
   EXPECT_NE(chart.find("50.0 ms"), std::string::npos);
   EXPECT_EQ(chart.find("nan"), std::string::npos);  // no scale from an all-zero row
+  EXPECT_EQ(chart.find("bar-early"), std::string::npos);
+  // A run that failed before its work was done is drawn as such.
+  const std::string early =
+      factor::check::times_chart({{"large_hard", 0.01, false, 1.25, 0.05, "ended early: <x>"}});
+  EXPECT_NE(early.find("class=\"bar-solution bar-early\""), std::string::npos) << early;
+  EXPECT_NE(early.find("10.0 ms (ended early: &lt;x&gt;)"), std::string::npos) << early;
 }
 
 }  // namespace

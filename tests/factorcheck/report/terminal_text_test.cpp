@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "check_cases.hpp"
+#include "check_support.hpp"
 #include "grading.hpp"
 #include "grading_table.hpp"
 #include "report_csv.hpp"
@@ -217,7 +218,8 @@ TEST(TerminalText, TheRepeatLineQuotesAHostileWordWithEscapes) {
   const std::string report = written([&](std::FILE* out) {
     print_solution_report(out, g, g.runs[2], g.runs[2].solution.name, 10, false);
   });
-  EXPECT_NE(report.find("wordfactor ./run.sh $'red\\033[31mred\\033[0m "), std::string::npos)
+  EXPECT_NE(testing_support::joined(report).find("wordfactor ./run.sh $'red\\033[31mred\\033[0m "),
+            std::string::npos)
       << report;
 }
 
