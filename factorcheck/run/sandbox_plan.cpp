@@ -74,6 +74,22 @@ std::string argument_folder(const std::vector<std::string>& words) {
   return "";
 }
 
+// Why no folder of the solution could be chosen for words: the first word
+// that looks like a path but names no file (a path cut at a blank, most
+// often), or that no word names a file.
+std::string unplaceable(const std::vector<std::string>& words) {
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (words[i].find('/') != std::string::npos && !fs::exists(words[i]))
+      return "--sandbox: '" + words[i] +
+             "' is not a file, so no folder of the solution can be shown in the sandbox (a path "
+             "with a blank must be quoted in a --solutions line); or name its folder with "
+             "--sandbox-dir";
+  }
+  return "--sandbox: no word of the command names a file outside the system's folders, so no "
+         "folder of the solution can be shown in the sandbox: give the program or its script as "
+         "a path, or name its folder with --sandbox-dir";
+}
+
 void add_once(std::vector<std::string>& list, const std::string& item) {
   if (!item.empty() && std::find(list.begin(), list.end(), item) == list.end())
     list.push_back(item);
@@ -163,7 +179,7 @@ SandboxPlan SandboxPlanner::plan(const std::vector<std::string>& typed,
   const std::string folder = sandbox_folder(settings_.named_folder, typed, words);
   const std::string real_folder = real_path(folder);
   if (folder.empty() || folder == "/") {
-    plan.cannot_run = "--sandbox: which folder holds it? name it with --sandbox-dir";
+    plan.cannot_run = unplaceable(words);
     return plan;
   }
   if (real_folder.empty()) {

@@ -115,6 +115,25 @@ TEST(SandboxFolder, FollowsTheSolution) {
   fs::current_path(here);
 }
 
+// A command whose folder cannot be chosen says why: the word that looks
+// like a path but names no file (a path cut at its blank), or that no word
+// names a file; either way how to name the folder.
+TEST(SandboxFolder, ACommandWithoutOneSaysWhy) {
+  TemporaryFolder folder;
+  factor::check::SandboxPlanner planner({"/nowhere/factorcheck", "/nowhere/bwrap", "", 0});
+  const std::string cut = folder.path().string() + "/Kim";
+  const std::string why = planner
+                              .plan({"python3", cut, "Lee/sol.py"},
+                                    {"/usr/bin/python3", cut, "Lee/sol.py"}, "/usr/bin/python3")
+                              .cannot_run;
+  EXPECT_NE(why.find("'" + cut + "' is not a file"), std::string::npos) << why;
+  EXPECT_NE(why.find("a path with a blank must be quoted"), std::string::npos) << why;
+  const std::string none =
+      planner.plan({"java", "-version"}, {"/usr/bin/java", "-version"}, "/usr/bin/java").cannot_run;
+  EXPECT_NE(none.find("no word of the command names a file"), std::string::npos) << none;
+  EXPECT_NE(none.find("--sandbox-dir"), std::string::npos) << none;
+}
+
 TEST(SandboxFolder, ClassPathsBecomeAbsolute) {
   TemporaryFolder root;
   fs::create_directories(root.path() / "classes");
