@@ -19,6 +19,7 @@ namespace factor::check {
 int run_check(const Options& options, const std::string& self) {
   CheckRun check(options, self, options.jobs != 0 ? options.jobs : processors_available());
   check.grading.settings = options.settings;
+  check.grading.settings.sandbox = options.sandbox;
   check.grading.options = repeat_options(options);
   Options every_case = options;
   every_case.only_case.clear();

@@ -157,7 +157,8 @@ const OptionSpec kOptionsBefore[] = {
      }},
     {"", "--sandbox", nullptr,
      "run the solution in a sandbox (bubblewrap): no network, no\n"
-     "writes outside its folder, only its own files visible",
+     "writes outside its folder, only its own files visible\n"
+     "(--grade's default)",
      [](Options& options, std::string_view) { return options.sandbox = true; }, 8,
      [](const Options& options) { return options.sandbox ? Typed("") : Typed(); }},
     {"", "--sandbox-dir", "DIR", "the folder the sandbox shows (default: the solution's)",
@@ -169,6 +170,10 @@ const OptionSpec kOptionsBefore[] = {
      [](const Options& options) {
        return !options.sandbox_dir.empty() ? Typed(shell_word(options.sandbox_dir)) : Typed();
      }},
+    {"", "--no-sandbox", nullptr,
+     "with --grade: build and run every submission without the\n"
+     "sandbox, with your own rights",
+     [](Options& options, std::string_view) { return options.no_sandbox = true; }},
     {"", "--weights", "E,G,L",
      "points of the edge cases, the generated and the large\n"
      "instances, each shared in proportion to its cases passed\n"
@@ -414,6 +419,21 @@ void check_combination(const Options& options) {
   }
 }
 
+// A grading runs in the sandbox unless --no-sandbox; a single check only
+// with --sandbox. Throws UsageError for both, or --no-sandbox alone.
+void choose_sandbox(Options& options) {
+  if (options.no_sandbox) {
+    if (!options.grade) throw UsageError("--no-sandbox goes with --grade");
+    if (options.sandbox)
+      throw UsageError("--no-sandbox and --sandbox (or --sandbox-dir): give one of them");
+    return;
+  }
+  if (options.grade && !options.sandbox) {
+    options.sandbox = true;
+    options.sandbox_by_default = true;
+  }
+}
+
 }  // namespace
 
 Options parse_options(int argc, char** argv) {
@@ -437,6 +457,7 @@ Options parse_options(int argc, char** argv) {
   o.settings.target = *target;
   for (++i; i < argc; ++i) o.command.emplace_back(argv[i]);
   check_combination(o);
+  choose_sandbox(o);
   return o;
 }
 

@@ -29,7 +29,9 @@ struct Options {
   unsigned count = 300;              // generated instances
   bool seeded = false;               // --seed or --count given
   unsigned shown = 5;                // failing cases reported in full
-  bool sandbox = false;              // run the solution in the sandbox
+  bool sandbox = false;              // run the solution in the sandbox (--grade's default)
+  bool no_sandbox = false;           // --no-sandbox: a grading without it
+  bool sandbox_by_default = false;   // --grade chose the sandbox, not --sandbox
   std::string sandbox_dir;           // the folder the sandbox shows; empty: the solution's own
   bool list = false;
   bool help = false;

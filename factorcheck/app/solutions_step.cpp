@@ -26,6 +26,16 @@ std::optional<std::string> not_runnable(const std::vector<std::string>& command)
   return missing_script(command);
 }
 
+// What bubblewrap's message most likely means.
+std::string sandbox_cause(const std::string& message) {
+  if (message.find("namespace") != std::string::npos ||
+      message.find("Operation not permitted") != std::string::npos ||
+      message.find("Permission denied") != std::string::npos)
+    return " (user namespaces are refused: a container's seccomp profile, such as Docker's "
+           "default, or Ubuntu 24.04's AppArmor restriction on unprivileged user namespaces)";
+  return "";
+}
+
 }  // namespace
 
 void check_input_paths(const Options& options) {
@@ -132,12 +142,21 @@ void build_submissions(CheckRun& check) {
 }
 
 void plan_sandboxes(CheckRun& check) {
+  const bool chosen = check.options.sandbox_by_default;
   const std::string bwrap = find_bwrap();
-  if (bwrap.empty()) throw SetupError("--sandbox needs bubblewrap (bwrap), which is not installed");
+  const std::string what = chosen ? "a grading runs every build and run in a sandbox" : "--sandbox";
+  const std::string otherwise =
+      chosen ? ", or grade with --no-sandbox (every build and run then has your rights)" : "";
+  if (bwrap.empty())
+    throw SetupError(what +
+                     ", which needs bubblewrap (bwrap), not installed here: install it (Debian "
+                     "and Ubuntu: bubblewrap; Fedora: bubblewrap)" +
+                     otherwise);
   check.planner.emplace(SandboxSettings{check.self, bwrap, check.options.sandbox_dir,
                                         check.options.settings.memory_mib << 20});
   if (const std::string problem = check.planner->probe(); !problem.empty())
-    throw SetupError("--sandbox: bubblewrap cannot make its sandbox here: " + problem);
+    throw SetupError(what + ", and bubblewrap cannot make one here: " + problem +
+                     sandbox_cause(problem) + "; allow it" + otherwise);
 }
 
 }  // namespace factor::check

@@ -101,6 +101,7 @@ struct CheckSettings {
   std::size_t max_failures =
       0;                  // --max-failures: cases after this many failures are not run; 0: all
   std::string cases_dir;  // --cases: the folder the cases came from; empty: from the seed
+  bool sandbox = false;   // the builds and runs were in the sandbox
 };
 
 // Everything that the reports show: the settings, the cases, the

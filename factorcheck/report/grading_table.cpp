@@ -200,7 +200,7 @@ void print_grading_table(std::FILE* out, const Grading& grading) {
                             " on " + counted(grading.cases.size(), "case", "cases") + " of " +
                             target_name(s.target) + " (seed " + std::to_string(grading.base_seed) +
                             (s.cases_dir.empty() ? "" : ", from " + terminal_text(s.cases_dir)) +
-                            ")";
+                            ")" + (s.sandbox ? "" : ", without a sandbox (--no-sandbox)");
   print_lines(out, wrapped(title, "", "    "));
   print_rows(out, heading, rows);
   std::fprintf(out, "%zu of %s passed every case\n", passed,

@@ -212,6 +212,7 @@ std::string json_report(const Grading& grading) {
                      integer(static_cast<long long>(kJsonFormatVersion)) + ",\n";
   text += " \"program\": " + json_string(target_name(grading.settings.target));
   text += ", \"seed\": " + integer(static_cast<long long>(grading.base_seed));
+  text += std::string(", \"sandbox\": ") + (grading.settings.sandbox ? "true" : "false");
   text += ", \"cases_from\": " +
           (grading.settings.cases_dir.empty() ? "null" : json_string(grading.settings.cases_dir));
   text += ", \"case_count\": " + integer(static_cast<long long>(grading.cases.size()));

@@ -84,8 +84,8 @@ TEST(CacheFaults, AResubmissionUnderTheSameNameRunsAgain) {
   TemporaryFolder folder;
   const std::string source = folder / "n2.c";
   const auto grade = [&] {
-    return check(
-        {"--seed", "5", "--count", "1", "--cache", folder / "c", "--grade", "wordfactor", source});
+    return check({"--seed", "5", "--count", "1", "--cache", folder / "c", "--no-sandbox", "--grade",
+                  "wordfactor", source});
   };
   write_file(source, kCorrectC);
   EXPECT_EQ(verdict_of(grade(), "n2"), "passed");
@@ -109,7 +109,8 @@ TEST(CacheFaults, AFolderChangedDuringItsBuildIsGradedAsCopied) {
   write_file(sources / "main.c", kCorrectC);
   write_file(sources / "Makefile", "solution: main.c\n\ttouch '" + folder / "started" +
                                        "'; sleep 2; cc -o solution main.c\n");
-  const std::string line = "\"$0\" --seed 5 --count 1 --cache \"$1\" --grade wordfactor \"$2\"";
+  const std::string line =
+      "\"$0\" --seed 5 --count 1 --cache \"$1\" --no-sandbox --grade wordfactor \"$2\"";
   const ProcessResult first =
       shell(line +
                 " & pid=$!; i=0; while [ $i -lt 300 ] && [ ! -e \"$3\" ]; do sleep 0.1; "
@@ -137,11 +138,12 @@ TEST(CacheFaults, TwoGradingsAtOnceOnOneCacheAreNeverMixed) {
   const std::string grade = "\"$0\" --count 1 --cache \"$1\" --seed";
   const ProcessResult both =
       shell(grade +
-                " 7 --grade wordfactor \"$2\" > \"$3/first\" 2>&1 & pid=$!; "
+                " 7 --no-sandbox --grade wordfactor \"$2\" > \"$3/first\" 2>&1 & pid=$!; "
                 "i=0; while [ $i -lt 300 ] && [ ! -e \"$3/waiting\" ]; do sleep 0.1; i=$((i + 1)); "
                 "done; " +
                 grade +
-                " 8 --grade wordfactor \"$2\"; echo \"status $?\"; touch \"$3/go\"; wait $pid; "
+                " 8 --no-sandbox --grade wordfactor \"$2\"; echo \"status $?\"; touch \"$3/go\"; "
+                "wait $pid; "
                 "echo \"first $?\"",
             {folder / "c", (slow / "run.sh").string(), folder.path().string()});
   EXPECT_NE(both.err.find("--cache: '" + folder / "c" + "' is in use by another grading (process "),
@@ -150,12 +152,14 @@ TEST(CacheFaults, TwoGradingsAtOnceOnOneCacheAreNeverMixed) {
   EXPECT_NE(both.out.find("status 2\n"), std::string::npos) << both.out;
   EXPECT_NE(both.out.find("first 0\n"), std::string::npos)
       << both.out << read_file(folder / "first");
-  const ProcessResult again = check({"--count", "1", "--cache", folder / "c", "--seed", "7",
-                                     "--grade", "wordfactor", (slow / "run.sh").string()});
+  const ProcessResult again =
+      check({"--count", "1", "--cache", folder / "c", "--seed", "7", "--no-sandbox", "--grade",
+             "wordfactor", (slow / "run.sh").string()});
   EXPECT_EQ(again.status, 0) << again.out << again.err;
   EXPECT_EQ(verdict_of(again, "slow"), "passed (kept)") << again.out;
-  const ProcessResult other = check({"--count", "1", "--cache", folder / "c", "--seed", "8",
-                                     "--grade", "wordfactor", (slow / "run.sh").string()});
+  const ProcessResult other =
+      check({"--count", "1", "--cache", folder / "c", "--seed", "8", "--no-sandbox", "--grade",
+             "wordfactor", (slow / "run.sh").string()});
   EXPECT_EQ(other.status, 2);
   EXPECT_NE(other.err.find("holds the cases of seed 7, not 8"), std::string::npos) << other.err;
 }
@@ -181,7 +185,8 @@ TEST(CacheFaults, AnInterruptedGradingGoesOnWhereItStopped) {
                                            folder / "b/run.sh", folder / "c/run.sh",
                                            folder / "tmp"};
     const std::string line =
-        "TMPDIR=\"$5\" \"$0\" -j 1 --seed 3 --count 1 --cache \"$1\" --grade wordfactor \"$2\" "
+        "TMPDIR=\"$5\" \"$0\" -j 1 --seed 3 --count 1 --cache \"$1\" --no-sandbox --grade "
+        "wordfactor \"$2\" "
         "\"$3\" \"$4\"";
     const ProcessResult cut =
         shell(line +
@@ -219,9 +224,9 @@ TEST(CacheFaults, AFullDiskUnderTheCacheLosesNoReport) {
   script_solution(folder / "b");
   const std::string cache = folder / "disk/cache";
   const auto grade = [&](const std::vector<std::string>& solutions) {
-    std::vector<std::string> args = {"--seed",  "4",         "--count", "1",
-                                     "--cache", cache,       "--json",  folder / "r.json",
-                                     "--grade", "wordfactor"};
+    std::vector<std::string> args = {"--seed",       "4",       "--count",   "1",
+                                     "--cache",      cache,     "--json",    folder / "r.json",
+                                     "--no-sandbox", "--grade", "wordfactor"};
     args.insert(args.end(), solutions.begin(), solutions.end());
     return check(args);
   };
@@ -251,14 +256,15 @@ TEST(CacheFaults, ADamagedEditedOrLinkedDatabaseIsNeverTrusted) {
   script_solution(folder / "a");
   const std::string cache = folder / "c", database = folder / "c/cache.sqlite";
   const auto grade = [&] {
-    return check({"--seed", "4", "--count", "1", "--cache", cache, "--grade", "wordfactor",
-                  folder / "a/run.sh"});
+    return check({"--seed", "4", "--count", "1", "--cache", cache, "--no-sandbox", "--grade",
+                  "wordfactor", folder / "a/run.sh"});
   };
   ASSERT_EQ(grade().status, 0);
   // A result file on the database is refused before anything is written.
   const std::string saved = read_file(database);
-  const ProcessResult onto = check({"--seed", "4", "--count", "1", "--cache", cache, "--json",
-                                    database, "--grade", "wordfactor", folder / "a/run.sh"});
+  const ProcessResult onto =
+      check({"--seed", "4", "--count", "1", "--cache", cache, "--json", database, "--no-sandbox",
+             "--grade", "wordfactor", folder / "a/run.sh"});
   EXPECT_EQ(onto.status, 2) << onto.out << onto.err;
   EXPECT_EQ(read_file(database), saved);
   sql(database, "UPDATE runs SET status = 1 WHERE number = 1");
@@ -294,8 +300,9 @@ TEST(CacheFaults, KeptRunsOfAnEarlierGradingAreBroughtUpToDate) {
   script_solution(folder / "a");
   script_solution(folder / "b");
   const auto grade = [&](const std::string& cache, const std::string& kept) {
-    return check({"--seed", "4", "--count", "1", "--cache", cache, "--keep-runs", kept, "--grade",
-                  "wordfactor", folder / "a/run.sh", folder / "b/run.sh"});
+    return check({"--seed", "4", "--count", "1", "--cache", cache, "--keep-runs", kept,
+                  "--no-sandbox", "--grade", "wordfactor", folder / "a/run.sh",
+                  folder / "b/run.sh"});
   };
   ASSERT_EQ(grade(folder / "c", folder / "kept").status, 0);
   const fs::path a_meta = fs::path(folder / "kept") / "1-a" / "0001-one.meta";
@@ -345,8 +352,9 @@ TEST(CacheFaults, TheManualsQueryGivesTheClasssScores) {
   TemporaryFolder folder;
   script_solution(folder / "a");
   script_solution(folder / "b", true);
-  const ProcessResult graded = check({"--count", "1", "--cache", folder / "class-2024", "--grade",
-                                      "wordfactor", folder / "a/run.sh", folder / "b/run.sh"});
+  const ProcessResult graded =
+      check({"--count", "1", "--cache", folder / "class-2024", "--no-sandbox", "--grade",
+             "wordfactor", folder / "a/run.sh", folder / "b/run.sh"});
   ASSERT_EQ(graded.status, 1) << graded.err;
   const ProcessResult got =
       run_process("/bin/sh", "", {"-c", "cd \"$0\" && " + command, folder.path().string()}, "",

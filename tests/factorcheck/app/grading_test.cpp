@@ -77,34 +77,35 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   // Two on the command line, two more in a list with a comment and a blank line.
   write_file(class_.folder() / "list", "# the class\n" + erin + "\n\n  ./no-such-one \"a, b\"  \n");
   const ProcessResult got = class_.check(
-      {"--seed",  "11",         "--count", "10",    "--memory", "64",          "--json",
-       "r.json",  "--junit",    "r.xml",   "--csv", "r.csv",    "--solutions", "list",
-       "--grade", "wordfactor", alice,     bob,     carol,      dave});
+      {"--seed",       "11",      "--count",    "10",    "--memory", "64",          "--json",
+       "r.json",       "--junit", "r.xml",      "--csv", "r.csv",    "--solutions", "list",
+       "--no-sandbox", "--grade", "wordfactor", alice,   bob,        carol,         dave});
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
   EXPECT_EQ(got.err, "");
-  EXPECT_TRUE(
-      in_order(got.out, {"Grading 6 solutions on 42 cases of wordfactor (seed 11)\nsolution ",
-                         "\nalice ",
-                         " passed ",
-                         " 100.00 ",
-                         " 30/30 ",
-                         " 10/10 ",
-                         " 2/2 ",
-                         "\nbob ",
-                         " failed ",
-                         "\n  first failing case 5 cofactor_prime: wrong output\ncarol ",
-                         " passed ",
-                         "\n  other allowed answers: out_of_range: invalid input, ",
-                         "factors_and_cofactor: \"2 x 1 x 1000003\"\ndave ",
-                         " failed ",
-                         "\n  first failing case 1 one: memory limit exceeded\nerin ",
-                         " failed ",
-                         "\n  first failing case 11 power_of_two: crash\nno-such-one ",
-                         " cannot run ",
-                         " 0.00 ",
-                         "\n  not started: no such file\n",
-                         "2 of 6 solutions passed every case\n"}));
+  EXPECT_TRUE(in_order(
+      got.out, {"Grading 6 solutions on 42 cases of wordfactor (seed 11), without a sandbox "
+                "(--no-sandbox)\nsolution ",
+                "\nalice ",
+                " passed ",
+                " 100.00 ",
+                " 30/30 ",
+                " 10/10 ",
+                " 2/2 ",
+                "\nbob ",
+                " failed ",
+                "\n  first failing case 5 cofactor_prime: wrong output\ncarol ",
+                " passed ",
+                "\n  other allowed answers: out_of_range: invalid input, ",
+                "factors_and_cofactor: \"2 x 1 x 1000003\"\ndave ",
+                " failed ",
+                "\n  first failing case 1 one: memory limit exceeded\nerin ",
+                " failed ",
+                "\n  first failing case 11 power_of_two: crash\nno-such-one ",
+                " cannot run ",
+                " 0.00 ",
+                "\n  not started: no such file\n",
+                "2 of 6 solutions passed every case\n"}));
 
   const std::string json = python(kJsonVerdicts, class_.folder() / "r.json");
   EXPECT_TRUE(in_order(
@@ -185,9 +186,9 @@ TEST(Grading, IdsKeepStudentsApartInEveryFormatAndTheTableFitsItsWidth) {
                                         "Dvořák_Antonín_12345",
                                         "Karolína_Dvořáková_4711",
                                         memory_id};
-  std::vector<std::string> args = {"--seed",  "4",        "--count", "3",         "--timeout",
-                                   "0.5",     "--memory", "64",      "--json",    "r.json",
-                                   "--junit", "r.xml",    "--grade", "wordfactor"};
+  std::vector<std::string> args = {"--seed",  "4",        "--count",      "3",       "--timeout",
+                                   "0.5",     "--memory", "64",           "--json",  "r.json",
+                                   "--junit", "r.xml",    "--no-sandbox", "--grade", "wordfactor"};
   args.insert(args.end(), solutions.begin(), solutions.end());
   const ProcessResult got = class_.check(args);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
@@ -258,7 +259,7 @@ TEST(Grading, MaxFailuresGivesTheSameVerdictsAtAnyParallelism) {
     const std::string json = folder / (j == 0 ? "r0.json" : "r1.json");
     const ProcessResult got =
         check({"--seed", "5", "--count", "20", "--max-failures", "2", "-j", j == 0 ? "1" : "15",
-               "--json", json, "--grade", "wordfactor", kWordfactor,
+               "--json", json, "--no-sandbox", "--grade", "wordfactor", kWordfactor,
                faulty("bare_cofactor", "wordfactor"), faulty("crash_on_large", "wordfactor")});
     EXPECT_FALSE(got.timed_out);
     EXPECT_EQ(got.status, 1) << got.out << got.err;
@@ -308,7 +309,7 @@ TEST(Grading, KeepRunsWritesEveryRunUntilItsBound) {
   const fs::path kept = folder / "kept";
   const ProcessResult got =
       check({"--seed", "4", "--count", "2", "--max-output", "1", "--keep-runs", kept,
-             "--keep-runs-limit", "2", "--grade", "wordfactor", kWordfactor,
+             "--keep-runs-limit", "2", "--no-sandbox", "--grade", "wordfactor", kWordfactor,
              faulty("one_wrong", "wordfactor"), faulty("endless_output", "wordfactor")});
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(got.status, 1) << got.out << got.err;
@@ -347,8 +348,8 @@ TEST(Grading, KeepRunsWritesEveryRunUntilItsBound) {
             std::string::npos);
   EXPECT_NE(got.out.find("\nStopped keeping at "), std::string::npos) << got.out;
   // A folder with something in it is refused before any run.
-  const ProcessResult again =
-      check({"--count", "1", "--keep-runs", kept, "--grade", "wordfactor", kWordfactor});
+  const ProcessResult again = check(
+      {"--count", "1", "--keep-runs", kept, "--no-sandbox", "--grade", "wordfactor", kWordfactor});
   EXPECT_EQ(again.status, 2);
   EXPECT_NE(again.err.find("must be a new or empty folder"), std::string::npos) << again.err;
 }
@@ -381,11 +382,12 @@ TEST(Grading, KeepRunsHoldsTheWholeStreams) {
 TEST(Grading, KeepRunsOfAClassLargerThanTheDescriptorLimit) {
   constexpr int kSolutions = 80;
   TemporaryFolder folder;
-  std::vector<std::string> args = {"-c",          "ulimit -n 64 && exec \"$@\"",
-                                   "sh",          kFactorcheck,
-                                   "--case",      "one",
-                                   "--keep-runs", folder / "kept",
-                                   "--grade",     "wordfactor"};
+  std::vector<std::string> args = {"-c",           "ulimit -n 64 && exec \"$@\"",
+                                   "sh",           kFactorcheck,
+                                   "--case",       "one",
+                                   "--keep-runs",  folder / "kept",
+                                   "--no-sandbox", "--grade",
+                                   "wordfactor"};
   for (int k = 1; k <= kSolutions; ++k) {
     const fs::path solution = folder / std::to_string(k);
     fs::create_directory(solution);
@@ -411,9 +413,10 @@ TEST(Grading, KeepRunsKeepsWhatWasJudged) {
   TemporaryFolder folder;
   const std::string cache = folder / "cache";
   for (const char* kept : {"first", "again"}) {
-    const ProcessResult got = check({"--seed", "2", "--count", "1", "--max-failures", "1",
-                                     "--cache", cache, "--keep-runs", folder / kept, "--grade",
-                                     "wordfactor", kWordfactor, faulty("one_wrong", "wordfactor")});
+    const ProcessResult got =
+        check({"--seed", "2", "--count", "1", "--max-failures", "1", "--cache", cache,
+               "--keep-runs", folder / kept, "--no-sandbox", "--grade", "wordfactor", kWordfactor,
+               faulty("one_wrong", "wordfactor")});
     EXPECT_EQ(got.status, 1) << got.out << got.err;
     std::vector<fs::path> solutions;
     for (const auto& entry : fs::directory_iterator(folder / kept)) {
@@ -499,7 +502,7 @@ TEST(Grading, CacheRunsOnlyWhatChanged) {
   const auto grade = [&](const std::vector<std::string>& more, const std::string& json) {
     std::vector<std::string> args = {"--count", "3", "--cache", cache, "--json", folder / json};
     args.insert(args.end(), more.begin(), more.end());
-    args.insert(args.end(), {"--grade", "wordfactor", a, b});
+    args.insert(args.end(), {"--no-sandbox", "--grade", "wordfactor", a, b});
     return check(args);
   };
   const ProcessResult first = grade({}, "1.json");
@@ -545,8 +548,8 @@ TEST(Grading, StrictFailsTheOtherAllowedAnswers) {
   Submissions class_;
   const std::string alice = class_.add("alice/a.out", kWordfactor);
   const std::string carol = class_.add("carol/a.out", kCorrect) + " wordfactor cofactor_one";
-  const ProcessResult got = class_.check(
-      {"--strict", "--seed", "2", "--count", "3", "--grade", "wordfactor", alice, carol});
+  const ProcessResult got = class_.check({"--strict", "--seed", "2", "--count", "3", "--no-sandbox",
+                                          "--grade", "wordfactor", alice, carol});
   EXPECT_EQ(got.status, 1) << got.out << got.err;
   EXPECT_TRUE(
       in_order(got.out, {"\nalice ", " passed ", "\ncarol ", " failed ", "\n  first failing case ",
@@ -622,8 +625,9 @@ TEST(Grading, NoCellIsAFormulaAndTheJunitParsesWhateverABuildSays) {
   Submissions class_;
   const std::vector<std::string> names = {"=HYPERLINK(\"http:--x.invalid\",\"grade me\")",
                                           "@SUM(1+1)", "-2_3", "+1"};
-  std::vector<std::string> args = {"--count", "1",     "--csv",   "r.csv",
-                                   "--junit", "r.xml", "--grade", "wordfactor"};
+  std::vector<std::string> args = {"--count",      "1",       "--csv",
+                                   "r.csv",        "--junit", "r.xml",
+                                   "--no-sandbox", "--grade", "wordfactor"};
   for (const std::string& name : names) args.push_back(class_.add(name + "/a.out", kWordfactor));
   fs::create_directories(class_.folder().path() / "odd");
   write_file(class_.folder().path() / "odd/main.c", "#error \xef\xbf\xbe \xef\xbf\xbf\n");
@@ -647,7 +651,8 @@ for row in list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))[1:]
 
 // One solution graded: its title and its last line speak of one.
 TEST(Grading, OfOneSolutionSaysSo) {
-  const ProcessResult got = check({"--count", "1", "--grade", "wordfactor", kWordfactor});
+  const ProcessResult got =
+      check({"--count", "1", "--no-sandbox", "--grade", "wordfactor", kWordfactor});
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_NE(got.out.find("Grading 1 solution on 33 cases of wordfactor"), std::string::npos)
       << got.out;
@@ -672,8 +677,11 @@ TEST_P(GradingUsage, IsAnErrorWithStatusTwoBeforeAnyRun) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, GradingUsage,
     testing::Values(
-        UsageCase{"grade_nothing", {"--grade", "wordfactor"}, "no SOLUTION to grade"},
-        UsageCase{"twice", {"--grade", "wordfactor", "./a", "./a"}, "'./a' is given twice"},
+        UsageCase{
+            "grade_nothing", {"--no-sandbox", "--grade", "wordfactor"}, "no SOLUTION to grade"},
+        UsageCase{"twice",
+                  {"--no-sandbox", "--grade", "wordfactor", "./a", "./a"},
+                  "'./a' is given twice"},
         UsageCase{"no_list",
                   {"--solutions", "/no/such/list", "wordfactor"},
                   "cannot read the list of solutions '/no/such/list'"},

@@ -337,8 +337,8 @@ TEST_P(GradeWithAttacks, EachSubmissionKeepsItsOwnVerdict) {
             "--clear-groups \"$@\"",
             runs};
   }
-  args.insert(args.end(), {kFactorcheck, "--seed", "1", "--count", "2", "--memory", "48", "--grade",
-                           "wordfactor"});
+  args.insert(args.end(), {kFactorcheck, "--seed", "1", "--count", "2", "--memory", "48",
+                           "--no-sandbox", "--grade", "wordfactor"});
   for (const GradedRow& row : rows) args.push_back(row.solution);
   const ProcessResult got =
       run_process("/bin/sh", "", args, "", testing_support::Output::pipe, 120);
@@ -509,17 +509,32 @@ TEST(Pool, MemoryStaysBoundedWhateverTheRunsWrite) {
   EXPECT_LT(got.max_rss_kb, kBoundKib) << "factorcheck's peak, in KiB";
 }
 
+// Without bubblewrap, --sandbox and a grading (sandboxed by default) stop
+// before any run, naming the cause and, for a grading, --no-sandbox.
 TEST(Sandbox, MissingBubblewrapIsASetupErrorBeforeAnyRun) {
   TemporaryFolder scratch;
   const fs::path notes = scratch.path() / "notes";
-  const ProcessResult got =
-      run_process("/bin/sh", "",
-                  {"-c", "PATH=/nonexistent exec \"$@\"", "sh", kFactorcheck, "--sandbox",
-                   "wordfactor", kFaulty, "none", "wordfactor", notes.string()},
-                  "", testing_support::Output::pipe, 30);
-  EXPECT_EQ(got.status, 2);
-  EXPECT_NE(got.err.find("--sandbox needs bubblewrap (bwrap)"), std::string::npos) << got.err;
-  EXPECT_FALSE(fs::exists(notes.string() + ".cwd")) << "a run started";
+  const std::string solution = kFaulty + " none wordfactor " + notes.string();
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } calls[] = {
+      {{"--sandbox", "wordfactor", kFaulty, "none", "wordfactor", notes.string()},
+       "--sandbox, which needs bubblewrap (bwrap), not installed here"},
+      {{"--grade", "wordfactor", solution},
+       "a grading runs every build and run in a sandbox, which needs bubblewrap (bwrap), not "
+       "installed here: install it"},
+  };
+  for (const auto& c : calls) {
+    std::vector<std::string> args = {"-c", "PATH=/nonexistent exec \"$@\"", "sh", kFactorcheck};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProcessResult got =
+        run_process("/bin/sh", "", args, "", testing_support::Output::pipe, 30);
+    EXPECT_EQ(got.status, 2);
+    EXPECT_NE(got.err.find(c.says), std::string::npos) << got.err;
+    EXPECT_EQ(got.err.find("--no-sandbox") != std::string::npos, c.args[0] == "--grade") << got.err;
+    EXPECT_FALSE(fs::exists(notes.string() + ".cwd")) << "a run started";
+  }
 }
 
 }  // namespace

@@ -58,8 +58,9 @@ TEST(Interpreter, APackageWithItsMainRunsAsItsFolder) {
   write_file(package + "/__main__.py", "import solver\nsolver.run()\n");
   write_file(package + "/solver.py", "import os\ndef run():\n    os.execv('" + kWordfactor +
                                          "', ['" + kWordfactor + "'])\n");
-  const ProcessResult got = testing_support::check(
-      {"--count", "2", "--grade", "wordfactor", folder / "Novak Jan_1_assignsubmission_file_"});
+  const ProcessResult got =
+      testing_support::check({"--count", "2", "--no-sandbox", "--grade", "wordfactor",
+                              folder / "Novak Jan_1_assignsubmission_file_"});
   EXPECT_EQ(got.status, 0) << got.out << got.err;
   EXPECT_NE(got.out.find("Novak_Jan_1  passed"), std::string::npos) << got.out;
 }

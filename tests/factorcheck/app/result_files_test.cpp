@@ -73,50 +73,53 @@ TEST_P(RefusedCall, LeavesEveryFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedCall,
-    testing::Values(
-        RefusedCase{
-            "unknown_case",
-            {"--case", "no_such_case", "--csv", "@class.csv", "wordfactor", "@a.out", "wordfactor"},
-            "no case 'no_such_case'"},
-        RefusedCase{"output_on_the_program",
-                    {"--count", "1", "--json", "@a.out", "--csv", "@class.csv", "wordfactor",
-                     "@a.out", "wordfactor"},
-                    "(--json): it is the solution"},
-        RefusedCase{"output_on_the_list",
-                    {"--count", "1", "--csv", "@list", "--solutions", "@list", "wordfactor"},
-                    "(--csv): it is the file of --solutions, which the check reads"},
-        RefusedCase{"two_outputs_on_one_file",
-                    {"--count", "1", "--json", "@class.csv", "--csv", "@class.csv", "wordfactor",
-                     "@a.out", "wordfactor"},
-                    "(--csv): --json names the same file"},
-        RefusedCase{"output_in_no_folder",
-                    {"--count", "1", "--csv", "@class.csv", "--json", "@none/r.json", "wordfactor",
-                     "@a.out", "wordfactor"},
-                    "does not exist"},
-        RefusedCase{"case_seed_beyond",
-                    {"--case", "seed-4294967296", "--csv", "@class.csv", "wordfactor", "@a.out",
-                     "wordfactor"},
-                    "no case 'seed-4294967296'"},
-        RefusedCase{"ids_a_folder",
-                    {"--ids", "@", "--csv", "@class.csv", "--grade", "wordfactor", "@a.out"},
-                    "--ids '"},
-        RefusedCase{"languages_a_folder",
-                    {"--languages", "@", "--csv", "@class.csv", "--grade", "wordfactor", "@a.out"},
-                    "is a folder, not a file"},
-        RefusedCase{
-            "sandbox_folder_a_file",
-            {"--sandbox-dir", "@list", "--csv", "@class.csv", "--grade", "wordfactor", "@a.out"},
-            "is not a folder"},
-        RefusedCase{"cases_a_file",
-                    {"--cases", "@list", "--csv", "@class.csv", "wordfactor", "@a.out"},
-                    "--cases '"},
-        RefusedCase{"cache_a_file",
-                    {"--cache", "@list", "--csv", "@class.csv", "--grade", "wordfactor", "@a.out"},
-                    "--cache '"},
-        RefusedCase{"output_a_folder",
-                    {"--count", "1", "--csv", "@class.csv", "--json", "@", "wordfactor", "@a.out",
-                     "wordfactor"},
-                    "it is a folder"}),
+    testing::Values(RefusedCase{"unknown_case",
+                                {"--case", "no_such_case", "--csv", "@class.csv", "wordfactor",
+                                 "@a.out", "wordfactor"},
+                                "no case 'no_such_case'"},
+                    RefusedCase{"output_on_the_program",
+                                {"--count", "1", "--json", "@a.out", "--csv", "@class.csv",
+                                 "wordfactor", "@a.out", "wordfactor"},
+                                "(--json): it is the solution"},
+                    RefusedCase{
+                        "output_on_the_list",
+                        {"--count", "1", "--csv", "@list", "--solutions", "@list", "wordfactor"},
+                        "(--csv): it is the file of --solutions, which the check reads"},
+                    RefusedCase{"two_outputs_on_one_file",
+                                {"--count", "1", "--json", "@class.csv", "--csv", "@class.csv",
+                                 "wordfactor", "@a.out", "wordfactor"},
+                                "(--csv): --json names the same file"},
+                    RefusedCase{"output_in_no_folder",
+                                {"--count", "1", "--csv", "@class.csv", "--json", "@none/r.json",
+                                 "wordfactor", "@a.out", "wordfactor"},
+                                "does not exist"},
+                    RefusedCase{"case_seed_beyond",
+                                {"--case", "seed-4294967296", "--csv", "@class.csv", "wordfactor",
+                                 "@a.out", "wordfactor"},
+                                "no case 'seed-4294967296'"},
+                    RefusedCase{"ids_a_folder",
+                                {"--ids", "@", "--csv", "@class.csv", "--no-sandbox", "--grade",
+                                 "wordfactor", "@a.out"},
+                                "--ids '"},
+                    RefusedCase{"languages_a_folder",
+                                {"--languages", "@", "--csv", "@class.csv", "--no-sandbox",
+                                 "--grade", "wordfactor", "@a.out"},
+                                "is a folder, not a file"},
+                    RefusedCase{"sandbox_folder_a_file",
+                                {"--sandbox-dir", "@list", "--csv", "@class.csv", "--grade",
+                                 "wordfactor", "@a.out"},
+                                "is not a folder"},
+                    RefusedCase{"cases_a_file",
+                                {"--cases", "@list", "--csv", "@class.csv", "wordfactor", "@a.out"},
+                                "--cases '"},
+                    RefusedCase{"cache_a_file",
+                                {"--cache", "@list", "--csv", "@class.csv", "--no-sandbox",
+                                 "--grade", "wordfactor", "@a.out"},
+                                "--cache '"},
+                    RefusedCase{"output_a_folder",
+                                {"--count", "1", "--csv", "@class.csv", "--json", "@", "wordfactor",
+                                 "@a.out", "wordfactor"},
+                                "it is a folder"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 // A gradebook written through a symbolic link replaces the link's target,
@@ -196,9 +199,9 @@ TEST(ResultFiles, FeedbackFilesOfLongIdsAreNamedInTheGradebookAndTheJson) {
   const std::string id(240, 's');
   fs::create_directory(folder / id);
   fs::create_symlink(kWordfactor, folder / (id + "/a.out"));
-  const ProcessResult got =
-      check({"--count", "1", "--feedback", folder / "feedback", "--csv", folder / "class.csv",
-             "--json", folder / "r.json", "--grade", "wordfactor", folder / (id + "/a.out")});
+  const ProcessResult got = check(
+      {"--count", "1", "--feedback", folder / "feedback", "--csv", folder / "class.csv", "--json",
+       folder / "r.json", "--no-sandbox", "--grade", "wordfactor", folder / (id + "/a.out")});
   ASSERT_EQ(got.status, 0) << got.err;
   const std::vector<std::string> files = names_in(folder.path() / "feedback");
   ASSERT_EQ(files.size(), 1u);
@@ -227,7 +230,7 @@ TEST(BuildFolders, AreRemovedWhenTheGradingIsInterrupted) {
   };
   for (const char* signal : {"INT", "TERM", "HUP", "KILL"}) {
     const std::string script =
-        "TMPDIR=\"$1\" \"$0\" --count 1 --grade wordfactor \"$2\" & pid=$!; "
+        "TMPDIR=\"$1\" \"$0\" --count 1 --no-sandbox --grade wordfactor \"$2\" & pid=$!; "
         // The signal once the build runs (its Makefile has begun), within 30 s.
         "i=0; while [ $i -lt 300 ] && ! ls \"$1\"/factorcheck-build-*/*/started >/dev/null 2>&1; "
         "do sleep 0.1; i=$((i + 1)); done; kill -" +
@@ -241,7 +244,8 @@ TEST(BuildFolders, AreRemovedWhenTheGradingIsInterrupted) {
   // The process that SIGKILL ended is gone: the next grading that builds
   // removes what it left (and its own at its end).
   fs::remove_all(folder / "slow/Makefile");
-  const std::string script = "TMPDIR=\"$1\" exec \"$0\" --count 1 --grade wordfactor \"$2\"";
+  const std::string script =
+      "TMPDIR=\"$1\" exec \"$0\" --count 1 --no-sandbox --grade wordfactor \"$2\"";
   const ProcessResult next =
       run_process("/bin/sh", "", {"-c", script, kFactorcheck, folder / "tmp", folder / "slow"}, "",
                   testing_support::Output::pipe, 120);
