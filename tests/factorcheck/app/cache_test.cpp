@@ -330,6 +330,29 @@ TEST(CacheFaults, KeptRunsOfAnEarlierGradingAreBroughtUpToDate) {
   EXPECT_EQ(read_file(folder / "mine/notes"), "mine");
 }
 
+// A cache records whether its gradings ran in the sandbox: one made with
+// --sandbox serves a default (sandboxed) grading; --no-sandbox is refused.
+TEST(CacheFaults, TheSandboxSettingIsTheCaches) {
+  if (!factor::check::find_command("bwrap")) GTEST_SKIP() << "bubblewrap is not installed";
+  TemporaryFolder folder;
+  fs::create_directories(folder / "a");
+  fs::copy_file(kCorrect, folder / "a/a.out");
+  const auto grade = [&](const std::vector<std::string>& sandbox) {
+    std::vector<std::string> args = {"--seed", "4", "--count", "1", "--cache", folder / "c"};
+    args.insert(args.end(), sandbox.begin(), sandbox.end());
+    args.insert(args.end(), {"--grade", "wordfactor", folder / "a/a.out" + " wordfactor"});
+    return check(args);
+  };
+  const ProcessResult first = grade({"--sandbox"});
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_EQ(verdict_of(grade({}), "a"), "passed (kept)");
+  const ProcessResult unsandboxed = grade({"--no-sandbox"});
+  EXPECT_EQ(unsandboxed.status, 2);
+  EXPECT_NE(unsandboxed.err.find("was made for other options (wordfactor --count 1 --sandbox)"),
+            std::string::npos)
+      << unsandboxed.err;
+}
+
 // The manual's sqlite3 example, run as printed on a graded class's cache,
 // gives each id's verdict and points.
 TEST(CacheFaults, TheManualsQueryGivesTheClasssScores) {
