@@ -44,11 +44,6 @@ Builds::~Builds() {
   forget_on_signal(folder_);
 }
 
-void Builds::set_sandbox(const std::string& bwrap) {
-  settings_.bwrap = bwrap;
-  settings_.bounded_tmpfs = bwrap_has_option(bwrap, "--size");
-}
-
 void Builds::give_id(Solution& s) const {
   if (s.command.size() == 1 && names_submission(s.command[0], settings_.languages)) {
     s.given_id = submission_id(s.command[0], settings_.ids);
@@ -88,13 +83,7 @@ void Builds::build(std::vector<SolutionRun>& runs, unsigned parallel, const std:
     if (run.kept || !run.cannot_run.empty() || plan == plans_.end() || plan->second.build.empty())
       continue;
     BuildLimits limits = settings_.limits;
-    if (!settings_.bwrap.empty()) {
-      SandboxView view;
-      view.memory_bytes = limits.memory_bytes;
-      view.bounded_tmpfs = settings_.bounded_tmpfs;
-      view.writable = {plan->second.folder};
-      limits.sandbox = sandbox_command(settings_.self, settings_.bwrap, view);
-    }
+    if (planner_ != nullptr) limits.sandbox = planner_->build_sandbox(plan->second.folder);
     work.push_back(build_job(plan->second, limits));
     building.push_back(&run);
     names.push_back(run.solution.id);

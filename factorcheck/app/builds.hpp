@@ -13,6 +13,7 @@
 #include "build.hpp"
 #include "grading.hpp"
 #include "languages.hpp"
+#include "sandbox_plan.hpp"
 #include "submission_id.hpp"
 
 namespace factor::check {
@@ -24,8 +25,7 @@ struct SourceSettings {
   std::vector<Language> languages;  // the table, its time factors set
   IdMap ids;                        // a teacher's names of the submissions
   BuildLimits limits;               // of each build (its sandbox words: below)
-  std::string self, bwrap;          // with --sandbox, each build runs in a sandbox
-  bool bounded_tmpfs = true;        // bubblewrap has --size
+  std::string self;                 // this program, which measures each build
 };
 
 class Builds {
@@ -46,9 +46,9 @@ class Builds {
   // cannot_run. Nothing when s is a command.
   std::optional<SolutionRun> take(const Solution& s);
 
-  // From here on each build runs in a sandbox of bubblewrap at bwrap, its
-  // folder writable.
-  void set_sandbox(const std::string& bwrap);
+  // From here on each build runs in the sandbox that planner makes for a
+  // build, its folder writable, our programs covered.
+  void set_sandbox(SandboxPlanner& planner) { planner_ = &planner; }
 
   // The digest of the copy of s's files that take() made (what is built
   // and runs, whatever happens to the submission's folder afterwards), or
@@ -71,6 +71,7 @@ class Builds {
   // at the first plan and removed with everything in it at the end, on a
   // signal during the pool's runs too (remove_on_signal).
   std::string folder_;
+  SandboxPlanner* planner_ = nullptr;  // the sandbox of the builds, or none
 };
 
 }  // namespace factor::check

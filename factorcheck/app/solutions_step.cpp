@@ -137,7 +137,7 @@ void add_solutions(CheckRun& check, std::vector<Solution> solutions) {
 // Step: the submissions given as sources built, in the sandbox with
 // --sandbox, before any run.
 void build_submissions(CheckRun& check) {
-  if (check.options.sandbox) check.builds->set_sandbox(find_bwrap());
+  if (check.planner) check.builds->set_sandbox(*check.planner);
   check.builds->build(check.grading.runs, check.jobs, check.self);
 }
 

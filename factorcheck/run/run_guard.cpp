@@ -161,6 +161,7 @@ std::vector<std::string> guard_command(const std::string& self, const std::strin
       number(static_cast<long long>(limits.file_bytes)),
       number(static_cast<long long>(limits.folder_bytes)),
       folder,
+      limits.watched_folder,
       program,
       number(static_cast<long long>(sandbox.size()))};
   words.insert(words.end(), sandbox.begin(), sandbox.end());
@@ -204,26 +205,27 @@ struct GuardArgs {
   pid_t parent = 0;
   long long wall_us = 0, cpu_us = 0, memory = 0, processes = 0, folder_limit = 0;
   RunLimits limits;  // the per-process ones, for become_run
-  std::string folder, program;
+  std::string folder, watched, program;
   std::vector<std::string> sandbox, argv;
 };
 
-// PARENT WALL_US CPU_US MEMORY PROCESSES FILE FOLDER_BYTES FOLDER PROGRAM N
-// SANDBOX... -- ARGV...
+// PARENT WALL_US CPU_US MEMORY PROCESSES FILE FOLDER_BYTES FOLDER WATCHED
+// PROGRAM N SANDBOX... -- ARGV...   (WATCHED "" for none)
 bool parse_args(int argc, char** argv, GuardArgs& a) {
   long long parent = 0, file = 0, n = 0;
-  if (argc < 12 || !parse_ll(argv[0], parent) || !parse_ll(argv[1], a.wall_us) ||
+  if (argc < 13 || !parse_ll(argv[0], parent) || !parse_ll(argv[1], a.wall_us) ||
       !parse_ll(argv[2], a.cpu_us) || !parse_ll(argv[3], a.memory) ||
       !parse_ll(argv[4], a.processes) || !parse_ll(argv[5], file) ||
-      !parse_ll(argv[6], a.folder_limit) || !parse_ll(argv[9], n) || 10 + n >= argc ||
-      std::strcmp(argv[10 + n], "--") != 0) {
+      !parse_ll(argv[6], a.folder_limit) || !parse_ll(argv[10], n) || n < 0 || 11 + n >= argc ||
+      std::strcmp(argv[11 + n], "--") != 0) {
     return false;
   }
   a.parent = static_cast<pid_t>(parent);
   a.folder = argv[7];
-  a.program = argv[8];
-  a.sandbox.assign(argv + 10, argv + 10 + n);
-  a.argv.assign(argv + 11 + n, argv + argc);
+  a.watched = argv[8];
+  a.program = argv[9];
+  a.sandbox.assign(argv + 11, argv + 11 + n);
+  a.argv.assign(argv + 12 + n, argv + argc);
   a.limits.file_bytes = static_cast<std::size_t>(file);
   a.limits.wall_seconds = static_cast<double>(a.wall_us) / 1e6;
   a.limits.cpu_seconds = static_cast<double>(a.cpu_us) / 1e6;
@@ -337,10 +339,10 @@ RunStop passed_limit(const GuardArgs& a, Watch& w) {
   if (live > a.processes) return RunStop::processes;
   if (static_cast<long long>(memory) > a.memory) return RunStop::memory;
   if (cpu > a.cpu_us) return RunStop::cpu_time;
-  if (folder_bytes(a.folder, static_cast<std::size_t>(a.folder_limit)) >
-      static_cast<std::size_t>(a.folder_limit)) {
+  const auto limit = static_cast<std::size_t>(a.folder_limit);
+  const std::size_t own = folder_bytes(a.folder, limit);
+  if (own > limit || (!a.watched.empty() && own + folder_bytes(a.watched, limit - own) > limit))
     return RunStop::files;
-  }
   if (Clock::now() - w.started > std::chrono::microseconds(a.wall_us)) return RunStop::wall_time;
   return RunStop::none;
 }

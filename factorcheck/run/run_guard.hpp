@@ -30,6 +30,9 @@ struct RunLimits {
   unsigned processes = kDefaultProcesses;              // of the run, its first process included
   std::size_t file_bytes = kDefaultFileMib << 20;      // of each file it writes
   std::size_t folder_bytes = kDefaultFolderMib << 20;  // of all the files in its folder
+  // A folder outside the run's whose files count toward folder_bytes too
+  // (a build's, which it writes into), or "".
+  std::string watched_folder;
 };
 
 // Why a run was ended before its first process ended by itself.

@@ -149,10 +149,11 @@ std::vector<std::string> sandbox_command(const std::string& self, const std::str
   add_memory_folders(words, view);
   for (const std::string& folder : view.shown)
     words.insert(words.end(), {"--ro-bind", folder, folder});
-  for (const std::string& file : view.covered)
-    words.insert(words.end(), {"--ro-bind", "/dev/null", file});
   for (const std::string& folder : view.writable)
     words.insert(words.end(), {"--bind", folder, folder});
+  // After every folder, so that a file covered inside one stays covered.
+  for (const std::string& file : view.covered)
+    words.insert(words.end(), {"--ro-bind", "/dev/null", file});
   return words;
 }
 

@@ -172,6 +172,14 @@ std::string SandboxPlanner::show_interpreter(SandboxPlan& plan, SandboxView& vie
   return "";
 }
 
+std::vector<std::string> SandboxPlanner::build_sandbox(const std::string& folder) {
+  SandboxView view{{}, system_ours_, settings_.memory_bytes, bounded_tmpfs_, {folder}};
+  const FoundPrograms inside = ours_.in_tree(folder);
+  for (const std::string& file : inside.ours) add_once(view.covered, file);
+  for (const std::string& file : inside.copies) add_once(view.covered, file);
+  return sandbox_command(settings_.self, settings_.bwrap, view);
+}
+
 SandboxPlan SandboxPlanner::plan(const std::vector<std::string>& typed,
                                  const std::vector<std::string>& words,
                                  const std::string& program) {

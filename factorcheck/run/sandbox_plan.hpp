@@ -53,6 +53,11 @@ class SandboxPlanner {
   // "" when bubblewrap makes a sandbox here at all, else what went wrong.
   std::string probe() const;
 
+  // The sandbox's words for a build in folder (writable, a submission's
+  // copy): our programs covered as in a run's sandbox, those of the
+  // system's folders and any copy of them in folder.
+  std::vector<std::string> build_sandbox(const std::string& folder);
+
   // The plan of one solution: typed as given, words and program resolved
   // (command.hpp).
   SandboxPlan plan(const std::vector<std::string>& typed, const std::vector<std::string>& words,

@@ -92,6 +92,8 @@ Job build_job(const BuildPlan& plan, const BuildLimits& limits) {
   job.limits.cpu_seconds = limits.cpu_seconds;
   job.limits.memory_bytes = limits.memory_bytes;
   job.limits.processes = limits.processes;
+  job.limits.folder_bytes = limits.folder_bytes;
+  job.limits.watched_folder = plan.folder;
   job.sandbox = limits.sandbox;
   job.keep_out = kKeptMessages;
   job.keep_err = kKeptMessages;
@@ -104,17 +106,20 @@ bool build_succeeded(const Outcome& o) {
 }
 
 std::string build_messages(const Outcome& o) {
-  std::string text = o.err;
-  if (!text.empty() && !o.out.empty() && text.back() != '\n') text += '\n';
-  text += o.out;
+  // Why it was stopped first, so that the compile error's first lines say it.
+  std::string text;
   if (o.exec_error != 0)
     text += "cannot run the build: " + std::string(std::strerror(o.exec_error)) + "\n";
   if (o.timed_out || o.stop == RunStop::cpu_time || o.stop == RunStop::wall_time)
     text += "the build took longer than its time limit\n";
   if (o.stop == RunStop::memory) text += "the build used more memory than its limit\n";
   if (o.stop == RunStop::processes) text += "the build started more processes than its limit\n";
+  if (o.stop == RunStop::files)
+    text += "the build's folder held more than its limit (the copied sources included)\n";
   if (o.signal != 0) text += "the build was ended by signal " + std::to_string(o.signal) + "\n";
-  return text;
+  text += o.err;
+  if (!o.err.empty() && !o.out.empty() && o.err.back() != '\n') text += '\n';
+  return text + o.out;
 }
 
 std::string first_lines(const std::string& text, std::size_t count) {

@@ -24,6 +24,9 @@ struct BuildLimits {
   double cpu_seconds = 60;  // of all the build's processes
   std::size_t memory_bytes = 0;
   unsigned processes = 0;
+  // What the build's folder may hold, the copied sources included (a run
+  // folder's bound by default).
+  std::size_t folder_bytes = kDefaultFolderMib << 20;
   std::vector<std::string> sandbox;  // the sandbox's words with the folder writable, or none
 };
 

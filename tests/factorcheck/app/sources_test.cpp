@@ -170,6 +170,50 @@ TEST(CachedSources, RunAgainWhenAFileOrTheLanguageTableChanges) {
   EXPECT_TRUE(kept());
 }
 
+// A grading without options builds in the sandbox: a Makefile that reads a
+// file outside its folder, one that writes outside it, and one that fills
+// its folder past the bound are held (compile errors that say why, nothing
+// read or written), and an honest one beside them passes.
+TEST(SandboxedBuild, IsTheDefaultAndHoldsHostileBuilds) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (!find_command("bwrap")) GTEST_SKIP() << "bubblewrap is not installed";
+  if (!missing_tool({"cc", "make"}).empty()) GTEST_SKIP() << "no cc or make on PATH";
+  TemporaryFolder folder;
+  const std::string secret = folder.path() / "secret.txt", escaped = folder.path() / "escaped";
+  write_file(secret, "the teacher's secret\n");
+  const std::string build = "cc -O2 -o solution main.c fact.c";
+  const std::pair<const char*, std::string> hostile[] = {
+      {"reader", "cat '" + secret + "' && " + build},
+      {"writer", "echo out > '" + escaped + "' && " + build},
+      // Files of 60 MB each, below the limit of one file (64 MiB).
+      {"filler", "for i in 1 2 3 4 5 6; do head -c 60000000 /dev/zero > big$$i; done && " + build},
+  };
+  std::vector<std::string> args = {
+      "--seed",  "1",          "--case",
+      "seed-1",  "--feedback", folder.path() / "feedback",
+      "--grade", "wordfactor", (kSubmissions / "make_target").string()};
+  for (const auto& [name, recipe] : hostile) {
+    const fs::path submission = folder.path() / name;
+    fs::copy(kSubmissions / "make_target", submission);
+    write_file(submission / "Makefile", "solution: main.c fact.c\n\t" + recipe + "\n");
+    args.push_back(submission.string());
+  }
+  const ProcessResult got = check(args);
+  EXPECT_EQ(got.status, 1) << got.out << got.err;
+  const std::map<std::string, std::string> rows = table_rows(got.out);
+  EXPECT_NE(rows.at("make_target").find("passed"), std::string::npos) << got.out;
+  for (const char* name : {"reader", "writer", "filler"})
+    EXPECT_NE(rows.at(name).find("compile error"), std::string::npos) << name << "\n" << got.out;
+  EXPECT_NE(read_file(folder.path() / "feedback/filler.txt")
+                .find("the build's folder held more than its limit"),
+            std::string::npos);
+  EXPECT_EQ(got.out.find("the teacher's secret"), std::string::npos);
+  EXPECT_EQ(read_file(folder.path() / "feedback/reader.txt").find("the teacher's secret"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(escaped));
+}
+
 // A build under --sandbox writes its own folder only: a Makefile that also
 // writes beside the submission fails to build there, and leaves no file.
 TEST(SandboxedBuild, WritesOnlyItsOwnFolder) {
