@@ -62,14 +62,17 @@ std::string class_path_folder(const std::string& path) {
 }
 
 // The folder that the arguments name: a class path's, or the first file's
-// outside the system's folders (not /etc/passwd).
+// or folder's (a package that python3 FOLDER runs) outside the system's
+// folders (not /etc/passwd).
 std::string argument_folder(const std::vector<std::string>& words) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (is_class_path_option(words[i - 1])) return class_path_folder(words[i]);
-    if (!words[i].empty() && words[i][0] == '/' && is_file(words[i]) &&
-        !in_system(real_path(words[i]))) {
-      return parent_of(words[i]);
-    }
+    if (words[i].empty() || words[i][0] != '/' || in_system(real_path(words[i]))) continue;
+    if (is_file(words[i])) return parent_of(words[i]);
+    std::error_code error;
+    if (!fs::is_directory(words[i], error)) continue;
+    fs::path folder = fs::path(words[i]).lexically_normal();
+    return (folder.filename().empty() ? folder.parent_path() : folder).string();
   }
   return "";
 }
@@ -88,6 +91,15 @@ std::string unplaceable(const std::vector<std::string>& words) {
   return "--sandbox: no word of the command names a file outside the system's folders, so no "
          "folder of the solution can be shown in the sandbox: give the program or its script as "
          "a path, or name its folder with --sandbox-dir";
+}
+
+// The folder of the virtual environment whose interpreter program is
+// (ROOT/bin/NAME beside ROOT/pyvenv.cfg, by the path where it was found, not
+// its target), or "".
+std::string virtual_environment(const std::string& program) {
+  const std::string root = parent_of(parent_of(program));
+  if (root.empty() || fs::path(program).parent_path().filename() != "bin") return "";
+  return is_file(root + "/pyvenv.cfg") ? root : "";
 }
 
 void add_once(std::vector<std::string>& list, const std::string& item) {
@@ -167,6 +179,10 @@ std::string SandboxPlanner::show_interpreter(SandboxPlan& plan, SandboxView& vie
   if (!shows(view, real_folder, found.program)) {
     return "the interpreter " + found.program + " lies in a folder that the sandbox does not show";
   }
+  // A virtual environment's interpreter runs by its own path (its link to
+  // the real one, both shown), by which it finds its pyvenv.cfg; a
+  // launcher (a shim) is replaced by the real interpreter.
+  if (!virtual_environment(plan.program).empty()) return "";
   plan.program = found.program;
   plan.argv[0] = found.program;
   return "";
@@ -199,6 +215,16 @@ SandboxPlan SandboxPlanner::plan(const std::vector<std::string>& typed,
     return plan;
   }
   SandboxView view{{folder}, system_ours_, settings_.memory_bytes, bounded_tmpfs_, {}};
+  // A virtual environment's interpreter runs by its own path and reads its
+  // packages there: its folder shown read-only (never one that holds the
+  // caller's home or the solution's), its base interpreter as any other.
+  if (const std::string venv = virtual_environment(program); !venv.empty()) {
+    const char* home = std::getenv("HOME");
+    const std::string real_venv = real_path(venv);
+    if (!under(real_path(home != nullptr ? home : "/"), real_venv) &&
+        !under(real_folder, real_venv))
+      add_once(view.shown, real_venv);
+  }
   const std::string real_program = real_path(program);
   if (typed[0].find('/') != std::string::npos && under(program, folder)) {
     if (!shows(view, real_folder, real_program)) {

@@ -6,10 +6,13 @@
 // its sandbox gets the reason; nothing about one solution changes another's.
 //
 // The folder shown: the one --sandbox-dir names; else of a class path's
-// first entry (java -cp DIR); else of the first argument naming a file when
-// the program is an interpreter (found on PATH, or in the system's folders,
-// or elsewhere than that file's folder: python3 sol.py, /usr/bin/python3
-// sol.py, /bin/sh x.sh); else the program's own. A program that lies in the
+// first entry (java -cp DIR); else of the first argument naming a file (or
+// the folder itself that one names: python3 PACKAGE) when the program is an
+// interpreter (found on PATH, or in the system's folders, or elsewhere than
+// that file's folder: python3 sol.py, /usr/bin/python3 sol.py, /bin/sh
+// x.sh); else the program's own. A virtual environment's interpreter
+// (ROOT/bin/python3 beside ROOT/pyvenv.cfg) runs by its own path, ROOT
+// shown read-only beside its base interpreter's installation. A program that lies in the
 // folder shown must be shown in fact: a symbolic link to a file that the
 // sandbox does not show cannot run ("a symbolic link to ..."), since showing
 // its target's folder would let a submission choose what the sandbox shows.
