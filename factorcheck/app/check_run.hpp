@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,15 +30,16 @@ struct CheckRun {
   std::string self;  // this program, which runs as the helper and the reference
   unsigned jobs;     // runs at a time
   Grading grading;
-  std::optional<SandboxPlanner> planner;    // --sandbox: each solution's sandbox
-  std::vector<std::string> covered_copies;  // --sandbox: notes for the report
-  std::vector<Outcome> given;               // --cases: the set's answers, per case
-  std::vector<double> floors;               // --cases: the set's time limits, per case
-  std::optional<GradingCache> cache;        // --cache: the grading cache, locked
-  std::vector<std::string> keys;            // --cache: per solution, its result key or ""
-  std::vector<std::string> cache_errors;    // --cache: results that could not be saved
-  std::optional<Builds> builds;             // the submissions given as sources
-  std::optional<KeptRuns> kept;             // --keep-runs: the folder of every run
+  std::optional<SandboxPlanner> planner;         // --sandbox: each solution's sandbox
+  std::map<std::string, std::string> launchers;  // per program, the interpreter behind it
+  std::vector<std::string> covered_copies;       // --sandbox: notes for the report
+  std::vector<Outcome> given;                    // --cases: the set's answers, per case
+  std::vector<double> floors;                    // --cases: the set's time limits, per case
+  std::optional<GradingCache> cache;             // --cache: the grading cache, locked
+  std::vector<std::string> keys;                 // --cache: per solution, its result key or ""
+  std::vector<std::string> cache_errors;         // --cache: results that could not be saved
+  std::optional<Builds> builds;                  // the submissions given as sources
+  std::optional<KeptRuns> kept;                  // --keep-runs: the folder of every run
 };
 
 // The processors this process may run on (its affinity, as taskset or a

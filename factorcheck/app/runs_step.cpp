@@ -10,11 +10,21 @@
 
 #include "cache_step.hpp"
 #include "command.hpp"
+#include "interpreter.hpp"
 #include "solutions_step.hpp"
 #include "terminal_text.hpp"
 
 namespace factor::check {
 namespace {
+
+// The real interpreter behind the launcher that name found at program
+// (a pyenv shim), once per program; "" for any other program.
+std::string launched_interpreter(CheckRun& check, const std::string& name,
+                                 const std::string& program) {
+  const auto known = check.launchers.find(program);
+  if (known != check.launchers.end()) return known->second;
+  return check.launchers.emplace(program, behind_launcher(name, program)).first->second;
+}
 
 // The runs of one solution, one per case, each under the case's limits and
 // keeping of its output only what the comparison can use (with --keep-runs
@@ -40,13 +50,19 @@ void add_solution_jobs(CheckRun& check, SolutionRun& run, std::vector<Job>& work
     program = std::move(plan.program);
     command = std::move(plan.argv);
     sandbox = std::move(plan.words);
+  } else if (const std::string real = launched_interpreter(check, typed[0], program);
+             !real.empty()) {
+    program = real;  // not the launcher on every run
+    command[0] = real;
   }
   for (std::size_t i = 0; i < check.grading.cases.size(); ++i) {
     Job job;
     job.argv = command;
     job.program = program;
     job.input = check.grading.cases[i].input;
-    job.limits.cpu_seconds = check.grading.timings[i].cpu_limit * run.time_factor;
+    // The sandbox's own cost on top, taken off again from what the run used.
+    job.limits.cpu_seconds =
+        check.grading.timings[i].cpu_limit * run.time_factor + check.grading.sandbox_seconds;
     job.time_limit_seconds = wall_limit_for(job.limits.cpu_seconds);
     job.output_cap = check.options.settings.output_cap;
     job.limits.memory_bytes = check.options.settings.memory_mib << 20;
@@ -86,6 +102,7 @@ void take_outcomes(const CheckRun& check, SolutionRun& run, std::vector<Outcome>
     }
     if (got.exec_error != 0 && run.cannot_run.empty())
       run.cannot_run = std::strerror(got.exec_error);
+    got.cpu_seconds = std::max(0.0, got.cpu_seconds - check.grading.sandbox_seconds);
     run.outcomes.push_back(std::move(got));
   }
   if (run.cannot_run.empty()) {

@@ -157,6 +157,7 @@ void plan_sandboxes(CheckRun& check) {
   if (const std::string problem = check.planner->probe(); !problem.empty())
     throw SetupError(what + ", and bubblewrap cannot make one here: " + problem +
                      sandbox_cause(problem) + "; allow it" + otherwise);
+  check.grading.sandbox_seconds = check.planner->overhead_seconds();
 }
 
 }  // namespace factor::check

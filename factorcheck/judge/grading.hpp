@@ -115,6 +115,7 @@ struct Grading {
   std::string options;              // the options that change the check, as typed, for repeating it
   std::string case_options;         // the same but --case, for repeating one case of it
   std::string feedback_dir;         // --feedback: the folder of the feedback files; empty: none
+  double sandbox_seconds = 0;       // the sandbox's own CPU time, taken off each run's
   std::vector<Outcome> expected;    // the reference's, per case
   std::vector<AcceptedAnswers> accepted;  // per case: what else the assignment allows
   std::vector<SolutionRun> runs;

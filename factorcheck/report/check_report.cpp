@@ -18,6 +18,14 @@ namespace {
 
 constexpr std::size_t kShownInput = 200;  // bytes of input shown in full
 
+// A long error stream as its start and its end, where a traceback says
+// what went wrong, made visible; a short one whole.
+std::string excerpt(const std::string& err) {
+  constexpr std::size_t kHead = kShownInput / 3, kTail = kShownInput - kHead;
+  if (err.size() <= kShownInput) return visible(err);
+  return visible(err.substr(0, kHead)) + "\" ... \"" + visible(err.substr(err.size() - kTail));
+}
+
 std::string case_title(const CaseResult& r, const RunSummaryInfo& info) {
   const CheckCase& c = *r.check_case;
   const std::string number = std::to_string(r.number) + "/" + std::to_string(info.total);
@@ -225,10 +233,9 @@ void print_failure(std::FILE* out, const CaseResult& r, const RunSummaryInfo& in
     }
   }
   if (r.verdict.error_differs) {
-    std::fprintf(
-        out, "  standard error: expected \"%s\", actual \"%s\"\n", visible(want.err).c_str(),
-        visible(got.err.size() > kShownInput ? got.err.substr(0, kShownInput) + "..." : got.err)
-            .c_str());
+    print_lines(out, wrapped("standard error: expected \"" + visible(want.err) + "\", actual \"" +
+                                 excerpt(got.err) + "\"",
+                             "  ", "    "));
   }
   if (r.verdict.status_differs) {
     std::fprintf(out, "  exit status: expected %s, actual %s\n", status_text(want).c_str(),
@@ -262,8 +269,9 @@ void print_whole_difference(std::FILE* out, const CaseResult& r) {
       std::fprintf(out, "    %s\n", line.c_str());
   }
   if (r.verdict.error_differs) {
-    std::fprintf(out, "  the whole standard error: expected \"%s\", actual \"%s\"\n",
-                 visible(r.expected.err).c_str(), visible(r.actual.err).c_str());
+    print_lines(out, wrapped("the whole standard error: expected \"" + visible(r.expected.err) +
+                                 "\", actual \"" + visible(r.actual.err) + "\"",
+                             "  ", "    "));
   }
 }
 

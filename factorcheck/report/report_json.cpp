@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "calibration.hpp"
 #include "number_text.hpp"
 #include "solution_report.hpp"
 #include "utf8.hpp"
@@ -103,6 +104,10 @@ std::string case_json(const Grading& grading, const SolutionRun& run, std::size_
   text += ", \"time_limit_seconds\": " + number_text(grading.timings[i].cpu_limit);
   text +=
       ", \"wall_limit_seconds\": " + (timed ? number_text(grading.timings[i].wall_limit) : "null");
+  // The limits this solution ran under: its language's time factor applied.
+  const double applied = grading.timings[i].cpu_limit * run.time_factor;
+  text += ", \"applied_time_limit_seconds\": " + number_text(applied);
+  text += ", \"applied_wall_limit_seconds\": " + number_text(wall_limit_for(applied));
   text += ", \"straightforward_cpu_seconds\": " +
           (timed ? number_text(grading.timings[i].straightforward_seconds) : "null");
   text += ", \"cpu_seconds\": " + number_text(got.cpu_seconds);
@@ -213,6 +218,7 @@ std::string json_report(const Grading& grading) {
   text += " \"program\": " + json_string(target_name(grading.settings.target));
   text += ", \"seed\": " + integer(static_cast<long long>(grading.base_seed));
   text += std::string(", \"sandbox\": ") + (grading.settings.sandbox ? "true" : "false");
+  text += ", \"sandbox_cpu_seconds\": " + number_text(grading.sandbox_seconds);
   text += ", \"cases_from\": " +
           (grading.settings.cases_dir.empty() ? "null" : json_string(grading.settings.cases_dir));
   text += ", \"case_count\": " + integer(static_cast<long long>(grading.cases.size()));

@@ -81,6 +81,16 @@ std::optional<std::string> missing_script(const std::vector<std::string>& comman
   return std::nullopt;  // no script: it is read from standard input
 }
 
+std::string behind_launcher(const std::string& name, const std::string& program) {
+  if (name.empty() || name.find('/') != std::string::npos) return "";
+  char head[2] = {};
+  std::ifstream file(program, std::ios::binary);
+  if (!file.read(head, 2) || head[0] != '#' || head[1] != '!') return "";
+  const Interpreter found = find_interpreter(program);
+  const std::string real = std::filesystem::path(found.program).filename().string();
+  return found.error.empty() && real.rfind(name, 0) == 0 ? found.program : "";
+}
+
 std::string installation_of(const std::string& real) {
   const std::filesystem::path folder = std::filesystem::path(real).parent_path();
   const std::string name = folder.filename().string();

@@ -39,6 +39,13 @@ struct Interpreter {
 // installation: it runs outside the sandbox) executes in the end.
 Interpreter find_interpreter(const std::string& program);
 
+// The real interpreter behind a launcher: when name (a command's first
+// word, found on PATH at program) is a script (#!) that executes an
+// interpreter whose file name begins with name's (python3 -> python3.11),
+// that interpreter's path (find_interpreter), so that every run starts it
+// and not the launcher; "" for any other program.
+std::string behind_launcher(const std::string& name, const std::string& program);
+
 // The installation of the interpreter at real (a real path): the folder
 // above its folder when that is named bin or sbin, else its folder.
 std::string installation_of(const std::string& real);

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <thread>
 
+#include "descriptors.hpp"
 #include "process_tree.hpp"
 #include "run_folder.hpp"
 
@@ -141,8 +142,7 @@ struct Running {
   }
   // Nothing else open: other runs' pipes would reach their end of file late,
   // and the function may need descriptors of its own.
-  const int max_fd = static_cast<int>(std::min<long>(sysconf(_SC_OPEN_MAX), 65536));
-  for (int fd = 3; fd < max_fd; ++fd) close(fd);
+  close_descriptors_from(3);
   const std::string text = job.body();
   _exit(write_all(1, text) ? 0 : 1);
 }

@@ -32,6 +32,7 @@
 #include <sstream>
 
 #include "cpu_ledger.hpp"
+#include "descriptors.hpp"
 #include "process_tree.hpp"
 #include "run_folder.hpp"
 #include "run_memory.hpp"
@@ -107,10 +108,7 @@ void set_limit(int resource, rlim_t value) {
     }
     _exit(127);
   }
-  const int max_fd = static_cast<int>(std::min<long>(sysconf(_SC_OPEN_MAX), 65536));
-  for (int fd = 3; fd < max_fd; ++fd) {
-    if (fd != exec_pipe) close(fd);
-  }
+  close_descriptors_from(3, exec_pipe);
   execve(program.c_str(), argv.data(), env.data());
   const int e = errno;
   if (write(exec_pipe, &e, sizeof e) < 0) {

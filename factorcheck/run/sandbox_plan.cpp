@@ -2,6 +2,8 @@
 // covers, and the empty run that tries it.
 #include "sandbox_plan.hpp"
 
+#include "process_pool.hpp"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +148,24 @@ std::string SandboxPlanner::probe() const {
   view.memory_bytes = settings_.memory_bytes;
   view.bounded_tmpfs = bounded_tmpfs_;
   return probe_sandbox(sandbox_command(settings_.self, settings_.bwrap, view));
+}
+
+double SandboxPlanner::overhead_seconds() const {
+  SandboxView view;
+  view.memory_bytes = settings_.memory_bytes;
+  view.bounded_tmpfs = bounded_tmpfs_;
+  Job empty;
+  empty.argv = {"/bin/true"};
+  empty.program = "/bin/true";
+  empty.sandbox = sandbox_command(settings_.self, settings_.bwrap, view);
+  const std::vector<Outcome> runs =
+      run_jobs(std::vector<Job>(kOverheadRuns, empty), 1, settings_.self, {});
+  double least = -1;
+  for (const Outcome& o : runs) {
+    if (o.setup_error != 0 || o.exec_error != 0 || o.status != 0) return 0;
+    least = least < 0 ? o.cpu_seconds : std::min(least, o.cpu_seconds);
+  }
+  return std::max(0.0, least);
 }
 
 // Whether the sandbox of view shows real (a real path): the system's

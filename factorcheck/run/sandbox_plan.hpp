@@ -56,6 +56,13 @@ class SandboxPlanner {
   // "" when bubblewrap makes a sandbox here at all, else what went wrong.
   std::string probe() const;
 
+  // The CPU time that the sandbox itself costs a run (bubblewrap's set-up
+  // and ours, through the measuring helper as a run is measured): the least
+  // of kOverheadRuns empty runs in it, so that a solution is never charged
+  // less than its own work. 0 when they cannot run.
+  double overhead_seconds() const;
+  static constexpr int kOverheadRuns = 5;
+
   // The sandbox's words for a build in folder (writable, a submission's
   // copy): our programs covered as in a run's sandbox, those of the
   // system's folders and any copy of them in folder.

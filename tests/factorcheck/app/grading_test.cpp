@@ -84,8 +84,8 @@ TEST(Grading, SeveralSolutionsInOneCallGiveOneTableAndResultsThatParse) {
   EXPECT_EQ(got.status, 1) << got.out << got.err;
   EXPECT_EQ(got.err, "");
   EXPECT_TRUE(in_order(
-      got.out, {"Grading 6 solutions on 42 cases of wordfactor (seed 11), without a sandbox "
-                "(--no-sandbox)\nsolution ",
+      got.out, {"Grading 6 solutions on 42 cases of wordfactor (seed 11), without a sandbox",
+                " (--no-sandbox)\nsolution ",
                 "\nalice ",
                 " passed ",
                 " 100.00 ",

@@ -8,6 +8,7 @@
 // PATH of the system's folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -157,6 +158,40 @@ TEST_P(TeachersPython, PassesAnHonestSolution) {
   EXPECT_NE(got.out.find(" passed "), std::string::npos) << got.out;
   EXPECT_EQ(got.out.find("Error"), std::string::npos) << got.out;
 }
+
+// A launcher (a pyenv shim) runs once, when it is followed to the real
+// interpreter, not on every run: its time is not the solution's.
+class Launcher : public testing::TestWithParam<bool> {};
+
+TEST_P(Launcher, RunsOnceNotOnEveryRun) {
+  if (testing_support::emulator_active())
+    GTEST_SKIP() << "factorcheck cannot run under an emulator";
+  if (GetParam() && !factor::check::find_command("bwrap"))
+    GTEST_SKIP() << "bubblewrap is not installed";
+  TemporaryFolder folder;
+  const PythonSetup s = system_python(folder.path());
+  if (!s.skipped.empty()) GTEST_SKIP() << s.skipped;
+  fs::create_directories(folder.path() / "shims");
+  write_file(folder.path() / "shims/python3", "#!/bin/sh\necho started >> '" +
+                                                  (folder.path() / "started").string() +
+                                                  "'\nexec /usr/bin/python3 \"$@\"\n");
+  fs::permissions(folder.path() / "shims/python3", fs::perms::owner_all);
+  const std::string script = "PATH=\"$1:$PATH\" exec \"$0\" --seed 1 --count 2 " +
+                             std::string(GetParam() ? "" : "--no-sandbox ") +
+                             "--grade wordfactor \"$2\"";
+  const ProcessResult got = run_process(
+      "/bin/sh", "", {"-c", script, kFactorcheck, (folder.path() / "shims").string(), s.solution},
+      "", testing_support::Output::pipe, 120);
+  EXPECT_LE(got.status, 1) << got.out << got.err;
+  EXPECT_NE(got.out.find(" 2/2 "), std::string::npos) << got.out;  // the generated ones passed
+  const std::string started = read_file(folder.path() / "started");
+  EXPECT_LE(std::count(started.begin(), started.end(), '\n'), 2) << "of 34 runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Interpreters, Launcher, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "sandboxed" : "without_sandbox");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Interpreters, TeachersPython,

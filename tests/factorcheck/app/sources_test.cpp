@@ -260,8 +260,14 @@ TEST(TimeFactor, TurnsASlowPythonSolutionsTimeoutIntoAPass) {
             std::string::npos);
   // Runs in rounds (--max-failures) take the built command and the factor too.
   factored.insert(factored.begin(), {"--max-failures", "1"});
+  // The JSON names the limit that applied, the factor's, beside the base one.
+  TemporaryFolder folder;
+  factored.insert(factored.begin(), {"--json", folder.path() / "r.json"});
   const ProcessResult in_rounds = check(factored);
   EXPECT_EQ(in_rounds.status, 0) << in_rounds.out << in_rounds.err;
+  const std::string json = read_file(folder.path() / "r.json");
+  EXPECT_NE(json.find("\"time_limit_seconds\": 1, "), std::string::npos) << json;
+  EXPECT_NE(json.find("\"applied_time_limit_seconds\": 8, "), std::string::npos) << json;
 }
 
 // The single check of a source that does not build: the verdict with the

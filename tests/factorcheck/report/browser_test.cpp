@@ -85,8 +85,8 @@ class Class {
     result_ = run_process(
         "/bin/sh", "",
         {"-c", "cd \"$0\" && exec \"$@\"", root.string(), FACTORCHECK_PATH, "--seed", "3",
-         "--count", "2", "--html", "class.html", "--grade", "wordfactor", "alice/a.out",
-         "bob/a.out bare_cofactor wordfactor", "x<&\"y/run.sh", "carol", "broken.c"},
+         "--count", "2", "--html", "class.html", "--no-sandbox", "--grade", "wordfactor",
+         "alice/a.out", "bob/a.out bare_cofactor wordfactor", "x<&\"y/run.sh", "carol", "broken.c"},
         "", testing_support::Output::pipe, 120);
   }
   const ProcessResult& result() const { return result_; }
@@ -135,14 +135,30 @@ class HostileClass {
     write_file(root / "long.c", "#error \"" + std::string(400, 'A') + "\"\nint main(void) {}\n");
     fs::create_directories(root / "mk");
     write_file(root / "mk/sol.c", "int main(void) { return 0; }\n");
-    write_file(root / "mk/Makefile",  // messages after an empty line, make ended at once
-               "solution:\n\t@echo >&2\n\t@echo '</pre><u>make</u>' >&2\n\t@kill -9 $$PPID\n");
-    result_ = run_process(
-        "/bin/sh", "",
-        {"-c", "cd \"$0\" && exec \"$@\"", root.string(), FACTORCHECK_PATH, "--seed", "3",
-         "--count", "2", "--html", "hostile.html", "--grade", "wordfactor", "empty", "a b/a.out",
-         "a.b/a.out", kOverride + "ecila/a.out", "z/run.sh", "long.c", "mk"},
-        "", testing_support::Output::pipe, 120);
+    write_file(root / "mk/Makefile",  // messages after an empty line, no line naming an error
+               "solution:\n\t@echo >&2\n\t@echo '</pre><u>make</u>' >&2\n\t@exit 1\n");
+    result_ = run_process("/bin/sh", "",
+                          {"-c",
+                           "cd \"$0\" && exec \"$@\"",
+                           root.string(),
+                           FACTORCHECK_PATH,
+                           "--seed",
+                           "3",
+                           "--count",
+                           "2",
+                           "--html",
+                           "hostile.html",
+                           "--no-sandbox",
+                           "--grade",
+                           "wordfactor",
+                           "empty",
+                           "a b/a.out",
+                           "a.b/a.out",
+                           kOverride + "ecila/a.out",
+                           "z/run.sh",
+                           "long.c",
+                           "mk"},
+                          "", testing_support::Output::pipe, 120);
   }
   const ProcessResult& result() const { return result_; }
   fs::path page() const { return folder_.path() / "hostile.html"; }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "cpu_ledger.hpp"
+#include "descriptors.hpp"
 #include "interpreter.hpp"
 #include "run_folder.hpp"
 #include "run_guard.hpp"
@@ -230,6 +234,39 @@ TEST(RunLimits, AreTheOnesTheManualStates) {
   const factor::check::RunLimits limits;
   EXPECT_EQ(std::stoull(page.substr(file_at, at - file_at)) << 20, limits.file_bytes);
   EXPECT_EQ(std::stoull(page.substr(folder_at)) << 20, limits.folder_bytes);
+}
+
+// In a child, every descriptor from 3 on is closed but the one kept, up to
+// the open-file limit and at its edges (the first, the kept one's
+// neighbours, the last one allowed).
+TEST(Descriptors, AllAreClosedFromTheFirstButTheOneKept) {
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  const int last = static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 16)) - 1;
+  const int kept = 40;
+  const std::vector<int> open = {3, kept - 1, kept, kept + 1, last};
+  for (auto* close_from :
+       {&factor::check::close_descriptors_from, &factor::check::close_each_descriptor_from})
+    for (const bool keeping : {false, true}) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        for (const int fd : open) {
+          if (dup2(0, fd) != fd) _exit(90);
+        }
+        close_from(3, keeping ? kept : -1);
+        int wrong = 0;
+        for (const int fd : open) {
+          const bool is_open = fcntl(fd, F_GETFD) != -1;
+          if (is_open != (keeping && fd == kept)) ++wrong;
+        }
+        _exit(wrong);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status)) << keeping;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << (keeping ? "keeping " : "") << "descriptors left wrong";
+    }
 }
 
 }  // namespace
