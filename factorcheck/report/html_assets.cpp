@@ -92,13 +92,23 @@ const std::string_view kPageScript = R"(
     order = { column: column, descending: descending };
   }
 
-  // Each row shown when it holds the filter's text and has the verdict chosen.
+  // The words of text, lower case, an underscore taken as a blank (an id's
+  // "Novak_Jan" is the learning-management system's "Novak Jan").
+  function words(text) {
+    return text.toLowerCase().replace(/_/g, ' ').split(/\s+/).filter(function (w) {
+      return w !== '';
+    });
+  }
+
+  // Each row shown when it holds every word of the filter, in any order (in
+  // its cells or its name as given), and has the verdict chosen.
   function applyFilter() {
-    var text = filter.value.trim().toLowerCase();
+    var wanted = words(filter.value);
     var chosen = verdict.value;
     var count = 0;
     rows.forEach(function (row) {
-      var keep = (text === '' || row.textContent.toLowerCase().indexOf(text) >= 0) &&
+      var text = ' ' + words(row.textContent + ' ' + row.getAttribute('data-name')).join(' ');
+      var keep = wanted.every(function (w) { return text.indexOf(w) >= 0; }) &&
           (chosen === '' || row.getAttribute('data-verdict') === chosen);
       row.hidden = !keep;
       if (keep) ++count;

@@ -79,15 +79,12 @@ std::string table_head() {
     const char* text;
     Kind kind;
   };
-  const Column columns[] = {{"id", "solution", Kind::text},
-                            {"verdict", "verdict", Kind::text},
-                            {"score", "score", Kind::figures},
-                            {"edge", "edge", Kind::figures},
-                            {"generated", "generated", Kind::figures},
-                            {"large", "large", Kind::figures},
-                            {"time", "time (large)", Kind::figures},
-                            {"memory", "peak memory", Kind::figures},
-                            {"first", "first failing case", Kind::position}};
+  const Column columns[] = {
+      {"id", "solution", Kind::text},           {"verdict", "verdict", Kind::text},
+      {"language", "language", Kind::text},     {"score", "score", Kind::figures},
+      {"edge", "edge", Kind::figures},          {"generated", "generated", Kind::figures},
+      {"large", "large", Kind::figures},        {"time", "time (large)", Kind::figures},
+      {"memory", "peak memory", Kind::figures}, {"first", "first failing case", Kind::position}};
   std::string text = "<thead><tr>";
   for (const Column& c : columns) {
     text += std::string("<th data-key=\"") + c.key + "\"" +
@@ -118,13 +115,24 @@ std::string first_failure_cell(const Grading& grading, const SolutionRun& run, c
               std::to_string(i + 1));
 }
 
+// A submission's language and, when it is not 1, the factor on its time
+// limits ("Python x3"); "-" for a command.
+std::string language_cell(const SolutionRun& run) {
+  if (run.language.empty()) return cell("-", "");
+  const std::string text =
+      run.language + (run.time_factor != 1 ? " \u00d7" + figure(run.time_factor, "%g") : "");
+  return cell(html_text(text), html_text(run.language));
+}
+
 std::string table_row(const Grading& grading, const SolutionRun& run, unsigned shown) {
   const SolutionVerdict v = summary_of(run).verdict;
   const std::string id = html_text(run.solution.id);
+  // The name as given (a bulk download's folder) is searched by the filter.
   std::string text = "<tr id=\"row-" + id + "\" data-verdict=\"" + solution_verdict_id(v) +
-                     "\"><td><a href=\"#" + html_text(section_id(run)) + "\">" + id + "</a>" +
+                     "\" data-name=\"" + html_text(run.solution.name) + "\"><td><a href=\"#" +
+                     html_text(section_id(run)) + "\">" + id + "</a>" +
                      (run.kept ? " <span class=\"muted\">(kept)</span>" : "") + "</td>" +
-                     cell(badge(v), solution_verdict_id(v));
+                     cell(badge(v), solution_verdict_id(v)) + language_cell(run);
   const Score& score = summary_of(run).score;
   text += cell(points_text(score.hundredths), points_text(score.hundredths), true);
   if (!run.cannot_run.empty()) {
@@ -156,7 +164,7 @@ std::string table_foot(const Grading& grading) {
   std::string text = "<tfoot>";
   for (const auto& [what, seconds] :
        {std::pair{"the straightforward method", straightforward}, std::pair{"ours", ours}}) {
-    text += std::string("<tr><td colspan=\"6\">") + what + "</td><td class=\"number\">" +
+    text += std::string("<tr><td colspan=\"7\">") + what + "</td><td class=\"number\">" +
             figure(seconds, "%.2f s") + "</td><td colspan=\"2\"></td></tr>";
   }
   return text + "</tfoot>\n";

@@ -311,6 +311,12 @@ TEST_F(Browser, ShowsEveryRowWithItsVerdictAndSortsAndFiltersThem) {
   std::vector<Row> matching = as_given;
   for (Row& r : matching) r.hidden = r.id != "bob";
   EXPECT_EQ(rows_of(dom_of(page, "?q=cofactor_prime")), matching);
+  // Every word, in any order, a blank for an underscore (as a
+  // learning-management system shows "Novak_Jan": "Jan Novak").
+  EXPECT_EQ(rows_of(dom_of(page, "?q=PRIME%20bob%20cofactor")), matching);
+  for (Row& r : matching) r.hidden = r.id != "carol";
+  EXPECT_EQ(rows_of(dom_of(page, "?q=c%2B%2B")), matching);  // by its language
+  EXPECT_NE(dom.find(">C++</td>"), std::string::npos) << "the language column";
 }
 
 TEST_F(Browser, ShowsASolutionsMarkupAsTextAndRunsNoneOfIt) {
