@@ -245,8 +245,14 @@ TEST(Descriptors, AllAreClosedFromTheFirstButTheOneKept) {
   const int last = static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 16)) - 1;
   const int kept = 40;
   const std::vector<int> open = {3, kept - 1, kept, kept + 1, last};
-  for (auto* close_from :
-       {&factor::check::close_descriptors_from, &factor::check::close_each_descriptor_from})
+  // The list's way as a function of the same kind; where /proc cannot be
+  // read the child says so by its status.
+  const auto listed = [](int first, int keep) {
+    if (!factor::check::close_listed_descriptors_from(first, keep)) _exit(91);
+  };
+  using Closer = void (*)(int, int);
+  for (const Closer close_from : {Closer{&factor::check::close_descriptors_from}, Closer{listed},
+                                  Closer{&factor::check::close_each_descriptor_from}})
     for (const bool keeping : {false, true}) {
       const pid_t child = fork();
       ASSERT_GE(child, 0);
