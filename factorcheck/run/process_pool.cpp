@@ -121,6 +121,7 @@ struct Running {
   int wait_status = 0;
   std::string folder;  // the run's working folder
   std::string info_text;
+  std::string err_end;  // the last bytes of standard error past what err keeps
   Outcome outcome;
   CopyFile out_copy, err_copy;  // the streams' copies, while made
   std::size_t copy_room = 0;    // bytes the copies may still take
@@ -205,8 +206,16 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
 // Reads what fd has, keeping at most keep bytes in into and counting the rest
 // in dropped, and copying to copy (if any) what copy_room allows; closes fd at
 // its end.
+// The end of a stream kept besides its start: at most keep_end bytes of
+// what its start could not keep, the latest.
+struct StreamEnd {
+  std::string* bytes = nullptr;
+  std::size_t keep = 0;
+};
+
 void drain(int& fd, std::string& into, std::size_t keep, std::size_t& dropped,
-           std::size_t& received, CopyFile* copy = nullptr, std::size_t* copy_room = nullptr) {
+           std::size_t& received, CopyFile* copy = nullptr, std::size_t* copy_room = nullptr,
+           StreamEnd end = {}) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -214,9 +223,15 @@ void drain(int& fd, std::string& into, std::size_t keep, std::size_t& dropped,
       const auto got = static_cast<std::size_t>(n);
       if (copy != nullptr) write_copy(*copy, buffer, got, *copy_room);
       const std::size_t room = keep > into.size() ? keep - into.size() : 0;
-      into.append(buffer, std::min(room, got));
-      dropped += got - std::min(room, got);
+      const std::size_t taken = std::min(room, got);
+      into.append(buffer, taken);
+      dropped += got - taken;
       received += got;
+      if (end.keep != 0 && got > taken) {
+        // Trimmed when twice the end, so that each byte moves at most once.
+        end.bytes->append(buffer + taken, got - taken);
+        if (end.bytes->size() > 2 * end.keep) end.bytes->erase(0, end.bytes->size() - end.keep);
+      }
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -524,7 +539,7 @@ bool advance_run(Running& r, const Job& job, Clock::time_point now) {
   }
   if (r.err >= 0) {
     drain(r.err, r.outcome.err, job.keep_err, r.outcome.err_dropped, r.received, &r.err_copy,
-          &r.copy_room);
+          &r.copy_room, {&r.err_end, job.keep_err_end});
   }
   if (r.info >= 0) {
     std::size_t ignored = 0, counted = 0;
@@ -562,6 +577,10 @@ std::vector<Running>::iterator take_finished(Pool& pool, std::vector<Running>::i
   }
   const std::size_t finished = it->job;
   close_copies(*it, pool.jobs[finished]);
+  // The end of standard error after its start; the bytes between dropped.
+  const std::size_t end_bytes = std::min(it->err_end.size(), pool.jobs[finished].keep_err_end);
+  it->outcome.err.append(it->err_end, it->err_end.size() - end_bytes, end_bytes);
+  it->outcome.err_dropped -= end_bytes;
   pool.outcomes[finished] = std::move(it->outcome);
   it = pool.running.erase(it);
   ++pool.done;

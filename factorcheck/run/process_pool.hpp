@@ -38,6 +38,10 @@ struct Job {
   // Bytes kept of standard output and of standard error; the rest is counted.
   std::size_t keep_out = std::numeric_limits<std::size_t>::max();
   std::size_t keep_err = std::numeric_limits<std::size_t>::max();
+  // Bytes of the end of standard error kept as well, after its first
+  // keep_err (where a traceback says what went wrong): Outcome::err is then
+  // its start and its end, err_dropped the bytes between them.
+  std::size_t keep_err_end = 0;
   // Copies of standard output and error, written as they are read: at most
   // copy_cap bytes in the two files together. With a budget, the run
   // reserves copy_cap and copy_extra (for what the caller writes about it)

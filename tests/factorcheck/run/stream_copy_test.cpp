@@ -107,6 +107,22 @@ TEST_F(StreamCopy, HoldsTheWholeStreamUpToItsCap) {
   EXPECT_TRUE(read_file(folder() / "capped.out") == repeated("output", 1000000));
 }
 
+// With an end kept as well, the error stream is its first and its last
+// bytes, those between them counted as dropped; a short one stays whole.
+TEST_F(StreamCopy, KeepsTheErrorStreamsEndBesidesItsStart) {
+  Job job = shell("echo first >&2; yes middle | head -c 100000 >&2; echo last line >&2");
+  job.keep_err = 6;
+  job.keep_err_end = 10;
+  Job short_one = shell("echo short >&2");
+  short_one.keep_err = 6;
+  short_one.keep_err_end = 10;
+  const std::vector<Outcome> got = run({job, short_one}, 2);
+  EXPECT_EQ(got[0].err, "first\nlast line\n");
+  EXPECT_EQ(got[0].err_dropped, 100000u);
+  EXPECT_EQ(got[1].err, "short\n");
+  EXPECT_EQ(got[1].err_dropped, 0u);
+}
+
 // Four runs with caps of 100 bytes and extras of 10 that write 60: under a
 // limit of 200 the second waits for the first to settle (70 used) and fits;
 // the third cannot fit beside the 140 used, so it is refused and the budget
