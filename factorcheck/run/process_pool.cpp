@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -35,6 +36,8 @@
 #include "descriptors.hpp"
 #include "process_tree.hpp"
 #include "run_folder.hpp"
+
+extern char** environ;  // this process's environment, which the helpers get
 
 namespace factor::check {
 namespace {
@@ -128,24 +131,52 @@ struct Running {
   std::size_t reserved = 0;     // of the job's copy budget
 };
 
-// The child of start: its own group, the pipes as its standard streams (and
-// the helper's report on descriptor 3), then the helper or the function.
-[[noreturn]] void become_child(const int fds[8], std::vector<char*>& argv, const Job& job) {
+// The child of a forked function: its own group, the pipes as its standard
+// streams, nothing else open (other runs' pipes would reach their end of
+// file late, and the function may need descriptors of its own).
+[[noreturn]] void become_function(const int fds[8], const Job& job) {
   setpgid(0, 0);
   for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
   dup2(fds[0], 0);
   dup2(fds[3], 1);
   dup2(fds[5], 2);
-  if (!job.argv.empty()) {
-    dup2(fds[7], 3);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  // Nothing else open: other runs' pipes would reach their end of file late,
-  // and the function may need descriptors of its own.
   close_descriptors_from(3);
   const std::string text = job.body();
   _exit(write_all(1, text) ? 0 : 1);
+}
+
+// Starts the measuring helper of argv by posix_spawn, which does not copy
+// this process (a vfork-like clone where the C library has one): its own
+// group, the pipes as its standard streams and the helper's report on
+// descriptor 3 (every other descriptor here is closed on exec), the
+// signals this process handles or ignores back to their defaults. The
+// child's id, or -1 with errno set.
+pid_t spawn_helper(const int fds[8], std::vector<char*>& argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  const int targets[4][2] = {{fds[0], 0}, {fds[3], 1}, {fds[5], 2}, {fds[7], 3}};
+  for (const auto& [from, to] : targets) posix_spawn_file_actions_adddup2(&actions, from, to);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  sigemptyset(&none);
+  for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(
+      &attributes,
+      static_cast<short>(POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  return pid;
 }
 
 // Starts job in r; false with errno set and what naming the call when no
@@ -180,9 +211,9 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
   // The clock starts before the fork: the child may run (and a forked
   // function do its work) before this process is scheduled again.
   r.started = Clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) return fail("fork");
-  if (pid == 0) become_child(fds, argv, job);
+  const pid_t pid = measured ? spawn_helper(fds, argv) : fork();
+  if (pid < 0) return fail(measured ? "posix_spawn" : "fork");
+  if (pid == 0) become_function(fds, job);
   setpgid(pid, pid);  // also here, so that the group exists before any kill
   close_fd(fds[0]);
   close_fd(fds[3]);
@@ -203,15 +234,16 @@ bool start(Running& r, const Job& job, const std::string& helper, const char*& w
   return true;
 }
 
-// Reads what fd has, keeping at most keep bytes in into and counting the rest
-// in dropped, and copying to copy (if any) what copy_room allows; closes fd at
-// its end.
-// The end of a stream kept besides its start: at most keep_end bytes of
-// what its start could not keep, the latest.
+// The end of a stream kept besides its start: at most keep bytes of what
+// its start could not keep, the latest.
 struct StreamEnd {
   std::string* bytes = nullptr;
   std::size_t keep = 0;
 };
+
+// Reads what fd has, keeping at most keep bytes in into and counting the rest
+// in dropped (and the latest of those in end), and copying to copy (if any)
+// what copy_room allows; closes fd at its end.
 
 void drain(int& fd, std::string& into, std::size_t keep, std::size_t& dropped,
            std::size_t& received, CopyFile* copy = nullptr, std::size_t* copy_room = nullptr,
