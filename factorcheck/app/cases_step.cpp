@@ -14,6 +14,7 @@
 #include "check_cases.hpp"
 #include "clock_seed.hpp"
 #include "instance_generation.hpp"
+#include "number_text.hpp"
 #include "straightforward.hpp"
 #include "test_set.hpp"
 
@@ -196,10 +197,11 @@ void write_set(const CheckRun& check) {
                   check.grading.expected, limits, check.grading.accepted},
                  options.write_dir, options.replace);
   std::printf(
-      "factorcheck: wrote %zu cases of %s, seed %u, to %s (NNNN-NAME.in, .out, .err, "
+      "factorcheck: wrote %s of %s, seed %u, to %s (NNNN-NAME.in, .out, .err, "
       ".status, and %s)\n",
-      check.grading.cases.size(), target_name(options.settings.target), check.grading.base_seed,
-      options.write_dir.c_str(), kManifestName);
+      counted(check.grading.cases.size(), "case", "cases").c_str(),
+      target_name(options.settings.target), check.grading.base_seed, options.write_dir.c_str(),
+      kManifestName);
 }
 
 }  // namespace factor::check

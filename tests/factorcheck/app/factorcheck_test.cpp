@@ -125,6 +125,27 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A folder of the test's own, removed with everything in it.
+// --write with --case writes that case alone (a large instance's input, as
+// a failure's hint says), the same bytes as in the whole set.
+TEST(Factorcheck, WritesOneCaseAlone) {
+  TemporaryFolder whole, alone;
+  ASSERT_EQ(
+      check({"--write", whole.path().string(), "--seed", "5", "--count", "1", "wordfactor"}).status,
+      0);
+  const ProcessResult wrote = check(
+      {"--write", alone.path().string(), "--seed", "5", "--case", "large_hard", "wordfactor"});
+  ASSERT_EQ(wrote.status, 0) << wrote.err;
+  EXPECT_NE(wrote.out.find("wrote 1 case of wordfactor, seed 5"), std::string::npos) << wrote.out;
+  const std::string input = read_file(alone.path() / "0001-large_hard.in");
+  EXPECT_GT(input.size(), 10000u);
+  std::string in_whole;
+  for (const auto& entry : std::filesystem::directory_iterator(whole.path())) {
+    if (entry.path().filename().string().ends_with("-large_hard.in"))
+      in_whole = read_file(entry.path());
+  }
+  EXPECT_TRUE(input == in_whole);
+}
+
 TEST(Factorcheck, WrittenCasesAreTheGeneratorsInstancesAndTheReferencesAnswers) {
 #ifdef FACTOR_SANITIZED
   GTEST_SKIP() << "the sanitizer runtime must come first and refuses a preloaded library";
