@@ -16,8 +16,7 @@ namespace {
 // What the cache may hold of each case's streams: what a run keeps.
 std::vector<StreamCap> stream_caps(const Grading& grading) {
   std::vector<StreamCap> caps;
-  for (const Outcome& answer : grading.expected)
-    caps.push_back({2 * answer.out.size() + kKeptOutput, 2 * answer.err.size() + kKeptError});
+  for (const Outcome& answer : grading.expected) caps.push_back(kept_streams(answer));
   return caps;
 }
 

@@ -35,6 +35,13 @@ void take_kept_results(CheckRun& check);
 inline constexpr std::size_t kKeptOutput = 64 << 10;
 inline constexpr std::size_t kKeptError = 4 << 10;
 
+// What a run on the case whose reference's outcome is answer keeps of each
+// stream (of the error stream, its start and its last kKeptError / 2
+// bytes): the runs' limits and the cache's bound on what it trusts.
+inline StreamCap kept_streams(const Outcome& answer) {
+  return {2 * answer.out.size() + kKeptOutput, 2 * answer.err.size() + kKeptError};
+}
+
 // Saves solution k's result (run, its verdicts final) under its key, when
 // it has one and the result is the solution's (it ran on every case, or its
 // build failed). A failure to save is noted in check.cache_errors.

@@ -68,10 +68,11 @@ void add_solution_jobs(CheckRun& check, SolutionRun& run, std::vector<Job>& work
     job.limits.memory_bytes = check.options.settings.memory_mib << 20;
     job.limits.processes = check.options.settings.processes;
     job.sandbox = sandbox;
-    job.keep_out = 2 * check.grading.expected[i].out.size() + kKeptOutput;
+    const StreamCap kept = kept_streams(check.grading.expected[i]);
+    job.keep_out = kept.out;
     // Of the error stream its start and its end (a traceback's last line).
-    job.keep_err = 2 * check.grading.expected[i].err.size() + kKeptError / 2;
     job.keep_err_end = kKeptError / 2;
+    job.keep_err = kept.err - job.keep_err_end;
     if (check.kept)
       check.kept->attach(job, check.grading,
                          static_cast<std::size_t>(&run - check.grading.runs.data()), i);

@@ -194,6 +194,7 @@ GradingCache::GradingCache(const std::string& dir, const std::string& settings,
     import_folder(dir, settings);
     read_row(kept);
   }
+  settings_ = kept;
   if (kept != settings) {
     const std::string options = kept.find(' ') == std::string::npos ? "none" : kept;
     throw CacheError("'" + dir + "' was made for other options (" + options +
@@ -259,9 +260,7 @@ void GradingCache::write_cases(const Grading& grading, const std::string& digest
 }
 
 void GradingCache::save_cases(const Grading& grading) {
-  Statement row(db_, "SELECT settings FROM grading WHERE one = 1");
-  row.step();
-  write_cases(grading, digest_of_cases(row.text(0), grading));
+  write_cases(grading, digest_of_cases(settings_, grading));
 }
 
 void GradingCache::begin_grading() {
@@ -274,10 +273,9 @@ void GradingCache::load_cases(Grading& grading) {
     throw CacheError("the cases in '" + path() + "' fail their check (" + why +
                      "); give another --cache folder");
   };
-  Statement row(db_, "SELECT calibration, settings FROM grading WHERE one = 1");
+  Statement row(db_, "SELECT calibration FROM grading WHERE one = 1");
   row.step();
   grading.calibration = row.text(0);
-  const std::string settings = row.text(1);
   grading.base_seed = seed();
   grading.cases.clear();
   grading.expected.clear();
@@ -310,7 +308,7 @@ void GradingCache::load_cases(Grading& grading) {
     grading.timings.push_back(t);
   }
   if (grading.cases.empty()) refuse("no cases");
-  if (digest_of_cases(settings, grading) != cases_digest_)
+  if (digest_of_cases(settings_, grading) != cases_digest_)
     refuse("their digest does not match: edited since they were saved");
   find_accepted_answers(grading);
 }

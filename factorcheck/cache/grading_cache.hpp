@@ -82,6 +82,7 @@ class GradingCache {
 
   CacheLock lock_;
   Database db_;
+  std::string settings_;  // the cache's, which equal the grading's
   std::optional<unsigned> seed_;
   std::int64_t grading_number_ = 0;
   std::string cases_digest_;
